@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+#include <ctime>
+
+namespace kelvaro::platform {
+
+// Now, as seconds since 1970 counted in local wall-clock time (the local
+// time read as if it were UTC).
+int64_t localNow();
+
+// Local-time seconds to true UTC seconds and back, with the offset in force
+// at that moment.
+std::time_t localToUtc(int64_t localSeconds);
+int64_t utcToLocal(std::time_t utcSeconds);
+
+// Milliseconds of a monotonic clock.
+int64_t monotonicMs();
+
+}  // namespace kelvaro::platform

@@ -1,0 +1,58 @@
+#pragma once
+// One row per settings field: where it lives in the configuration file and,
+// when the command line or a profile can set it, how. The configuration
+// reader and writer, the option parser and the profile loader all walk this
+// table, so a field is described once.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <variant>
+
+#include "settings/keywords.h"
+#include "settings/settings.h"
+
+namespace kelvaro {
+
+// Flag, code and small fields are 8-bit; the file holds 32-bit numbers, of
+// which such a field keeps the low 8 bits.
+using FieldRef = std::variant<int8_t& (*)(Settings&), int32_t& (*)(Settings&),
+                              float& (*)(Settings&), std::string& (*)(Settings&)>;
+using SwitchRef = int8_t& (*)(Settings&);
+
+enum class OptionValue : uint8_t {
+  None,     // no option sets this field
+  Flag,     // the name alone acts; stores flagValue
+  Integer,  // $hex, %binary or decimal
+  Decimal,  // with +Infinity, -Infinity and NaN
+  Keyword,  // through the keyword table named
+  Text,     // joined and unquoted on the command line, kept as written in a profile
+};
+
+struct SettingField {
+  const char* section = "";
+  const char* key = "";
+  FieldRef field;
+  // Written back only while this format is in its format list ("" = always).
+  const char* format = "";
+  // Read from the file but never written back.
+  bool readOnly = false;
+  // Text values trimmed of spaces at both ends when read from the file.
+  bool trimmed = false;
+
+  const char* option = nullptr;  // upper-case long option name, e.g. "--WIDTH"
+  OptionValue value = OptionValue::None;
+  KeywordTable keywords = KeywordTable::SizeMode;
+  int8_t flagValue = 1;
+  SwitchRef switchField = nullptr;  // also set to switchValue when the value converts
+  int8_t switchValue = 1;
+  // A profile removes double quotes at both ends of this text too.
+  bool profileUnquotes = false;
+};
+
+// Every field, sections in file order and keys in file order within them.
+std::span<const SettingField> SettingFields();
+
+// The row whose option is this upper-case long name, or nullptr.
+const SettingField* FindOptionField(std::string_view upperName);
+
+}  // namespace kelvaro

@@ -1,0 +1,280 @@
+#pragma once
+// The one record of user settings, grouped as the configuration file is
+// grouped, and the run-time records of a conversion.
+//
+// Every member's initialiser is its default, so a value-initialised Settings
+// is the defaults record minus the few fields that depend on the clock, the
+// screen or the front end; ApplyDefaults fills those.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace kelvaro {
+
+// Seconds since 1970-01-01 00:00:00 counted in local wall-clock time.
+using LocalDate = int32_t;
+
+struct GeneralSettings {
+  int32_t cfg = 0;
+  std::string language = "en";
+  int32_t updateRange = 2;
+  LocalDate updateDate = 0;
+  int8_t saveWindowPosition = 1;
+};
+
+struct WindowSettings {
+  int8_t isMaximized = 0;
+  int32_t x = 100;
+  int32_t y = 100;
+  int32_t width = 510;
+  int32_t height = 260;
+  // Read from the file and otherwise unused.
+  int8_t hidePasswords = 0;
+  int8_t showSinglePassword = 1;
+  int8_t showPasswordList = 1;
+  int8_t showCharacterSet = 1;
+  int8_t showAdvancedOptions = 1;
+};
+
+struct InterfaceSettings {
+  std::string uiTheme = "handdrawn";
+  int32_t uiSize = 2;
+};
+
+struct InputSettings {
+  std::string format = "jpg";
+  int32_t ddsLoadAs = 0;
+  int32_t gifFrameLoading = 0;
+  int32_t icoFrameLoading = 0;
+  int32_t tiffFrameLoading = 0;
+  int32_t psdColorMode = 0;
+  int32_t rawLoadAs = 0;
+  int32_t rawHeaderSize = 0;
+  int32_t rawImageWidth = 0;
+  int32_t rawImageHeight = 0;
+  int32_t rawToneMapping = 2;
+};
+
+struct OutputSettings {
+  std::string format = "psd";
+  int32_t bmpBpp = 0;
+  int32_t bmpCompression = 0;
+  int32_t bmpColorTable = 0;
+  int32_t ddsBpp = 0;
+  int32_t exrBpp = 0;
+  int32_t exrCompression = 0;
+  int32_t gifBpp = 0;
+  int32_t hdrBpp = 0;
+  int32_t icoBpp = 0;
+  int32_t j2kBpp = 0;
+  int32_t jngBpp = 0;
+  int32_t jp2Bpp = 0;
+  int32_t jpgBpp = 0;
+  int32_t jpgQuality = 95;
+  int32_t jpgChroma = 0;
+  int32_t jpgSaveAs = 0;
+  int32_t jxrBpp = 0;
+  int32_t pbmBpp = 0;
+  int32_t pcxBpp = 0;
+  int32_t pfmBpp = 0;
+  int32_t pgmBpp = 0;
+  int32_t pngBpp = 0;
+  int32_t pngCompression = 0;
+  int8_t pngInterlaced = 0;
+  int32_t ppmBpp = 0;
+  int32_t psdBpp = 0;
+  int32_t tgaBpp = 0;
+  int32_t tgaCompression = 0;
+  int32_t tiffBpp = 0;
+  int32_t tiffCompression = 0;
+  int32_t tiffColorMode = 0;
+  int32_t wbmpBpp = 0;
+  int32_t webpBpp = 0;
+  int32_t webpQuality = 100;
+  int32_t xpmBpp = 0;
+};
+
+struct TransformSettings {
+  int8_t doImageRotation = 0;
+  int8_t imageRotationType = 0;  // 0 Simple, 1 Advanced
+  int32_t imageRotation = 0;
+  std::string imageRotationBackColor = "000000";
+  int8_t doImageResize = 0;
+  int32_t imageWidth = 0;
+  int8_t imageWidthUnit = 0;  // 0 pixels, 1 percent
+  int32_t imageHeight = 0;
+  int8_t imageHeightUnit = 0;
+  int8_t keepAspectRatio = 1;
+  int8_t imageResizeType = 0;       // 0 All Images, 1 Large Images
+  int8_t imageResizeAlgorithm = 3;  // Box, Bilinear, B-Spline, Bicubic, Catmull-Rom, Lanczos
+  int8_t doImageFlipHorizontal = 0;
+  int8_t doImageFlipVertical = 0;
+};
+
+struct AdjustmentSettings {
+  int8_t doImageColorCorrection = 0;
+  int32_t imageBrightness = 0;
+  int32_t imageContrast = 0;
+  float imageGamma = 1.0f;
+  int8_t imageInvert = 0;
+  int8_t doImageGreyscale = 0;
+  int8_t doImageThreshold = 0;
+  int32_t imageThreshold = 0;
+  int8_t doImageDither = 0;
+  int8_t imageDitherAlgorithm = 0;  // FS, Bayer 4/8/16, Cluster 6/8/16
+};
+
+struct FrameSettings {
+  int8_t doFrame = 0;  // 0 none, 1 solid colour
+  int32_t solidLeft = 0;
+  int32_t solidRight = 0;
+  int32_t solidTop = 0;
+  int32_t solidBottom = 0;
+  std::string solidLeftColor = "000000";
+  std::string solidRightColor = "000000";
+  std::string solidTopColor = "000000";
+  std::string solidBottomColor = "000000";
+  int32_t solidOpacity = 255;
+};
+
+inline constexpr const char* kDefaultColorList =
+    "000000,FFFFFF,FF0000,FF8000,FFFF00,008000,00FFFF,0000FF,8000FF";
+
+// The default watermark text; the console banner prints it with "(c)".
+inline constexpr const char* kDefaultWatermarkText = "\xC2\xA9 Vistrane JPG to PSD";
+
+struct WatermarkSettings {
+  int8_t doWatermark = 0;  // 0 none, 1 text, 2 image
+  std::string text = kDefaultWatermarkText;
+  std::string fonts = "Arial,Tahoma,Verdana";
+  std::string font = "Arial";
+  int32_t fontSize = 14;
+  int32_t fontLeading = 0;
+  std::string fontColors = kDefaultColorList;
+  std::string fontColor = "FFFFFF";
+  int8_t fontStyle = 0;   // 0 Regular, 1 Bold, 2 Italic, 3 Bold Italic
+  int8_t fontEffect = 0;  // 0 none, 1 Underline, 2 Strikethrough
+  int8_t textAntialiasing = 0;
+  int8_t textAlignment = 0;  // 0 Left, 1 Center, 2 Right
+  int32_t textPadding = 0;
+  int32_t textOpacity = 255;
+  std::string backColors = kDefaultColorList;
+  std::string backColor = "000000";
+  int32_t backOpacity = 1;
+  int8_t textBoundary = 0;  // 0 Image, 1 Frame
+  int8_t textPosition = 8;  // 0 Top-Left .. 8 Bottom-Right
+  int32_t textXOffset = 10;
+  int32_t textYOffset = 10;
+  int32_t textRotation = 0;
+  int8_t textSize = 0;  // 0 Fixed
+  int32_t textScale = 10;
+  std::string image;
+  int8_t imageGreyscale = 0;
+  int32_t imageOpacity = 255;
+  int8_t imageBoundary = 0;
+  int8_t imagePosition = 8;
+  int32_t imageXOffset = 10;
+  int32_t imageYOffset = 10;
+  int32_t imageRotation = 0;
+  int8_t imageSize = 0;
+  int32_t imageScale = 10;
+};
+
+struct AdvancedSettings {
+  std::string filenameMask = "%filename%.%ext%";
+  int8_t fileTimestamp = 0;  // 0 Current, 1 Original, 2 Custom
+  LocalDate customTimestamp = 0;
+  int8_t outFoldersHistory = 1;  // 0 Clean on Exit, 1 Keep Recent
+  int8_t outFoldersNumber = 5;
+  int8_t keepSubfolders = 1;
+};
+
+struct FileSettings {
+  std::string recentOutFolders;  // TAB-separated, most recent first
+  // Read and written back unchanged; nothing else uses them.
+  std::string recentFiles;
+  std::string txtFields = "username,password,firstname,lastname,title,sex,notes";
+  std::string csvDelimiter = ",";
+};
+
+struct PrivacySettings {
+  int8_t cleanRecentFiles = 0;  // read and written back unchanged
+};
+
+struct Settings {
+  GeneralSettings General;
+  WindowSettings Window;
+  InterfaceSettings Interface;
+  InputSettings Input;
+  OutputSettings Output;
+  TransformSettings Transform;
+  AdjustmentSettings Adjustment;
+  FrameSettings Frame;
+  WatermarkSettings Watermark;
+  AdvancedSettings Advanced;
+  FileSettings File;
+  PrivacySettings Privacy;
+};
+
+// Parameters of one conversion run and the per-file values the engine works
+// out. Paths use "/" and folders keep a trailing "/".
+struct Job {
+  std::string programFolder;
+  std::string inputFile;
+  std::string inputBaseFolder;
+  std::string subfolder;
+  std::string outputFile;
+  std::string tempFile;
+  std::string outputFolder;
+  int32_t randomNumber = 1;
+  int32_t counter = 1;
+  int32_t sourceBpp = 0;
+  std::string outputFormat;
+  int32_t outputBpp = 0;
+  int8_t autoBpp = 0;
+  int8_t consoleMode = 0;
+  std::string logLevel;
+  int32_t imageWidth = 0;
+  int32_t imageHeight = 0;
+  int32_t frameNumber = 1;
+};
+
+// Shared between the worker and its observer; every access holds ProgressLock.
+struct Progress {
+  int32_t fileIndex = 0;
+  std::string currentFile;
+  int64_t lastFileMs = 0;
+  int32_t convertedCount = 0;
+  int8_t running = 0;
+};
+
+struct InputFileEntry {
+  int32_t added = 0;
+  std::string subfolder;
+};
+
+using InputFileList = std::map<std::string, InputFileEntry>;
+
+struct DesktopSize {
+  int width = 0;
+  int height = 0;
+};
+
+// Fills every field with its default. The console variant differs only in
+// Transform.keepAspectRatio. Without a desktop (the console) the window
+// position stays at 100, 100.
+void ApplyDefaults(Settings& settings, bool consoleVariant,
+                   std::optional<DesktopSize> desktop = std::nullopt);
+
+// "RRGGBB" to R + G*256 + B*65536; any other length is black.
+uint32_t ParseColor(std::string_view text);
+// The same with alpha in the top byte.
+uint32_t ParseColor(std::string_view text, uint8_t alpha);
+
+// Clears the run state before a console parse or when the window front end
+// starts or clears its input. Rebuilding the accepted extensions is the
+// engine's part and is done by the caller right after.
+void ResetRunState(Job& job, InputFileList& inputFiles, const std::string& programFolder);
+
+}  // namespace kelvaro

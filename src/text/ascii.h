@@ -1,0 +1,18 @@
+#pragma once
+// ASCII-only helpers for option names, keywords and INI names, whose
+// spellings are ASCII whatever the user's locale.
+#include <string>
+#include <string_view>
+
+namespace kelvaro::text {
+
+std::string asciiUpper(std::string_view s);
+std::string asciiLower(std::string_view s);
+bool equalsIgnoreAsciiCase(std::string_view a, std::string_view b);
+
+// Without the spaces (only ' ') at both ends.
+std::string_view trimSpaces(std::string_view s);
+// Without spaces and tabs at both ends.
+std::string_view trimBlanks(std::string_view s);
+
+}  // namespace kelvaro::text
