@@ -1,0 +1,53 @@
+#pragma once
+// The geometric steps of the per-file chain, run in this order: rotation,
+// resize, flips. Each reads the Transform group of the settings and hands
+// back the bitmap that replaces the working image. None of them fails: when
+// a step is off, has nothing to do or cannot do its work, the image passes
+// through unchanged.
+#include <cstdint>
+#include <optional>
+
+#include "engine/bitmap.h"
+#include "settings/settings.h"
+
+namespace kelvaro::engine {
+
+// Rotates by Transform.imageRotation whole degrees (only 1 to 359 turn).
+// Depths other than 24 and 32 bits are brought to 24 bits first. Simple
+// grows the canvas and fills the corners with Transform.imageRotationBackColor;
+// Advanced turns about the centre and keeps the size.
+Bitmap Rotate(Bitmap img, const Settings& s);
+
+// Rescales to the size the Transform settings ask for. width and height are
+// the image's current size as the pipeline knows it.
+Bitmap Resize(Bitmap img, int width, int height, const Settings& s);
+
+// Mirrors left to right and/or top to bottom, in place; returns the same
+// bitmap it was given.
+Bitmap Flip(Bitmap img, const Settings& s);
+
+// --- The rules behind Resize, kept pure so they can be checked on their own.
+
+// A target side from its setting: pixels (unit 0) as given, percent (unit 1)
+// of the current side rounded to nearest with exact halves to even, any
+// other unit 0.
+int64_t Measure(int32_t value, int unit, int current);
+
+struct ImageSize {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const ImageSize&, const ImageSize&) = default;
+};
+
+// The largest side Resize will produce; nothing larger can be written out.
+inline constexpr int kMaxResizeSide = 30000;
+
+// The size Resize rescales a width x height image to, or nothing when the
+// settings leave the image as it is.
+std::optional<ImageSize> ResizeTarget(const TransformSettings& t, int width, int height);
+
+// The FreeImage filter for a Transform.imageResizeAlgorithm code; unknown
+// codes give Bicubic.
+FREE_IMAGE_FILTER ResizeFilter(int code);
+
+}  // namespace kelvaro::engine
