@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+namespace kelvaro::platform {
+
+// The folder of the running executable, with a trailing "/".
+std::string programFolder();
+// The executable's file name without its extension ("kelvaro").
+std::string programFileStem();
+// $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config; with a
+// trailing "/". Empty when neither can be found.
+std::string applicationDataFolder();
+
+}  // namespace kelvaro::platform

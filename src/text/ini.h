@@ -1,0 +1,58 @@
+#pragma once
+// The one INI reader of the program: the configuration file, profile files
+// and language files all go through it.
+//
+// A file that starts with the UTF-8 byte-order mark is read as UTF-8 (the
+// mark skipped); any other as ISO-8859-1, one character per byte, and is
+// converted to UTF-8 here, so callers only ever see UTF-8. Lines end at CR
+// or LF; leading spaces and tabs are skipped; ";" starts a comment; "[" opens
+// a section whose name runs to "]" or the end of the line; any other
+// non-empty line is a key, up to the first "=", without trailing blanks, and
+// a value after it, without blanks at either end. Section and key names
+// match without regard to ASCII letter case.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvaro::text {
+
+struct IniEntry {
+  std::string key;
+  std::string value;
+};
+
+struct IniSection {
+  std::string name;
+  std::vector<IniEntry> entries;  // in file order, duplicates kept
+};
+
+class IniDocument {
+ public:
+  // Files above this size are refused as unreadable: no INI file the program
+  // writes or reads comes near it, and it bounds the memory a stray file costs.
+  static constexpr size_t kMaxFileBytes = 4u << 20;
+  // Longer lines are cut to this many bytes.
+  static constexpr size_t kMaxLineBytes = 64u << 10;
+
+  // Nothing when the path is empty, not a regular file, unreadable or too big.
+  static std::optional<IniDocument> Load(const std::string& path);
+  static IniDocument Parse(std::string_view bytes);
+
+  // The first section of that name, or nullptr.
+  const IniSection* FindSection(std::string_view name) const;
+  // The value of the first such key in the first such section, or nullptr.
+  const std::string* Find(std::string_view section, std::string_view key) const;
+
+  const std::vector<IniSection>& sections() const { return sections_; }
+
+ private:
+  std::vector<IniSection> sections_;  // keys before any section header are dropped
+};
+
+// A whole number read the usual way: optional sign, decimal digits, anything
+// after them ignored, no digits giving 0; values beyond 32 bits saturate.
+int32_t IniInteger(std::string_view value);
+
+}  // namespace kelvaro::text
