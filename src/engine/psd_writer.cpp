@@ -1,0 +1,233 @@
+#include "engine/psd_writer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <vector>
+
+#include <IL/il.h>
+#include <IL/ilu.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kelvaro::engine {
+
+namespace {
+
+// One DevIL image name, deleted with the object.
+class DevilImage {
+ public:
+  DevilImage() { ilGenImages(1, &name_); }
+  ~DevilImage() { ilDeleteImages(1, &name_); }
+  DevilImage(const DevilImage&) = delete;
+  DevilImage& operator=(const DevilImage&) = delete;
+  ILuint name() const { return name_; }
+
+ private:
+  ILuint name_ = 0;
+};
+
+// The file DevIL writes into. DevIL only ever sees a pointer to it as its
+// file handle; every result of the system calls is checked here and a
+// failure sticks, so that the caller learns of it after ilSave returns.
+class OutputFile {
+ public:
+  static constexpr size_t kBufferBytes = 1u << 20;
+
+  explicit OutputFile(std::string path) : path_(std::move(path)) {}
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  const std::string& path() const { return path_; }
+  bool created() const { return created_; }
+  bool failed() const { return failed_; }
+  bool closed() const { return closed_; }
+
+  bool open() {
+    if (created_) return fail();
+    // A new file only: an existing one (or a link planted under the name) is
+    // never written through.
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0) return fail();
+    created_ = true;
+    buffer_.reserve(kBufferBytes);
+    return true;
+  }
+
+  bool write(const uint8_t* bytes, size_t size) {
+    if (failed_ || fd_ < 0) return false;
+    while (size > 0) {
+      if (buffer_.size() == kBufferBytes && !flush()) return false;
+      const size_t take = std::min(size, kBufferBytes - buffer_.size());
+      buffer_.insert(buffer_.end(), bytes, bytes + take);
+      bytes += take;
+      size -= take;
+    }
+    return true;
+  }
+
+  bool seek(int64_t offset, int whence) {
+    if (failed_ || fd_ < 0 || !flush()) return false;
+    int64_t target = offset;
+    if (whence == IL_SEEK_CUR) {
+      target += filePos_;
+    } else if (whence == IL_SEEK_END) {
+      struct stat info {};
+      if (::fstat(fd_, &info) != 0) return fail();
+      target += info.st_size;
+    } else if (whence != IL_SEEK_SET) {
+      return fail();
+    }
+    if (target < 0 || ::lseek(fd_, static_cast<off_t>(target), SEEK_SET) < 0) return fail();
+    filePos_ = target;
+    return true;
+  }
+
+  int64_t tell() const { return filePos_ + static_cast<int64_t>(buffer_.size()); }
+
+  // Flushes, forces the bytes to the device and closes; the file counts as
+  // written only when all three succeed.
+  void close() {
+    if (fd_ < 0) return;
+    flush();
+    if (!failed_ && ::fsync(fd_) != 0) fail();
+    if (::close(fd_) != 0) fail();
+    fd_ = -1;
+    closed_ = true;
+  }
+
+  bool fail() {
+    failed_ = true;
+    return false;
+  }
+
+ private:
+  bool flush() {
+    size_t done = 0;
+    while (done < buffer_.size()) {
+      const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        buffer_.clear();
+        return fail();
+      }
+      done += static_cast<size_t>(n);
+    }
+    filePos_ += static_cast<int64_t>(done);
+    buffer_.clear();
+    return true;
+  }
+
+  std::string path_;
+  int fd_ = -1;
+  bool created_ = false;
+  bool failed_ = false;
+  bool closed_ = false;
+  int64_t filePos_ = 0;  // file offset at which the buffer starts
+  std::vector<uint8_t> buffer_;
+};
+
+// DevIL keeps its callbacks process-wide, so one save runs at a time and the
+// open callback finds its file here.
+std::mutex saveLock;
+OutputFile* pendingFile = nullptr;
+
+OutputFile* asFile(ILHANDLE handle) { return static_cast<OutputFile*>(handle); }
+
+ILHANDLE ILAPIENTRY openOutput(ILconst_string name) {
+  OutputFile* file = pendingFile;
+  if (!file || file->path() != name || !file->open()) return nullptr;
+  return file;
+}
+
+void ILAPIENTRY closeOutput(ILHANDLE handle) {
+  if (handle) asFile(handle)->close();
+}
+
+ILint ILAPIENTRY putOutput(ILubyte byte, ILHANDLE handle) {
+  return asFile(handle)->write(&byte, 1) ? byte : IL_EOF;
+}
+
+ILint ILAPIENTRY writeOutput(const void* data, ILuint size, ILuint count, ILHANDLE handle) {
+  const uint64_t total = static_cast<uint64_t>(size) * count;
+  if (total == 0) return 0;
+  if (!asFile(handle)->write(static_cast<const uint8_t*>(data), total)) return 0;
+  return static_cast<ILint>(count);
+}
+
+ILint ILAPIENTRY seekOutput(ILHANDLE handle, ILint offset, ILint whence) {
+  return asFile(handle)->seek(offset, whence) ? 0 : -1;
+}
+
+ILint ILAPIENTRY tellOutput(ILHANDLE handle) {
+  OutputFile* file = asFile(handle);
+  const int64_t position = file->tell();
+  // Beyond what DevIL can hold, its bookkeeping would go wrong silently.
+  if (position > std::numeric_limits<ILint>::max()) {
+    file->fail();
+    return -1;
+  }
+  return static_cast<ILint>(position);
+}
+
+// Puts DevIL's own file output back when the save is over, however it ends.
+struct WriteCallbacks {
+  explicit WriteCallbacks(OutputFile& file) {
+    pendingFile = &file;
+    ilSetWrite(openOutput, closeOutput, putOutput, seekOutput, tellOutput, writeOutput);
+  }
+  ~WriteCallbacks() {
+    ilResetWrite();
+    pendingFile = nullptr;
+  }
+  WriteCallbacks(const WriteCallbacks&) = delete;
+  WriteCallbacks& operator=(const WriteCallbacks&) = delete;
+};
+
+}  // namespace
+
+void InitPsdWriter() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    ilInit();
+    iluInit();
+  });
+}
+
+bool WritePsd(const std::string& path, const uint8_t* bgraBottomUp, uint32_t width,
+              uint32_t height) {
+  if (!bgraBottomUp || width == 0 || height == 0 || width > kMaxPsdSide ||
+      height > kMaxPsdSide) {
+    return false;
+  }
+  std::lock_guard<std::mutex> hold(saveLock);
+  OutputFile file(path);
+  bool saved = false;
+  {
+    ilEnable(IL_FILE_OVERWRITE);
+    DevilImage image;
+    ilBindImage(image.name());
+    const ILint depth = ilGetInteger(IL_IMAGE_DEPTH);
+    // DevIL copies the pixels; the caller's block stays its own.
+    if (ilTexImage(width, height, static_cast<ILuint>(depth), 4, IL_BGRA, IL_UNSIGNED_BYTE,
+                   const_cast<uint8_t*>(bgraBottomUp))) {
+      WriteCallbacks callbacks(file);
+      saved = ilSave(IL_PSD, path.c_str()) == IL_TRUE;
+    }
+    // Clear whatever error the save left, so it is not reported for the next.
+    while (ilGetError() != IL_NO_ERROR) {
+    }
+  }
+  file.close();
+  const bool ok = saved && file.created() && file.closed() && !file.failed();
+  if (!ok && file.created()) ::unlink(path.c_str());
+  return ok;
+}
+
+}  // namespace kelvaro::engine

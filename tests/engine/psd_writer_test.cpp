@@ -1,0 +1,164 @@
+#include "engine/psd_writer.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/image_oracle.h"
+#include "support/temp_dir.h"
+
+namespace kelvaro::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A picture whose every pixel differs, so a swapped channel, a missed flip
+// or a shifted row shows up in the comparison.
+struct Pattern {
+  uint32_t width;
+  uint32_t height;
+  std::vector<uint8_t> bgraBottomUp;
+
+  Pattern(uint32_t w, uint32_t h) : width(w), height(h), bgraBottomUp(size_t{w} * h * 4) {
+    for (uint32_t row = 0; row < h; ++row) {
+      for (uint32_t x = 0; x < w; ++x) {
+        uint8_t* p = &bgraBottomUp[(size_t{row} * w + x) * 4];
+        p[0] = static_cast<uint8_t>(x * 7 + row);  // blue
+        p[1] = static_cast<uint8_t>(row * 13);     // green
+        p[2] = static_cast<uint8_t>(x * 29);       // red
+        p[3] = 255;
+      }
+    }
+  }
+
+  // What a reader shows: top row first, red, green, blue, alpha.
+  std::vector<uint8_t> rgbaTopDown() const {
+    std::vector<uint8_t> out(bgraBottomUp.size());
+    for (uint32_t row = 0; row < height; ++row) {
+      for (uint32_t x = 0; x < width; ++x) {
+        const uint8_t* p = &bgraBottomUp[(size_t{height - 1 - row} * width + x) * 4];
+        uint8_t* q = &out[(size_t{row} * width + x) * 4];
+        q[0] = p[2];
+        q[1] = p[1];
+        q[2] = p[0];
+        q[3] = p[3];
+      }
+    }
+    return out;
+  }
+
+  bool writeTo(const std::string& path) const {
+    return WritePsd(path, bgraBottomUp.data(), width, height);
+  }
+};
+
+class PsdWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { InitPsdWriter(); }
+  support::TempDir dir{"psd"};
+};
+
+TEST_F(PsdWriterTest, WritesPixelsThatAReaderSeesUprightAndUnchanged) {
+  const Pattern pattern(37, 21);  // odd sizes catch row padding
+  const std::string path = dir.file("out.psd");
+  ASSERT_TRUE(pattern.writeTo(path));
+
+  const auto facts = support::identifyPicture(path);
+  ASSERT_TRUE(facts.ok);
+  EXPECT_EQ(facts.width, 37);
+  EXPECT_EQ(facts.height, 21);
+  EXPECT_EQ(support::readRgba(path), pattern.rgbaTopDown());
+
+  const auto layout = support::readPsdLayout(path);
+  ASSERT_TRUE(layout.ok);
+  EXPECT_EQ(layout.channels, 4);
+  EXPECT_EQ(layout.depth, 8);
+  EXPECT_EQ(layout.mode, 3);  // RGB
+  const auto rgba = pattern.rgbaTopDown();
+  for (size_t i = 0; i < layout.planes[3].size(); ++i) {
+    ASSERT_EQ(layout.planes[3][i], rgba[i * 4 + 3]) << "alpha of pixel " << i;
+  }
+}
+
+TEST_F(PsdWriterTest, KeepsTransparencyInTheFourthChannel) {
+  Pattern pattern(5, 3);
+  for (size_t i = 3; i < pattern.bgraBottomUp.size(); i += 4) {
+    pattern.bgraBottomUp[i] = static_cast<uint8_t>(i * 11);
+  }
+  const std::string path = dir.file("alpha.psd");
+  ASSERT_TRUE(pattern.writeTo(path));
+  const auto layout = support::readPsdLayout(path);
+  ASSERT_TRUE(layout.ok);
+  const auto rgba = pattern.rgbaTopDown();
+  for (size_t i = 0; i < layout.planes[3].size(); ++i) {
+    ASSERT_EQ(layout.planes[3][i], rgba[i * 4 + 3]) << "alpha of pixel " << i;
+  }
+}
+
+TEST_F(PsdWriterTest, NeverWritesThroughAnExistingFile) {
+  const std::string path = dir.write("taken.psd", "earlier output");
+  EXPECT_FALSE(Pattern(4, 4).writeTo(path));
+  EXPECT_EQ(support::readFile(path), "earlier output");
+}
+
+TEST_F(PsdWriterTest, FailsWithoutLeavingAFile) {
+  struct Case {
+    const char* name;
+    std::string path;
+    uint32_t width;
+    uint32_t height;
+  };
+  const Case cases[] = {
+      {"missing folder", dir.file("absent/out.psd"), 4, 4},
+      {"too wide", dir.file("wide.psd"), kMaxPsdSide + 1, 1},
+      {"too high", dir.file("high.psd"), 1, kMaxPsdSide + 1},
+      {"empty", dir.file("empty.psd"), 0, 0},
+  };
+  const std::vector<uint8_t> pixels(size_t{kMaxPsdSide + 1} * 4, 0);
+  for (const Case& c : cases) {
+    EXPECT_FALSE(WritePsd(c.path, pixels.data(), c.width, c.height)) << c.name;
+    EXPECT_FALSE(fs::exists(c.path)) << c.name;
+  }
+}
+
+TEST_F(PsdWriterTest, ReadOnlyFolderFails) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  fs::create_directory(dir.file("locked"));
+  fs::permissions(dir.file("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_FALSE(Pattern(4, 4).writeTo(dir.file("locked/out.psd")));
+  EXPECT_FALSE(fs::exists(dir.file("locked/out.psd")));
+}
+
+// A full disk, simulated by a file size limit in a child process: DevIL's
+// writer would carry on regardless; the checked writes must catch it.
+TEST_F(PsdWriterTest, FullDiskFailsAndRemovesThePartialFile) {
+  const Pattern pattern(300, 200);  // about 240 kB of pixel data
+  const std::string path = dir.file("full.psd");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64 * 1024, 64 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(pattern.writeTo(path) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a truncated file was reported as written";
+  EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(PsdWriterTest, LargerThanTheWriteBufferStillComesOutWhole) {
+  const Pattern pattern(700, 500);  // 1.4 MB, more than one buffer
+  const std::string path = dir.file("big.psd");
+  ASSERT_TRUE(pattern.writeTo(path));
+  EXPECT_EQ(support::readRgba(path), pattern.rgbaTopDown());
+}
+
+}  // namespace
+}  // namespace kelvaro::engine
