@@ -1,0 +1,151 @@
+#include "engine/transforms.h"
+
+#include <array>
+#include <cmath>
+
+namespace kelvaro::engine {
+namespace {
+
+constexpr int kUnitPixels = 0;
+constexpr int kUnitPercent = 1;
+
+constexpr int kRotationSimple = 0;
+constexpr int kRotationAdvanced = 1;
+
+constexpr int kResizeLargeImages = 1;
+
+// Indexed by Transform.imageResizeAlgorithm.
+constexpr std::array kResizeFilters = {
+    FILTER_BOX, FILTER_BILINEAR, FILTER_BSPLINE, FILTER_BICUBIC, FILTER_CATMULLROM, FILTER_LANCZOS3,
+};
+
+// Exact value * current / 100, so that a true half such as 500.5 is seen as
+// one and goes to the even neighbour, whatever binary fractions would say.
+int64_t PercentOf(int32_t value, int current) {
+  const int64_t scaled = int64_t{value} * current;
+  int64_t quotient = scaled / 100;
+  int64_t remainder = scaled % 100;
+  if (remainder < 0) {  // floor division, so the remainder is 0..99
+    remainder += 100;
+    quotient -= 1;
+  }
+  if (remainder > 50 || (remainder == 50 && quotient % 2 != 0)) quotient += 1;
+  return quotient;
+}
+
+// The other side of a kept aspect ratio. The ratio is held as a 32-bit float
+// on purpose: it decides which way borderline sizes round.
+int64_t ProportionalSide(int64_t target, int longer, int shorter) {
+  const float ratio = static_cast<float>(longer) / static_cast<float>(shorter);
+  return static_cast<int64_t>(std::round(static_cast<double>(target) / static_cast<double>(ratio)));
+}
+
+RGBQUAD BackgroundQuad(const std::string& colorText) {
+  const uint32_t color = ParseColor(colorText);
+  RGBQUAD quad{};
+  quad.rgbRed = static_cast<BYTE>(color & 0xFF);
+  quad.rgbGreen = static_cast<BYTE>((color >> 8) & 0xFF);
+  quad.rgbBlue = static_cast<BYTE>((color >> 16) & 0xFF);
+  quad.rgbReserved = 0;
+  return quad;
+}
+
+}  // namespace
+
+int64_t Measure(int32_t value, int unit, int current) {
+  switch (unit) {
+    case kUnitPixels:
+      return value;
+    case kUnitPercent:
+      return PercentOf(value, current);
+    default:
+      return 0;
+  }
+}
+
+std::optional<ImageSize> ResizeTarget(const TransformSettings& t, int width, int height) {
+  if (width <= 0 || height <= 0) return std::nullopt;
+  const int64_t targetWidth = Measure(t.imageWidth, t.imageWidthUnit, width);
+  const int64_t targetHeight = Measure(t.imageHeight, t.imageHeightUnit, height);
+  if (targetWidth <= 0 || targetHeight <= 0) return std::nullopt;
+  if (targetWidth == width && targetHeight == height) return std::nullopt;
+  if (t.imageResizeType == kResizeLargeImages && width < targetWidth && height < targetHeight) {
+    return std::nullopt;  // small images are never enlarged
+  }
+
+  int64_t finalWidth = targetWidth;
+  int64_t finalHeight = targetHeight;
+  if (t.keepAspectRatio == 1) {
+    if (width >= height) {
+      finalHeight = ProportionalSide(targetWidth, width, height);
+    } else {
+      finalWidth = ProportionalSide(targetHeight, height, width);
+    }
+  }
+  // A very flat picture can round its short side to nothing; keep one row.
+  if (finalWidth < 1) finalWidth = 1;
+  if (finalHeight < 1) finalHeight = 1;
+  // Beyond this FreeImage may not manage the buffers and no output could
+  // hold the result anyway.
+  if (finalWidth > kMaxResizeSide || finalHeight > kMaxResizeSide) return std::nullopt;
+  return ImageSize{static_cast<int>(finalWidth), static_cast<int>(finalHeight)};
+}
+
+FREE_IMAGE_FILTER ResizeFilter(int code) {
+  if (code < 0 || code >= static_cast<int>(kResizeFilters.size())) return FILTER_BICUBIC;
+  return kResizeFilters[static_cast<size_t>(code)];
+}
+
+Bitmap Rotate(Bitmap img, const Settings& s) {
+  const TransformSettings& t = s.Transform;
+  if (!img || t.doImageRotation == 0) return img;
+  const int angle = t.imageRotation;
+  if (angle < 1 || angle > 359) return img;
+
+  const unsigned bpp = FreeImage_GetBPP(img.get());
+  if (bpp <= 16 || bpp > 32) {
+    Bitmap converted(FreeImage_ConvertTo24Bits(img.get()));
+    if (!converted) return img;
+    img = std::move(converted);
+  }
+
+  Bitmap rotated;
+  switch (t.imageRotationType) {
+    case kRotationSimple: {
+      const RGBQUAD background = BackgroundQuad(t.imageRotationBackColor);
+      rotated.reset(FreeImage_Rotate(img.get(), angle, &background));
+      break;
+    }
+    case kRotationAdvanced: {
+      const double centreX = FreeImage_GetWidth(img.get()) / 2.0;
+      const double centreY = FreeImage_GetHeight(img.get()) / 2.0;
+      rotated.reset(FreeImage_RotateEx(img.get(), angle, 0, 0, centreX, centreY, FALSE));
+      break;
+    }
+    default:
+      return img;
+  }
+  // Out of memory for the turned canvas: carry on with the image unturned.
+  if (!rotated) return img;
+  return rotated;
+}
+
+Bitmap Resize(Bitmap img, int width, int height, const Settings& s) {
+  const TransformSettings& t = s.Transform;
+  if (!img || t.doImageResize == 0) return img;
+  const std::optional<ImageSize> target = ResizeTarget(t, width, height);
+  if (!target) return img;
+  Bitmap scaled(FreeImage_Rescale(img.get(), target->width, target->height,
+                                  ResizeFilter(t.imageResizeAlgorithm)));
+  if (!scaled) return img;
+  return scaled;
+}
+
+Bitmap Flip(Bitmap img, const Settings& s) {
+  if (!img) return img;
+  if (s.Transform.doImageFlipHorizontal == 1) FreeImage_FlipHorizontal(img.get());
+  if (s.Transform.doImageFlipVertical == 1) FreeImage_FlipVertical(img.get());
+  return img;
+}
+
+}  // namespace kelvaro::engine
