@@ -1,0 +1,231 @@
+#include "engine/jpeg_guard.h"
+
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kelvaro::engine {
+
+namespace {
+
+uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+
+bool isFrameMarker(uint8_t m) {
+  // SOF0..SOF15 except DHT (C4), JPG (C8) and DAC (CC).
+  return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+}
+
+bool isStandalone(uint8_t m) { return m == 0x01 || (m >= 0xD0 && m <= 0xD7); }
+
+// Reads the TIFF structure inside an Exif block: every directory and every
+// value it points at must lie inside the block, and no directory may be
+// visited twice.
+class ExifWalker {
+ public:
+  explicit ExifWalker(std::span<const uint8_t> tiff) : tiff_(tiff) {}
+
+  bool valid() {
+    if (tiff_.size() < 8) return false;
+    if (tiff_[0] == 'I' && tiff_[1] == 'I') little_ = true;
+    else if (tiff_[0] == 'M' && tiff_[1] == 'M') little_ = false;
+    else return false;
+    if (u16(2) != 42) return false;
+    return directory(u32(4), 0);
+  }
+
+ private:
+  static constexpr int kMaxDepth = 4;
+  static constexpr uint32_t kTypeSizes[13] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
+
+  uint16_t u16(size_t at) const {
+    return little_ ? static_cast<uint16_t>(tiff_[at] | tiff_[at + 1] << 8) : be16(&tiff_[at]);
+  }
+  uint32_t u32(size_t at) const {
+    const uint32_t a = tiff_[at], b = tiff_[at + 1], c = tiff_[at + 2], d = tiff_[at + 3];
+    return little_ ? (a | b << 8 | c << 16 | d << 24) : (a << 24 | b << 16 | c << 8 | d);
+  }
+  bool fits(uint64_t offset, uint64_t length) const {
+    return offset <= tiff_.size() && length <= tiff_.size() - offset;
+  }
+
+  bool directory(uint32_t offset, int depth) {
+    if (offset == 0) return true;  // no further directory
+    if (depth > kMaxDepth || !visited_.insert(offset).second) return false;
+    if (!fits(offset, 2)) return false;
+    const uint32_t count = u16(offset);
+    if (!fits(offset + 2, uint64_t{count} * 12 + 4)) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+      const size_t entry = offset + 2 + size_t{i} * 12;
+      const uint16_t tag = u16(entry);
+      const uint16_t type = u16(entry + 2);
+      const uint32_t values = u32(entry + 4);
+      // Unknown types are skipped by readers; their size cannot be checked.
+      if (type == 0 || type > 12) continue;
+      const uint64_t bytes = uint64_t{values} * kTypeSizes[type];
+      if (bytes > 4 && !fits(u32(entry + 8), bytes)) return false;
+      // Exif, GPS and interoperability sub-directories.
+      if (tag == 0x8769 || tag == 0x8825 || tag == 0xA005) {
+        if (!directory(u32(entry + 8), depth + 1)) return false;
+      }
+    }
+    // Only the first chain (the picture and its thumbnail) is linked on.
+    if (depth == 0) return directory(u32(offset + 2 + size_t{count} * 12), depth + 1);
+    return true;
+  }
+
+  std::span<const uint8_t> tiff_;
+  bool little_ = true;
+  std::set<uint32_t> visited_;
+};
+
+bool exifBlockValid(std::span<const uint8_t> payload) {
+  static constexpr uint8_t kExif[] = {'E', 'x', 'i', 'f', 0, 0};
+  if (payload.size() < sizeof kExif || std::memcmp(payload.data(), kExif, sizeof kExif) != 0) {
+    return true;  // another APP1 (XMP): not Exif, not parsed by the decoder as such
+  }
+  return ExifWalker(payload.subspan(sizeof kExif)).valid();
+}
+
+// Skips the entropy-coded data after a scan header: it ends at the first
+// marker that is neither a stuffed zero nor a restart marker.
+size_t skipEntropyData(std::span<const uint8_t> bytes, size_t at) {
+  while (at < bytes.size()) {
+    const void* found = std::memchr(bytes.data() + at, 0xFF, bytes.size() - at);
+    if (!found) return bytes.size();
+    at = static_cast<size_t>(static_cast<const uint8_t*>(found) - bytes.data());
+    if (at + 1 >= bytes.size()) return bytes.size();
+    const uint8_t next = bytes[at + 1];
+    if (next == 0x00 || (next >= 0xD0 && next <= 0xD7) || next == 0xFF) {
+      at += next == 0xFF ? 1 : 2;
+      continue;
+    }
+    return at;
+  }
+  return at;
+}
+
+}  // namespace
+
+JpegInspection InspectJpeg(std::span<const uint8_t> bytes) {
+  JpegInspection result;
+  result.verdict = JpegVerdict::NotJpeg;
+  if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return result;
+
+  std::set<int> frameComponents;
+  bool frameSeen = false;
+  size_t at = 2;
+  while (at < bytes.size()) {
+    if (bytes[at] != 0xFF) {
+      result.verdict = JpegVerdict::BadSegment;
+      return result;
+    }
+    while (at < bytes.size() && bytes[at] == 0xFF) ++at;  // fill bytes
+    if (at >= bytes.size()) break;
+    const uint8_t marker = bytes[at++];
+    if (marker == 0xD9) break;  // end of image
+    if (isStandalone(marker)) continue;
+    if (at + 2 > bytes.size()) break;  // truncated: the decoder copes with what is there
+    const uint16_t length = be16(&bytes[at]);
+    if (length < 2 || at + length > bytes.size()) {
+      result.verdict = JpegVerdict::BadSegment;
+      return result;
+    }
+    const std::span<const uint8_t> payload = bytes.subspan(at + 2, length - 2u);
+    at += length;
+
+    if (isFrameMarker(marker)) {
+      if (frameSeen || payload.size() < 6) {
+        result.verdict = JpegVerdict::BadFrame;
+        return result;
+      }
+      frameSeen = true;
+      result.height = be16(&payload[1]);
+      result.width = be16(&payload[3]);
+      result.components = payload[5];
+      const bool sizesOk = payload[0] == 8 && result.width > 0 && result.height > 0 &&
+                           result.components >= 1 && result.components <= 4 &&
+                           payload.size() == 6 + 3u * static_cast<size_t>(result.components);
+      if (!sizesOk) {
+        result.verdict = JpegVerdict::BadFrame;
+        return result;
+      }
+      for (int c = 0; c < result.components; ++c) {
+        const uint8_t* component = &payload[6 + 3 * c];
+        const int h = component[1] >> 4, v = component[1] & 0x0F;
+        if (h < 1 || h > 4 || v < 1 || v > 4 || component[2] > 3 ||
+            !frameComponents.insert(component[0]).second) {
+          result.verdict = JpegVerdict::BadFrame;
+          return result;
+        }
+      }
+    } else if (marker == 0xDA) {
+      const size_t count = payload.empty() ? 0 : payload[0];
+      if (!frameSeen || count < 1 || count > 4 || payload.size() != 4 + 2 * count) {
+        result.verdict = frameSeen ? JpegVerdict::BadScan : JpegVerdict::BadFrame;
+        return result;
+      }
+      for (size_t c = 0; c < count; ++c) {
+        if (!frameComponents.count(payload[1 + 2 * c])) {
+          result.verdict = JpegVerdict::BadScan;
+          return result;
+        }
+      }
+      if (++result.scans > kMaxJpegScans) {
+        result.verdict = JpegVerdict::TooManyScans;
+        return result;
+      }
+      at = skipEntropyData(bytes, at);
+    } else if (marker == 0xE1 && !exifBlockValid(payload)) {
+      result.verdict = JpegVerdict::BadExif;
+      return result;
+    }
+  }
+  result.verdict = frameSeen && result.scans > 0 ? JpegVerdict::Ok : JpegVerdict::BadFrame;
+  return result;
+}
+
+JpegInspection InspectJpegFile(const std::string& path) {
+  // Read, not mapped: a file cut short by another process while it is being
+  // looked at must not turn into a bus error.
+  JpegInspection result;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return result;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
+      static_cast<uint64_t>(info.st_size) > kMaxJpegFileBytes) {
+    close(fd);
+    return result;
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  close(fd);
+  bytes.resize(done);
+  return InspectJpeg(bytes);
+}
+
+const char* DescribeJpegVerdict(JpegVerdict verdict) {
+  switch (verdict) {
+    case JpegVerdict::Ok: return "well-formed";
+    case JpegVerdict::Unreadable: return "unreadable";
+    case JpegVerdict::NotJpeg: return "not a JPEG file";
+    case JpegVerdict::BadSegment: return "malformed segment length";
+    case JpegVerdict::BadFrame: return "malformed frame header";
+    case JpegVerdict::BadScan: return "malformed scan header";
+    case JpegVerdict::TooManyScans: return "too many scans";
+    case JpegVerdict::BadExif: return "malformed Exif block";
+  }
+  return "";
+}
+
+}  // namespace kelvaro::engine

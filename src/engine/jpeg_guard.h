@@ -1,0 +1,47 @@
+#pragma once
+// A structural check of a JPEG file before the decoder sees it.
+//
+// The decoder library is no longer maintained and has known memory-safety
+// faults on malformed segment lengths, frame headers and Exif blocks that
+// this project cannot patch. Walking the file's markers first and refusing
+// what is malformed keeps such input away from those paths: the file then
+// fails like any file that cannot be decoded.
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace kelvaro::engine {
+
+enum class JpegVerdict {
+  Ok,
+  Unreadable,    // missing, empty, not a regular file, or above the size bound
+  NotJpeg,       // no start-of-image marker
+  BadSegment,    // a segment length runs past the file or below its minimum
+  BadFrame,      // missing, repeated or inconsistent frame header
+  BadScan,       // a scan header that does not match the frame
+  TooManyScans,  // more scans than any real encoder writes
+  BadExif,       // an Exif block whose directories point outside it
+};
+
+struct JpegInspection {
+  JpegVerdict verdict = JpegVerdict::Unreadable;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  int components = 0;
+  int scans = 0;
+};
+
+// Progressive files have about ten scans; a few hundred would already be
+// odd. Thousands of tiny scans make the decoder redo the whole picture each
+// time, which turns a small file into minutes of work.
+inline constexpr int kMaxJpegScans = 512;
+
+// Far beyond any photograph's file size; bounds what one check reads.
+inline constexpr uint64_t kMaxJpegFileBytes = uint64_t{1} << 30;
+
+JpegInspection InspectJpeg(std::span<const uint8_t> bytes);
+JpegInspection InspectJpegFile(const std::string& path);
+
+const char* DescribeJpegVerdict(JpegVerdict verdict);
+
+}  // namespace kelvaro::engine

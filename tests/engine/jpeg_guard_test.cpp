@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <FreeImage.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/jpeg_guard.h"
+#include "support/temp_dir.h"
+
+namespace kelvaro::engine {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes encodeJpeg(int width, int height, int bpp, int flags) {
+  FIBITMAP* image = FreeImage_Allocate(width, height, bpp);
+  for (int y = 0; y < height; ++y) {
+    BYTE* row = FreeImage_GetScanLine(image, y);
+    for (unsigned x = 0; x < FreeImage_GetLine(image); ++x) row[x] = static_cast<BYTE>(x * 7 + y);
+  }
+  FIMEMORY* memory = FreeImage_OpenMemory();
+  FreeImage_SaveToMemory(FIF_JPEG, image, memory, flags);
+  BYTE* data = nullptr;
+  DWORD size = 0;
+  FreeImage_AcquireMemory(memory, &data, &size);
+  Bytes out(data, data + size);
+  FreeImage_CloseMemory(memory);
+  FreeImage_Unload(image);
+  return out;
+}
+
+// An APP1 segment holding "Exif\0\0" and the given TIFF bytes, put right
+// after the start-of-image marker.
+Bytes withExif(Bytes jpeg, const Bytes& tiff) {
+  Bytes segment = {0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
+  segment.insert(segment.end(), tiff.begin(), tiff.end());
+  const size_t length = segment.size() - 2;
+  segment[2] = static_cast<uint8_t>(length >> 8);
+  segment[3] = static_cast<uint8_t>(length);
+  jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
+  return jpeg;
+}
+
+// A little-endian TIFF header with one directory of one SHORT entry
+// (orientation 6) whose next-directory link is the given offset.
+Bytes orientationTiff(uint32_t nextDirectory, uint16_t tag = 0x0112, uint32_t count = 1,
+                      uint32_t value = 6) {
+  Bytes t = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0};
+  auto put16 = [&](uint16_t v) {
+    t.push_back(static_cast<uint8_t>(v & 0xFF));
+    t.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) t.push_back((v >> (8 * i)) & 0xFF); };
+  put16(tag);
+  put16(3);  // SHORT
+  put32(count);
+  put32(value);
+  put32(nextDirectory);
+  return t;
+}
+
+size_t findMarker(const Bytes& b, uint8_t marker) {
+  for (size_t i = 0; i + 1 < b.size(); ++i) {
+    if (b[i] == 0xFF && b[i + 1] == marker) return i;
+  }
+  return b.size();
+}
+
+TEST(InspectJpeg, AcceptsWhatEncodersWrite) {
+  struct Case { const char* name; Bytes bytes; int components; };
+  const Case cases[] = {
+      {"baseline colour", encodeJpeg(33, 17, 24, JPEG_QUALITYGOOD), 3},
+      {"greyscale", encodeJpeg(16, 16, 8, JPEG_QUALITYGOOD), 1},
+      {"progressive", encodeJpeg(40, 30, 24, JPEG_PROGRESSIVE), 3},
+      {"with orientation", withExif(encodeJpeg(20, 10, 24, 0), orientationTiff(0)), 3},
+  };
+  for (const Case& c : cases) {
+    const JpegInspection r = InspectJpeg(c.bytes);
+    EXPECT_EQ(r.verdict, JpegVerdict::Ok) << c.name << ": " << DescribeJpegVerdict(r.verdict);
+    EXPECT_EQ(r.components, c.components) << c.name;
+    EXPECT_GE(r.scans, 1) << c.name;
+  }
+  const JpegInspection sized = InspectJpeg(encodeJpeg(33, 17, 24, 0));
+  EXPECT_EQ(sized.width, 33u);
+  EXPECT_EQ(sized.height, 17u);
+}
+
+TEST(InspectJpeg, RefusesMalformedStructure) {
+  const Bytes good = encodeJpeg(24, 24, 24, 0);
+  const size_t sof = findMarker(good, 0xC0);
+  const size_t sos = findMarker(good, 0xDA);
+  ASSERT_LT(sof, good.size());
+  ASSERT_LT(sos, good.size());
+
+  auto mutate = [&](auto change) { Bytes b = good; change(b); return b; };
+  struct Case { const char* name; Bytes bytes; JpegVerdict expected; };
+  const Case cases[] = {
+      {"png bytes", Bytes{0x89, 'P', 'N', 'G', 13, 10, 26, 10}, JpegVerdict::NotJpeg},
+      {"empty", Bytes{}, JpegVerdict::NotJpeg},
+      {"segment longer than file",
+       mutate([&](Bytes& b) { b[sof + 2] = 0xFF; b[sof + 3] = 0xFF; }), JpegVerdict::BadSegment},
+      {"segment length below two", mutate([&](Bytes& b) { b[sof + 2] = 0; b[sof + 3] = 1; }),
+       JpegVerdict::BadSegment},
+      {"zero width", mutate([&](Bytes& b) { b[sof + 7] = 0; b[sof + 8] = 0; }),
+       JpegVerdict::BadFrame},
+      {"zero height", mutate([&](Bytes& b) { b[sof + 5] = 0; b[sof + 6] = 0; }),
+       JpegVerdict::BadFrame},
+      {"twelve-bit samples", mutate([&](Bytes& b) { b[sof + 4] = 12; }), JpegVerdict::BadFrame},
+      {"component count beyond frame length", mutate([&](Bytes& b) { b[sof + 9] = 4; }),
+       JpegVerdict::BadFrame},
+      {"sampling factor zero", mutate([&](Bytes& b) { b[sof + 11] = 0x01; }),
+       JpegVerdict::BadFrame},
+      {"scan names an unknown component", mutate([&](Bytes& b) { b[sos + 5] = 0x77; }),
+       JpegVerdict::BadScan},
+      {"no frame before the scan", mutate([&](Bytes& b) { b[sof + 1] = 0xFE; }),
+       JpegVerdict::BadFrame},
+      {"exif directory outside the block", withExif(good, orientationTiff(5000)),
+       JpegVerdict::BadExif},
+      {"exif directory linking to itself", withExif(good, orientationTiff(8)),
+       JpegVerdict::BadExif},
+      {"exif value outside the block", withExif(good, orientationTiff(0, 0x0112, 4000, 100)),
+       JpegVerdict::BadExif},
+      {"exif count that overflows", withExif(good, orientationTiff(0, 0x0112, 0xFFFFFFFF, 8)),
+       JpegVerdict::BadExif},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(InspectJpeg(c.bytes).verdict, c.expected)
+        << c.name << " gave " << DescribeJpegVerdict(InspectJpeg(c.bytes).verdict);
+  }
+}
+
+TEST(InspectJpeg, BoundsTheNumberOfScans) {
+  const Bytes good = encodeJpeg(8, 8, 8, 0);
+  const size_t sos = findMarker(good, 0xDA);
+  const size_t scanLength = good[sos + 2] << 8 | good[sos + 3];
+  const Bytes scan(good.begin() + static_cast<long>(sos),
+                   good.begin() + static_cast<long>(sos + 2 + scanLength));
+  Bytes many(good.begin(), good.begin() + static_cast<long>(sos));
+  for (int i = 0; i <= kMaxJpegScans; ++i) {
+    many.insert(many.end(), scan.begin(), scan.end());
+    many.push_back(0x00);  // one byte of entropy-coded data per scan
+  }
+  many.push_back(0xFF);
+  many.push_back(0xD9);
+  EXPECT_EQ(InspectJpeg(many).verdict, JpegVerdict::TooManyScans);
+}
+
+TEST(InspectJpeg, ToleratesATruncatedTail) {
+  Bytes cut = encodeJpeg(64, 64, 24, 0);
+  cut.resize(cut.size() * 2 / 3);
+  EXPECT_EQ(InspectJpeg(cut).verdict, JpegVerdict::Ok);
+}
+
+TEST(InspectJpegFile, ReadsFilesAndRefusesTheRest) {
+  support::TempDir dir;
+  const Bytes jpeg = encodeJpeg(10, 10, 24, 0);
+  const std::string path =
+      dir.write("a b ä.jpg", std::string(jpeg.begin(), jpeg.end()));
+  EXPECT_EQ(InspectJpegFile(path).verdict, JpegVerdict::Ok);
+  EXPECT_EQ(InspectJpegFile(dir.write("empty.jpg", "")).verdict, JpegVerdict::Unreadable);
+  EXPECT_EQ(InspectJpegFile(dir.path()).verdict, JpegVerdict::Unreadable);
+  EXPECT_EQ(InspectJpegFile(dir.file("missing.jpg")).verdict, JpegVerdict::Unreadable);
+}
+
+}  // namespace
+}  // namespace kelvaro::engine
