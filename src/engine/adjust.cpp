@@ -1,0 +1,133 @@
+#include "engine/adjust.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "engine/formats.h"
+
+namespace kelvaro::engine {
+
+namespace {
+
+unsigned depthOf(const Bitmap& image) { return FreeImage_GetBPP(image.get()); }
+
+// Replaces image by what convert made of it; no image when it failed.
+template <typename Convert>
+Bitmap replaced(Bitmap image, Convert convert) {
+  return Bitmap(convert(image.get()));
+}
+
+Bitmap to24Bits(Bitmap image) { return replaced(std::move(image), FreeImage_ConvertTo24Bits); }
+
+// Setting codes in the order the settings list them; FreeImage numbers its
+// algorithms differently.
+constexpr FREE_IMAGE_DITHER kDitherAlgorithms[] = {
+    FID_FS,         FID_BAYER4x4,   FID_BAYER8x8,     FID_BAYER16x16,
+    FID_CLUSTER6x6, FID_CLUSTER8x8, FID_CLUSTER16x16,
+};
+
+FREE_IMAGE_DITHER ditherAlgorithm(int code) {
+  if (code < 0 || code >= static_cast<int>(std::size(kDitherAlgorithms))) return FID_FS;
+  return kDitherAlgorithms[code];
+}
+
+bool isOneOf(std::string_view format, std::initializer_list<std::string_view> formats) {
+  return std::find(formats.begin(), formats.end(), format) != formats.end();
+}
+
+Bitmap toDepth8(Bitmap image, std::string_view format) {
+  if (isOneOf(format, {"j2k", "jp2", "jpg", "jxr"})) {
+    return replaced(std::move(image), FreeImage_ConvertTo8Bits);
+  }
+  if (depthOf(image) != 24) image = to24Bits(std::move(image));
+  if (!image) return image;
+  return replaced(std::move(image), [](FIBITMAP* dib) {
+    return FreeImage_ColorQuantizeEx(dib, FIQ_WUQUANT, 256, 0, nullptr);
+  });
+}
+
+Bitmap toDepth16(Bitmap image, std::string_view format) {
+  if (depthOf(image) > 32) image = to24Bits(std::move(image));
+  if (!image) return image;
+  return replaced(std::move(image), isOneOf(format, {"ico", "tga"})
+                                        ? FreeImage_ConvertTo16Bits555
+                                        : FreeImage_ConvertTo16Bits565);
+}
+
+struct DepthConversion {
+  int depth;
+  Bitmap (*convert)(Bitmap image, std::string_view format);
+};
+
+const DepthConversion kDepthConversions[] = {
+    {1, [](Bitmap image, std::string_view) {
+       return replaced(std::move(image), [](FIBITMAP* dib) { return FreeImage_Dither(dib, FID_FS); });
+     }},
+    {4, [](Bitmap image, std::string_view) {
+       return replaced(std::move(image), FreeImage_ConvertTo4Bits);
+     }},
+    {8, toDepth8},
+    {16, toDepth16},
+    {24, [](Bitmap image, std::string_view) { return to24Bits(std::move(image)); }},
+    {32, [](Bitmap image, std::string_view) {
+       return replaced(std::move(image), FreeImage_ConvertTo32Bits);
+     }},
+    {48, [](Bitmap image, std::string_view) {
+       return replaced(std::move(image), FreeImage_ConvertToRGB16);
+     }},
+    {96, [](Bitmap image, std::string_view) {
+       return replaced(std::move(image), FreeImage_ConvertToRGBF);
+     }},
+};
+
+}  // namespace
+
+Bitmap CorrectColors(Bitmap image, const Settings& settings) {
+  const AdjustmentSettings& a = settings.Adjustment;
+  if (!image || a.doImageColorCorrection == 0) return image;
+  if (depthOf(image) < 8 || depthOf(image) > 32) image = to24Bits(std::move(image));
+  if (!image) return image;
+  // Works in place; a depth it cannot handle leaves the pixels as they were.
+  FreeImage_AdjustColors(image.get(), a.imageBrightness, a.imageContrast, a.imageGamma,
+                         a.imageInvert != 0);
+  return image;
+}
+
+Bitmap Greyscale(Bitmap image, const Settings& settings) {
+  if (!image || settings.Adjustment.doImageGreyscale == 0) return image;
+  if (depthOf(image) > 32) image = to24Bits(std::move(image));
+  if (!image) return image;
+  return replaced(std::move(image), FreeImage_ConvertToGreyscale);
+}
+
+Bitmap Threshold(Bitmap image, const Settings& settings) {
+  if (!image || settings.Adjustment.doImageThreshold == 0) return image;
+  if (depthOf(image) < 4 || depthOf(image) > 32) image = to24Bits(std::move(image));
+  if (!image) return image;
+  // A level outside the byte range would otherwise wrap around (300 -> 44).
+  const auto level = static_cast<BYTE>(std::clamp(settings.Adjustment.imageThreshold, 0, 255));
+  return replaced(std::move(image), [level](FIBITMAP* dib) { return FreeImage_Threshold(dib, level); });
+}
+
+Bitmap Dither(Bitmap image, const Settings& settings) {
+  if (!image || settings.Adjustment.doImageDither == 0) return image;
+  if (depthOf(image) < 4 || depthOf(image) > 32) image = to24Bits(std::move(image));
+  if (!image) return image;
+  const FREE_IMAGE_DITHER algorithm = ditherAlgorithm(settings.Adjustment.imageDitherAlgorithm);
+  return replaced(std::move(image),
+                  [algorithm](FIBITMAP* dib) { return FreeImage_Dither(dib, algorithm); });
+}
+
+Bitmap OutputDepth(Bitmap image, Job& job) {
+  if (!image) return image;
+  if (job.autoBpp == 1) job.outputBpp = AutoDepth(job.outputFormat, job.sourceBpp);
+  if (static_cast<int>(depthOf(image)) == job.outputBpp) return image;
+  for (const DepthConversion& row : kDepthConversions) {
+    if (row.depth == job.outputBpp) return row.convert(std::move(image), job.outputFormat);
+  }
+  // No conversion reaches this depth: failing the file beats writing pixels
+  // that do not have the depth the name and the writer expect.
+  return nullptr;
+}
+
+}  // namespace kelvaro::engine

@@ -1,0 +1,63 @@
+#include "engine/input_files.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "engine/formats.h"
+#include "engine/naming.h"
+#include "text/ascii.h"
+
+namespace kelvaro::engine {
+
+namespace {
+
+// Touched only on the front end's thread, never while the worker runs.
+std::vector<std::string>& accepted() {
+  static std::vector<std::string> extensions;
+  return extensions;
+}
+
+// The text after the last "." of the file name; empty without one.
+std::string extensionOf(const std::string& path) {
+  const std::size_t nameStart = path.find_last_of('/');
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (nameStart != std::string::npos && dot < nameStart)) return {};
+  return path.substr(dot + 1);
+}
+
+bool isNonEmptyRegularFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+}
+
+}  // namespace
+
+const std::vector<std::string>& AcceptedExtensions() { return accepted(); }
+
+void buildInputExtensionList() {
+  std::vector<std::string> extensions;
+  for (const std::string& format : InputFormatList()) {
+    for (const InputExtensionRecord& row : InputExtensionRegistry()) {
+      if (row.format == format) extensions.push_back(row.extension);
+    }
+  }
+  accepted() = std::move(extensions);
+}
+
+bool addInputFile(const std::string& path, const Job& job, InputFileList& inputFiles,
+                  const WindowCompletion& completeInWindow) {
+  // Extensions are ASCII in the registry, so an ASCII fold is the whole of
+  // the case-insensitive comparison.
+  const std::string extension = text::asciiLower(extensionOf(path));
+  const auto& extensions = AcceptedExtensions();
+  if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) return false;
+  if (!isNonEmptyRegularFile(path)) return false;
+
+  inputFiles.clear();
+  inputFiles[path] = InputFileEntry{1, Subfolder(path, job.inputBaseFolder)};
+  if (!job.consoleMode && completeInWindow) completeInWindow(path);
+  return true;
+}
+
+}  // namespace kelvaro::engine
