@@ -1,0 +1,118 @@
+#include "engine/pipeline.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "engine/adjust.h"
+#include "engine/bitmap.h"
+#include "engine/jpeg_guard.h"
+#include "engine/naming.h"
+#include "engine/psd_writer.h"
+#include "engine/transforms.h"
+
+namespace kelvaro::engine {
+
+namespace {
+
+constexpr int kLoadFlags = JPEG_ACCURATE | JPEG_EXIFROTATE;
+constexpr unsigned kPsdBpp = 32;
+
+struct Size {
+  unsigned width = 0;
+  unsigned height = 0;
+};
+
+Size sizeOf(FIBITMAP* image) { return {FreeImage_GetWidth(image), FreeImage_GetHeight(image)}; }
+
+bool fitsPsd(Size size) {
+  return size.width > 0 && size.height > 0 && size.width <= kMaxPsdSide &&
+         size.height <= kMaxPsdSide;
+}
+
+// Every input is taken as JPEG, whatever its name says. The file's markers
+// are checked and its header read before the decoder allocates anything.
+Bitmap decode(const std::string& path) {
+  if (InspectJpegFile(path).verdict != JpegVerdict::Ok) return nullptr;
+  {
+    const Bitmap header(FreeImage_Load(FIF_JPEG, path.c_str(), FIF_LOAD_NOPIXELS));
+    if (!header) return nullptr;
+    const Size size = sizeOf(header.get());
+    const uint64_t area = uint64_t{size.width} * size.height;
+    if (area == 0 || area > kMaxInputPixels) return nullptr;
+  }
+  return Bitmap(FreeImage_Load(FIF_JPEG, path.c_str(), kLoadFlags));
+}
+
+// The chain of image steps; the size they pass on is read back from the
+// working image after the steps that can change it.
+Bitmap runSteps(Bitmap image, const Settings& settings, Job& job,
+                const platform::WatermarkFont* font) {
+  image = Rotate(std::move(image), settings);
+  if (!image) return nullptr;
+  Size size = sizeOf(image.get());
+  image = Resize(std::move(image), static_cast<int>(size.width), static_cast<int>(size.height),
+                 settings);
+  if (!image) return nullptr;
+  size = sizeOf(image.get());
+  // No later step changes the size, so a picture too large for a PSD is
+  // given up here rather than carried through the whole chain.
+  if (!fitsPsd(size)) return nullptr;
+  image = Flip(std::move(image), settings);
+  if (image) image = CorrectColors(std::move(image), settings);
+  if (image) image = Greyscale(std::move(image), settings);
+  if (image) image = Threshold(std::move(image), settings);
+  if (image) image = Dither(std::move(image), settings);
+  if (!image) return nullptr;
+  job.imageWidth = static_cast<int32_t>(size.width);
+  job.imageHeight = static_cast<int32_t>(size.height);
+  job.frameNumber = 1;
+  (void)font;
+  return OutputDepth(std::move(image), job);
+}
+
+// The bottom row first, each pixel blue, green, red, alpha.
+std::unique_ptr<uint8_t[]> rawPixels(FIBITMAP* image, Size size) {
+  const size_t row = size_t{size.width} * 4;
+  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[row * size.height]);
+  if (!block) return nullptr;
+  FreeImage_ConvertToRawBits(block.get(), image, static_cast<int>(row), kPsdBpp,
+                             FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE);
+  return block;
+}
+
+}  // namespace
+
+bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFont* font) {
+  Bitmap image = decode(job.inputFile);
+  job.sourceBpp = image ? static_cast<int32_t>(FreeImage_GetBPP(image.get())) : 0;
+  if (!image) return false;
+  const Size loaded = sizeOf(image.get());
+  if (loaded.width == 0 || loaded.height == 0) return false;
+  image = runSteps(std::move(image), settings, job, font);
+  if (!image) return false;
+  const Size size = sizeOf(image.get());
+  if (FreeImage_GetBPP(image.get()) != kPsdBpp || !fitsPsd(size)) return false;
+
+  std::unique_ptr<uint8_t[]> pixels = rawPixels(image.get(), size);
+  image.reset();
+  if (!pixels) return false;
+
+  // The names come after the steps, so %width%, %height% and %bpp% see this
+  // file's values.
+  job.outputFile = MakeOutputPath(settings, job);
+  job.tempFile = MakeTempPath(settings, job);
+  if (job.tempFile.empty()) return false;
+  if (!WritePsd(job.tempFile, pixels.get(), size.width, size.height)) return false;
+  pixels.reset();
+
+  // rename replaces an earlier output in one step, read-only or not, and
+  // refuses a folder of that name; only now is the old file given up.
+  if (std::rename(job.tempFile.c_str(), job.outputFile.c_str()) != 0) {
+    std::remove(job.tempFile.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kelvaro::engine

@@ -1,0 +1,34 @@
+#pragma once
+// One JPEG file in, one PSD file out: decode, the chain of image steps that
+// the settings switch on, then the PSD under a temporary name that replaces
+// the output only once it is completely written.
+#include <cstdint>
+
+#include "platform/watermark_font.h"
+#include "settings/settings.h"
+
+namespace kelvaro::engine {
+
+// Inputs above this many pixels are refused from their header, before any
+// pixel is allocated: a small file can claim 65500 x 65500 pixels, and
+// decoding that would take 12 GiB at 24 bits before the first step ran.
+// 2^28 (268 million) pixels leaves room for any camera (a 100-megapixel
+// photo is 102 million pixels) and for stitched panoramas, while bounding the
+// run: at 4 bytes a pixel one 32-bit copy is 1 GiB, and the chain holds at
+// most about six copies at once (decoded image, its 32-bit successor, the
+// pixel block, DevIL's image and the writer's working copies), twice that
+// when a rotation enlarges the canvas, which stays well inside a 24 GiB
+// machine.
+inline constexpr uint64_t kMaxInputPixels = uint64_t{1} << 28;
+
+// Converts job.inputFile. Writes job.sourceBpp, job.imageWidth,
+// job.imageHeight, job.frameNumber, job.outputFile, job.tempFile and, with
+// job.autoBpp, job.outputBpp. True when the PSD stands under job.outputFile.
+//
+// An earlier file at job.outputFile is replaced only by a completely written
+// new one: a file that fails anywhere (decoding, a step, the size limits,
+// the write, the final rename) leaves it as it was and leaves no temporary
+// file behind. font is the loaded watermark font of a text watermark run.
+bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFont* font);
+
+}  // namespace kelvaro::engine

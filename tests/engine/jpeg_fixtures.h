@@ -1,0 +1,120 @@
+#pragma once
+// Small JPEG files made on the spot with FreeImage, and byte surgery on them
+// for the cases no encoder writes on purpose.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <FreeImage.h>
+
+#include "engine/bitmap.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace support {
+
+// A colour picture (24 bits) or a grey one (8 bits) with a gradient that
+// makes every row and column distinguishable after decoding.
+inline std::string makeJpegBytes(unsigned width, unsigned height, bool grey = false) {
+  using kelvaro::engine::Bitmap;
+  Bitmap image(grey ? FreeImage_AllocateT(FIT_BITMAP, static_cast<int>(width),
+                                          static_cast<int>(height), 8)
+                    : FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height), 24));
+  if (grey) {
+    RGBQUAD* palette = FreeImage_GetPalette(image.get());
+    for (int i = 0; i < 256; ++i) {
+      palette[i].rgbRed = palette[i].rgbGreen = palette[i].rgbBlue = static_cast<BYTE>(i);
+    }
+  }
+  for (unsigned y = 0; y < height; ++y) {
+    BYTE* line = FreeImage_GetScanLine(image.get(), static_cast<int>(y));
+    for (unsigned x = 0; x < width; ++x) {
+      if (grey) {
+        line[x] = static_cast<BYTE>((x * 255) / (width > 1 ? width - 1 : 1));
+      } else {
+        line[x * 3 + FI_RGBA_RED] = static_cast<BYTE>((x * 255) / (width > 1 ? width - 1 : 1));
+        line[x * 3 + FI_RGBA_GREEN] = static_cast<BYTE>((y * 255) / (height > 1 ? height - 1 : 1));
+        line[x * 3 + FI_RGBA_BLUE] = 128;
+      }
+    }
+  }
+  FIMEMORY* memory = FreeImage_OpenMemory();
+  FreeImage_SaveToMemory(FIF_JPEG, image.get(), memory, JPEG_QUALITYSUPERB);
+  BYTE* data = nullptr;
+  DWORD size = 0;
+  FreeImage_AcquireMemory(memory, &data, &size);
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  FreeImage_CloseMemory(memory);
+  return bytes;
+}
+
+// The same bytes with an Exif block that holds only an orientation tag
+// (6: the stored grid must turn a quarter clockwise to stand upright).
+inline std::string withExifOrientation(const std::string& jpeg, uint16_t orientation) {
+  const std::string tiff = std::string("II*\0\x08\0\0\0", 8) +  // header, first directory at 8
+                           std::string("\x01\0", 2) +            // one entry
+                           std::string("\x12\x01\x03\0\x01\0\0\0", 8) +  // 0x0112 SHORT x1
+                           std::string(1, static_cast<char>(orientation & 0xFF)) +
+                           std::string(1, static_cast<char>(orientation >> 8)) +
+                           std::string("\0\0", 2) +  // value padding
+                           std::string("\0\0\0\0", 4);  // no next directory
+  const std::string payload = std::string("Exif\0\0", 6) + tiff;
+  const size_t length = payload.size() + 2;
+  std::string segment = "\xFF\xE1";
+  segment += static_cast<char>(length >> 8);
+  segment += static_cast<char>(length & 0xFF);
+  segment += payload;
+  return jpeg.substr(0, 2) + segment + jpeg.substr(2);
+}
+
+// The same bytes with the frame header claiming another size; the pixel data
+// stays that of the real picture.
+inline std::string withClaimedSize(std::string jpeg, uint16_t width, uint16_t height) {
+  for (size_t at = 2; at + 9 < jpeg.size();) {
+    const auto marker = static_cast<uint8_t>(jpeg[at + 1]);
+    const size_t length = static_cast<uint8_t>(jpeg[at + 2]) * 256u +
+                          static_cast<uint8_t>(jpeg[at + 3]);
+    if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
+      jpeg[at + 5] = static_cast<char>(height >> 8);
+      jpeg[at + 6] = static_cast<char>(height & 0xFF);
+      jpeg[at + 7] = static_cast<char>(width >> 8);
+      jpeg[at + 8] = static_cast<char>(width & 0xFF);
+      return jpeg;
+    }
+    at += 2 + length;
+  }
+  return jpeg;
+}
+
+// A CMYK JPEG, converted by ImageMagick from a colour one.
+inline std::string makeCmykJpeg(const TempDir& dir, unsigned width, unsigned height) {
+  const std::string rgb = dir.write("rgb-source.jpg", makeJpegBytes(width, height));
+  const std::string cmyk = dir.file("cmyk-source.jpg");
+  runProgram("/usr/bin/convert", {rgb, "-colorspace", "CMYK", cmyk});
+  return readFile(cmyk);
+}
+
+// The pixels as the converter itself decodes the file: upright, top row
+// first, four bytes red, green, blue, alpha each.
+inline std::vector<uint8_t> decodeRgba(const std::string& path) {
+  using kelvaro::engine::Bitmap;
+  Bitmap loaded(FreeImage_Load(FIF_JPEG, path.c_str(), JPEG_ACCURATE | JPEG_EXIFROTATE));
+  if (!loaded) return {};
+  Bitmap image(FreeImage_ConvertTo32Bits(loaded.get()));
+  const unsigned width = FreeImage_GetWidth(image.get());
+  const unsigned height = FreeImage_GetHeight(image.get());
+  std::vector<uint8_t> out;
+  out.reserve(size_t{width} * height * 4);
+  for (unsigned row = 0; row < height; ++row) {
+    const BYTE* line = FreeImage_GetScanLine(image.get(), static_cast<int>(height - 1 - row));
+    for (unsigned x = 0; x < width; ++x) {
+      out.push_back(line[x * 4 + FI_RGBA_RED]);
+      out.push_back(line[x * 4 + FI_RGBA_GREEN]);
+      out.push_back(line[x * 4 + FI_RGBA_BLUE]);
+      out.push_back(255);
+    }
+  }
+  return out;
+}
+
+}  // namespace support

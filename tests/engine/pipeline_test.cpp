@@ -1,0 +1,218 @@
+#include "engine/pipeline.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/image_oracle.h"
+#include "engine/jpeg_fixtures.h"
+#include "engine/psd_writer.h"
+#include "support/temp_dir.h"
+
+namespace kelvaro::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> folderListing(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class PipelineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitPsdWriter();
+    ApplyDefaults(settings, true);
+    fs::create_directory(out.path() + "out");
+    job.outputFolder = out.path() + "out/";
+    job.outputFormat = "psd";
+    job.autoBpp = 1;
+    job.consoleMode = 1;
+  }
+
+  bool convert(const std::string& input) {
+    job.inputFile = input;
+    return ConvertFile(settings, job, nullptr);
+  }
+
+  std::vector<std::string> outputs() const { return folderListing(job.outputFolder); }
+
+  support::TempDir in{"pipe-in"};
+  support::TempDir out{"pipe-out"};
+  Settings settings;
+  Job job;
+};
+
+TEST_F(PipelineTest, PlainJpegBecomesAnOpaqueFourChannelPsdWithTheSamePixels) {
+  const std::string input = in.write("photo.jpg", support::makeJpegBytes(45, 31));
+  ASSERT_TRUE(convert(input));
+
+  EXPECT_EQ(job.outputFile, job.outputFolder + "photo.psd");
+  EXPECT_EQ(outputs(), std::vector<std::string>{"photo.psd"}) << "temporary file left";
+  EXPECT_EQ(job.sourceBpp, 24);
+  EXPECT_EQ(job.outputBpp, 32);
+  EXPECT_EQ(job.imageWidth, 45);
+  EXPECT_EQ(job.imageHeight, 31);
+  EXPECT_EQ(job.frameNumber, 1);
+
+  const auto facts = support::identifyPicture(job.outputFile);
+  EXPECT_EQ(facts.width, 45);
+  EXPECT_EQ(facts.height, 31);
+  EXPECT_EQ(support::readRgba(job.outputFile), support::decodeRgba(input));
+  const auto layout = support::readPsdLayout(job.outputFile);
+  ASSERT_TRUE(layout.ok);
+  EXPECT_EQ(layout.channels, 4);
+  EXPECT_EQ(layout.planes[3], std::vector<uint8_t>(45 * 31, 255)) << "alpha not opaque";
+}
+
+TEST_F(PipelineTest, EveryKindOfJpegComesOutAsThirtyTwoBits) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int sourceBpp;
+    int width;
+    int height;
+  };
+  const std::string plain = support::makeJpegBytes(40, 24);
+  const Case cases[] = {
+      {"grey", support::makeJpegBytes(40, 24, true), 8, 40, 24},
+      // The decoder turns CMYK into RGB.
+      {"cmyk", support::makeCmykJpeg(in, 40, 24), 24, 40, 24},
+      // The decoder stands the picture upright before any step runs.
+      {"exif quarter turn", support::withExifOrientation(plain, 6), 24, 24, 40},
+      {"exif upright", support::withExifOrientation(plain, 1), 24, 40, 24},
+  };
+  ASSERT_EQ(support::runProgram("/usr/bin/identify", {"-format", "%[colorspace]",
+                                                      in.file("cmyk-source.jpg")}).out,
+            "CMYK");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string input = in.write(std::string(c.name) + ".jpg", c.bytes);
+    ASSERT_TRUE(convert(input));
+    EXPECT_EQ(job.sourceBpp, c.sourceBpp);
+    const auto layout = support::readPsdLayout(job.outputFile);
+    ASSERT_TRUE(layout.ok);
+    EXPECT_EQ(layout.channels, 4);
+    EXPECT_EQ(layout.width, c.width);
+    EXPECT_EQ(layout.height, c.height);
+    EXPECT_EQ(support::readRgba(job.outputFile), support::decodeRgba(input));
+  }
+}
+
+TEST_F(PipelineTest, InputThatCannotBeDecodedFailsWithoutWritingAnything) {
+  const std::string jpeg = support::makeJpegBytes(64, 48);
+  const std::string png = "\x89PNG\r\n\x1a\n" + std::string(64, '\0');
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"png named jpg", png},
+      {"garbage", std::string(4096, '\x5a')},
+      {"cut inside its headers", jpeg.substr(0, 100)},
+      {"only the start marker", "\xFF\xD8"},
+      // A few hundred bytes claiming 65500 x 65500 pixels, refused from the
+      // header alone instead of allocating 12 GiB.
+      {"claims 65500 x 65500", support::withClaimedSize(jpeg, 65500, 65500)},
+      // Larger than a PSD can be, with nothing in the chain to shrink it.
+      {"wider than a psd", support::makeJpegBytes(kMaxPsdSide + 1, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(convert(in.write("input.jpg", c.bytes)));
+    EXPECT_TRUE(outputs().empty());
+  }
+  EXPECT_FALSE(convert(in.file("missing.jpg")));
+  EXPECT_TRUE(outputs().empty());
+}
+
+TEST_F(PipelineTest, PictureCutShortEitherConvertsWholeOrFailsCleanly) {
+  const std::string jpeg = support::makeJpegBytes(64, 48);
+  const std::string input = in.write("cut.jpg", jpeg.substr(0, jpeg.size() * 2 / 3));
+  if (convert(input)) {
+    const auto layout = support::readPsdLayout(job.outputFile);
+    EXPECT_TRUE(layout.ok);
+    EXPECT_EQ(layout.width, 64);
+  } else {
+    EXPECT_TRUE(outputs().empty());
+  }
+}
+
+TEST_F(PipelineTest, AnEarlierOutputIsReplacedEvenWhenReadOnly) {
+  const std::string earlier = job.outputFolder + "photo.psd";
+  std::ofstream(earlier) << "earlier";
+  fs::permissions(earlier, fs::perms::owner_read);
+  ASSERT_TRUE(convert(in.write("photo.jpg", support::makeJpegBytes(16, 16))));
+  EXPECT_TRUE(support::readPsdLayout(earlier).ok);
+  EXPECT_EQ(outputs(), std::vector<std::string>{"photo.psd"});
+}
+
+TEST_F(PipelineTest, AFailedWriteKeepsTheEarlierOutputAndLeavesNoTemporaryFile) {
+  const std::string earlier = job.outputFolder + "photo.psd";
+  std::ofstream(earlier) << "earlier";
+  const std::string input = in.write("photo.jpg", support::makeJpegBytes(200, 150));
+  // A full disk: the child may write 16 kB, far less than the PSD needs.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16 * 1024, 16 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(convert(input) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a file cut short counted as converted";
+  EXPECT_EQ(support::readFile(earlier), "earlier");
+  EXPECT_EQ(outputs(), std::vector<std::string>{"photo.psd"});
+}
+
+TEST_F(PipelineTest, AFolderUnderTheOutputNameFailsTheFileAndStaysAlone) {
+  fs::create_directory(job.outputFolder + "photo.psd");
+  std::ofstream(job.outputFolder + "photo.psd/inside") << "kept";
+  EXPECT_FALSE(convert(in.write("photo.jpg", support::makeJpegBytes(16, 16))));
+  EXPECT_EQ(outputs(), std::vector<std::string>{"photo.psd"}) << "temporary file left";
+  EXPECT_EQ(support::readFile(job.outputFolder + "photo.psd/inside"), "kept");
+}
+
+TEST_F(PipelineTest, AMissingOutputFolderFailsTheFile) {
+  job.outputFolder = out.path() + "absent/";
+  EXPECT_FALSE(convert(in.write("photo.jpg", support::makeJpegBytes(16, 16))));
+  EXPECT_FALSE(fs::exists(job.outputFolder));
+}
+
+TEST_F(PipelineTest, NamesWithSpacesQuotesAndNonAsciiCharactersSurvive) {
+  const std::string name = "Fl\xC3\xBC" "ge 'am' \"See\" \xE6\x97\xA5";
+  const std::string input = in.write(name + ".jpg", support::makeJpegBytes(16, 16));
+  ASSERT_TRUE(convert(input));
+  EXPECT_EQ(outputs(), std::vector<std::string>{name + ".psd"});
+  EXPECT_TRUE(support::readPsdLayout(job.outputFile).ok);
+}
+
+TEST_F(PipelineTest, GreyscaleThresholdAndDitherStillGiveAThirtyTwoBitPicture) {
+  settings.Adjustment.doImageGreyscale = 1;
+  settings.Adjustment.doImageThreshold = 1;
+  settings.Adjustment.imageThreshold = 128;
+  settings.Adjustment.doImageDither = 1;
+  ASSERT_TRUE(convert(in.write("photo.jpg", support::makeJpegBytes(32, 20))));
+  const auto layout = support::readPsdLayout(job.outputFile);
+  ASSERT_TRUE(layout.ok);
+  EXPECT_EQ(layout.channels, 4);
+  for (int c = 0; c < 3; ++c) {
+    for (uint8_t v : layout.planes[c]) ASSERT_TRUE(v == 0 || v == 255) << "not black and white";
+  }
+}
+
+}  // namespace
+}  // namespace kelvaro::engine
