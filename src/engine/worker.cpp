@@ -1,0 +1,94 @@
+#include "engine/worker.h"
+
+#include <algorithm>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "engine/formats.h"
+#include "engine/pipeline.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+
+namespace kelvaro::engine {
+
+namespace {
+
+bool isRunning(WorkerRun& run) {
+  std::lock_guard<std::mutex> hold(run.progressLock);
+  return run.progress.running == 1;
+}
+
+void publishStart(WorkerRun& run, int32_t index, int64_t previousMs) {
+  std::lock_guard<std::mutex> hold(run.progressLock);
+  run.progress.fileIndex = index;
+  run.progress.currentFile = run.job.inputFile;
+  run.progress.lastFileMs = previousMs;
+}
+
+// Sets the modification time to whole seconds and leaves the access time.
+void setModificationTime(const std::string& path, std::time_t seconds) {
+  const timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
+  utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+}  // namespace
+
+void ApplyFileTimestamp(const Settings& settings, const Job& job) {
+  switch (settings.Advanced.fileTimestamp) {
+    case 1: {
+      struct stat input {};
+      if (stat(job.inputFile.c_str(), &input) == 0) {
+        setModificationTime(job.outputFile, input.st_mtim.tv_sec);
+      }
+      break;
+    }
+    case 2:
+      setModificationTime(job.outputFile, platform::localToUtc(settings.Advanced.customTimestamp));
+      break;
+    default:
+      break;
+  }
+}
+
+int ConversionWorker(WorkerRun& run) {
+  const bool debug = run.job.consoleMode == 1 && run.job.logLevel == "DEBUG";
+  const auto print = [&](std::string_view head, std::string_view tail) {
+    if (debug && run.printLine) run.printLine(std::string(head) + std::string(tail));
+  };
+  const FileConverter convert = run.convert ? run.convert : FileConverter(ConvertFile);
+  const auto now = [&] { return run.clockMs ? run.clockMs() : platform::monotonicMs(); };
+
+  int32_t visited = 0;
+  int32_t converted = 0;
+  int64_t previousMs = 0;
+  for (auto entry = run.inputFiles.begin(); isRunning(run) && entry != run.inputFiles.end();
+       ++entry) {
+    ++visited;
+    run.job.inputFile = entry->first;
+    run.job.subfolder = entry->second.subfolder;
+    publishStart(run, visited, previousMs);
+    print("Processing: ", run.job.inputFile);
+    if (debug) print("File Format: ", DetectFileSignature(run.job.inputFile));
+
+    const int64_t started = now();
+    if (convert(run.settings, run.job, run.font)) {
+      print("[OK] Saving As: ", run.job.outputFile);
+      ++converted;
+      previousMs = std::max(now() - started, kMinFileMs);
+      run.job.randomNumber = platform::randomInt(1, 99999);
+      ++run.job.counter;
+      ApplyFileTimestamp(run.settings, run.job);
+    } else {
+      previousMs = 0;
+      print("[ERROR] Unable to convert the file!", "");
+    }
+  }
+
+  std::lock_guard<std::mutex> hold(run.progressLock);
+  run.progress.convertedCount = converted;
+  return 0;
+}
+
+}  // namespace kelvaro::engine

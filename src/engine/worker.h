@@ -1,0 +1,58 @@
+#pragma once
+// The body of the one background thread that converts the files of a run.
+// Both front ends start it after filling the input list and the job, wait
+// for it or watch its Progress, and read Progress.convertedCount after it.
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string_view>
+
+#include "platform/watermark_font.h"
+#include "settings/settings.h"
+
+namespace kelvaro::engine {
+
+// Prints one line of the console run's debug output.
+using LinePrinter = std::function<void(std::string_view line)>;
+
+using FileConverter =
+    std::function<bool(const Settings&, Job&, const platform::WatermarkFont*)>;
+
+// What a run shares with the worker. The front end leaves settings,
+// inputFiles and the job's run parameters alone until the worker has ended;
+// progress is touched on either side only while holding progressLock.
+struct WorkerRun {
+  WorkerRun(const Settings& settings_, Job& job_, const InputFileList& inputFiles_,
+            Progress& progress_, std::mutex& progressLock_)
+      : settings(settings_),
+        job(job_),
+        inputFiles(inputFiles_),
+        progress(progress_),
+        progressLock(progressLock_) {}
+
+  const Settings& settings;
+  Job& job;
+  const InputFileList& inputFiles;
+  Progress& progress;
+  std::mutex& progressLock;
+  const platform::WatermarkFont* font = nullptr;
+  LinePrinter printLine;  // debug lines of a console run; none when empty
+  FileConverter convert;  // ConvertFile when empty
+  std::function<int64_t()> clockMs;  // platform::monotonicMs when empty
+};
+
+// No converted file is published as faster than this.
+inline constexpr int64_t kMinFileMs = 1000;
+
+// Converts every entry of the input list in the list's order until it is
+// exhausted or progress.running is cleared; a file in progress is always
+// finished. Stores the number of converted files in progress.convertedCount
+// as its last act. Returns 0.
+int ConversionWorker(WorkerRun& run);
+
+// Gives the converted file its modification time by Advanced.fileTimestamp:
+// 1 the input file's, 2 Advanced.customTimestamp (a local time); any other
+// mode leaves it as written. Failures are ignored.
+void ApplyFileTimestamp(const Settings& settings, const Job& job);
+
+}  // namespace kelvaro::engine
