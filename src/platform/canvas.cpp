@@ -1,0 +1,227 @@
+#include "platform/canvas.h"
+
+#include <png.h>
+
+#include <utility>
+
+#include "platform/canvas_context.h"
+
+namespace kelvaro::platform {
+namespace {
+
+uint8_t Premultiply(uint8_t channel, uint8_t alpha) {
+  return static_cast<uint8_t>((channel * alpha + 127) / 255);
+}
+
+uint8_t Unpremultiply(uint8_t channel, uint8_t alpha) {
+  if (alpha == 0) return 0;
+  const int straight = (channel * 255 + alpha / 2) / alpha;
+  return static_cast<uint8_t>(straight > 255 ? 255 : straight);
+}
+
+// cairo's ARGB32: one native-endian word per pixel, alpha in the top byte.
+uint32_t Pack(Color c) {
+  return static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(Premultiply(c.r, c.a)) << 16 |
+         static_cast<uint32_t>(Premultiply(c.g, c.a)) << 8 | Premultiply(c.b, c.a);
+}
+
+Color Unpack(uint32_t word) {
+  const auto a = static_cast<uint8_t>(word >> 24);
+  return {Unpremultiply(static_cast<uint8_t>(word >> 16), a),
+          Unpremultiply(static_cast<uint8_t>(word >> 8), a), Unpremultiply(static_cast<uint8_t>(word), a),
+          a};
+}
+
+// Direct access to the pixel words, valid between flush and markDirty.
+class PixelWords {
+ public:
+  explicit PixelWords(cairo_surface_t* surface)
+      : surface_(surface),
+        data_(cairo_image_surface_get_data(surface)),
+        stride_(cairo_image_surface_get_stride(surface)) {
+    cairo_surface_flush(surface_);
+  }
+  ~PixelWords() { cairo_surface_mark_dirty(surface_); }
+  PixelWords(const PixelWords&) = delete;
+  PixelWords& operator=(const PixelWords&) = delete;
+
+  uint32_t* row(int y) const { return reinterpret_cast<uint32_t*>(data_ + static_cast<ptrdiff_t>(y) * stride_); }
+
+ private:
+  cairo_surface_t* surface_;
+  unsigned char* data_;
+  int stride_;
+};
+
+void SetSource(cairo_t* cr, Color c) {
+  cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+}
+
+}  // namespace
+
+Color ColorFromValue(uint32_t value) {
+  return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+          static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+}
+
+std::optional<Canvas> Canvas::Create(int width, int height) {
+  if (width < 1 || height < 1) return std::nullopt;
+  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return std::nullopt;
+  return Canvas(std::move(surface));
+}
+
+std::optional<Canvas> Canvas::Create(int width, int height, Color fill) {
+  auto canvas = Create(width, height);
+  if (!canvas) return std::nullopt;
+  const uint32_t word = Pack(fill);
+  PixelWords words(canvas->surface());
+  for (int y = 0; y < height; ++y) {
+    uint32_t* row = words.row(y);
+    for (int x = 0; x < width; ++x) row[x] = word;
+  }
+  return canvas;
+}
+
+int Canvas::width() const { return cairo_image_surface_get_width(surface_.get()); }
+
+int Canvas::height() const { return cairo_image_surface_get_height(surface_.get()); }
+
+Color Canvas::pixel(int x, int y) const {
+  cairo_surface_flush(surface_.get());
+  const unsigned char* data = cairo_image_surface_get_data(surface_.get());
+  const int stride = cairo_image_surface_get_stride(surface_.get());
+  return Unpack(reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride)[x]);
+}
+
+void Canvas::setPixel(int x, int y, Color color) {
+  PixelWords words(surface_.get());
+  words.row(y)[x] = Pack(color);
+}
+
+void Canvas::setRowRgba(int y, const uint8_t* rgba) {
+  PixelWords words(surface_.get());
+  uint32_t* row = words.row(y);
+  const int w = width();
+  for (int x = 0; x < w; ++x, rgba += 4) row[x] = Pack({rgba[0], rgba[1], rgba[2], rgba[3]});
+}
+
+void Canvas::fill(Color color) {
+  CairoContext cr(surface_.get());
+  SetSource(cr.get(), color);
+  cairo_paint(cr.get());
+}
+
+void Canvas::fillRectangle(double x, double y, double w, double h, Color color) {
+  CairoContext cr(surface_.get());
+  SetSource(cr.get(), color);
+  cairo_rectangle(cr.get(), x, y, w, h);
+  cairo_fill(cr.get());
+}
+
+void Canvas::fillPolygon(std::span<const Point> corners, Color color) {
+  if (corners.size() < 3) return;
+  CairoContext cr(surface_.get());
+  SetSource(cr.get(), color);
+  cairo_move_to(cr.get(), corners[0].x, corners[0].y);
+  for (const Point& p : corners.subspan(1)) cairo_line_to(cr.get(), p.x, p.y);
+  cairo_close_path(cr.get());
+  cairo_fill(cr.get());
+}
+
+void Canvas::floodFill(int x, int y, Color color) {
+  const int w = width();
+  const int h = height();
+  if (x < 0 || y < 0 || x >= w || y >= h) return;
+  PixelWords words(surface_.get());
+  const uint32_t target = words.row(y)[x];
+  const uint32_t replacement = Pack(color);
+  if (target == replacement) return;
+
+  // Scanline fill: every popped seed paints its whole run on its row and
+  // pushes one seed per run of matching pixels directly above and below.
+  std::vector<std::pair<int, int>> seeds{{x, y}};
+  while (!seeds.empty()) {
+    auto [sx, sy] = seeds.back();
+    seeds.pop_back();
+    uint32_t* row = words.row(sy);
+    if (row[sx] != target) continue;
+    int left = sx;
+    while (left > 0 && row[left - 1] == target) --left;
+    int right = sx;
+    while (right + 1 < w && row[right + 1] == target) ++right;
+    for (int i = left; i <= right; ++i) row[i] = replacement;
+    for (int ny : {sy - 1, sy + 1}) {
+      if (ny < 0 || ny >= h) continue;
+      const uint32_t* next = words.row(ny);
+      bool inRun = false;
+      for (int i = left; i <= right; ++i) {
+        const bool match = next[i] == target;
+        if (match && !inRun) seeds.emplace_back(i, ny);
+        inRun = match;
+      }
+    }
+  }
+}
+
+void Canvas::drawImage(const Canvas& source, int x, int y, uint8_t opacity, PixelFilter filter) {
+  cairo_surface_t* drawn = source.surface();
+  std::optional<Canvas> filtered;
+  if (filter) {
+    filtered = Create(source.width(), source.height());
+    if (!filtered) return;
+    cairo_surface_flush(source.surface());
+    const unsigned char* data = cairo_image_surface_get_data(source.surface());
+    const int stride = cairo_image_surface_get_stride(source.surface());
+    PixelWords out(filtered->surface());
+    for (int row = 0; row < source.height(); ++row) {
+      const auto* in = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(row) * stride);
+      uint32_t* dst = out.row(row);
+      for (int col = 0; col < source.width(); ++col) dst[col] = Pack(filter(Unpack(in[col])));
+    }
+    drawn = filtered->surface();
+  }
+  CairoContext cr(surface_.get());
+  cairo_set_source_surface(cr.get(), drawn, x, y);
+  cairo_paint_with_alpha(cr.get(), opacity / 255.0);
+}
+
+std::vector<uint8_t> Canvas::encodePng() const {
+  const int w = width();
+  const int h = height();
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  cairo_surface_flush(surface_.get());
+  const unsigned char* data = cairo_image_surface_get_data(surface_.get());
+  const int stride = cairo_image_surface_get_stride(surface_.get());
+  uint8_t* out = rgba.data();
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+    for (int x = 0; x < w; ++x, out += 4) {
+      const Color c = Unpack(row[x]);
+      out[0] = c.r;
+      out[1] = c.g;
+      out[2] = c.b;
+      out[3] = c.a;
+    }
+  }
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(w);
+  image.height = static_cast<png_uint_32>(h);
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return {};
+  }
+  std::vector<uint8_t> png(size);
+  const bool written =
+      png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr) != 0;
+  png_image_free(&image);
+  if (!written) return {};
+  png.resize(size);
+  return png;
+}
+
+}  // namespace kelvaro::platform

@@ -1,0 +1,179 @@
+// Loading picture files into canvases: the format is told by the first
+// bytes, never by the file name.
+#include <cstdio>
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <memory>
+
+#include "platform/canvas.h"
+#include "platform/canvas_decode.h"
+
+namespace kelvaro::platform {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+struct PngImageFree {
+  void operator()(png_image* image) const { png_image_free(image); }
+};
+
+struct JpegError {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void JpegErrorExit(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+}
+
+// A warning means damaged data that libjpeg would paper over with grey;
+// such a file counts as corrupt.
+void JpegCountWarnings(j_common_ptr info, int level) {
+  if (level < 0) ++info->err->num_warnings;
+}
+
+// libjpeg reports errors by longjmp, so the two steps that can fail run in
+// functions that hold nothing needing a destructor.
+bool JpegReadHeader(jpeg_decompress_struct* info, JpegError* error) {
+  if (setjmp(error->jump)) return false;
+  jpeg_read_header(info, TRUE);
+  info->out_color_space =
+      (info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK) ? JCS_CMYK
+                                                                                   : JCS_RGB;
+  return true;
+}
+
+bool JpegReadPixels(jpeg_decompress_struct* info, JpegError* error, uint8_t* rows,
+                    size_t rowBytes) {
+  if (setjmp(error->jump)) return false;
+  jpeg_start_decompress(info);
+  while (info->output_scanline < info->output_height) {
+    JSAMPROW row = rows + static_cast<size_t>(info->output_scanline) * rowBytes;
+    jpeg_read_scanlines(info, &row, 1);
+  }
+  jpeg_finish_decompress(info);
+  return true;
+}
+
+struct JpegDestroy {
+  void operator()(jpeg_decompress_struct* info) const { jpeg_destroy_decompress(info); }
+};
+
+// Rows come in as RGB or CMYK samples (3 or 4 per pixel) and are widened in
+// place to RGBA, walking backwards so no sample is overwritten before use.
+void WidenToRgba(RgbaImage& image, int components, bool invertedCmyk) {
+  const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+  uint8_t* p = image.pixels.data();
+  for (size_t i = count; i-- > 0;) {
+    const uint8_t* in = p + i * static_cast<size_t>(components);
+    uint8_t* out = p + i * 4;
+    if (components == 4) {
+      // Adobe writes CMYK inverted (255 is no ink); others write it plainly.
+      const int c = invertedCmyk ? in[0] : 255 - in[0];
+      const int m = invertedCmyk ? in[1] : 255 - in[1];
+      const int y = invertedCmyk ? in[2] : 255 - in[2];
+      const int k = invertedCmyk ? in[3] : 255 - in[3];
+      out[0] = static_cast<uint8_t>(c * k / 255);
+      out[1] = static_cast<uint8_t>(m * k / 255);
+      out[2] = static_cast<uint8_t>(y * k / 255);
+    } else {
+      const uint8_t r = in[0], g = in[1], b = in[2];
+      out[0] = r;
+      out[1] = g;
+      out[2] = b;
+    }
+    out[3] = 255;
+  }
+}
+
+std::optional<Canvas> ToCanvas(const RgbaImage& image) {
+  auto canvas = Canvas::Create(image.width, image.height);
+  if (!canvas) return std::nullopt;
+  const size_t rowBytes = static_cast<size_t>(image.width) * 4;
+  for (int y = 0; y < image.height; ++y) {
+    canvas->setRowRgba(y, image.pixels.data() + static_cast<size_t>(y) * rowBytes);
+  }
+  return canvas;
+}
+
+}  // namespace
+
+bool WithinLoadCap(int64_t width, int64_t height) {
+  return width >= 1 && height >= 1 && width <= kMaxLoadedImageSide &&
+         height <= kMaxLoadedImageSide && width * height <= kMaxLoadedImagePixels;
+}
+
+std::optional<RgbaImage> DecodePng(std::FILE* file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  std::unique_ptr<png_image, PngImageFree> guard(&image);
+  if (!png_image_begin_read_from_stdio(&image, file)) return std::nullopt;
+  if (!WithinLoadCap(image.width, image.height)) return std::nullopt;
+  RgbaImage result;
+  result.width = static_cast<int>(image.width);
+  result.height = static_cast<int>(image.height);
+  result.hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+  image.format = PNG_FORMAT_RGBA;
+  result.pixels.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, result.pixels.data(), 0, nullptr)) {
+    return std::nullopt;
+  }
+  return result;
+}
+
+std::optional<RgbaImage> DecodeJpeg(std::FILE* file) {
+  jpeg_decompress_struct info{};
+  JpegError error{};
+  info.err = jpeg_std_error(&error.manager);
+  error.manager.error_exit = JpegErrorExit;
+  error.manager.emit_message = JpegCountWarnings;
+  jpeg_create_decompress(&info);
+  std::unique_ptr<jpeg_decompress_struct, JpegDestroy> guard(&info);
+  jpeg_stdio_src(&info, file);
+  if (!JpegReadHeader(&info, &error)) return std::nullopt;
+  if (!WithinLoadCap(info.image_width, info.image_height)) return std::nullopt;
+
+  RgbaImage result;
+  result.width = static_cast<int>(info.image_width);
+  result.height = static_cast<int>(info.image_height);
+  const int components = info.out_color_space == JCS_CMYK ? 4 : 3;
+  result.pixels.resize(static_cast<size_t>(result.width) * static_cast<size_t>(result.height) * 4);
+  if (!JpegReadPixels(&info, &error, result.pixels.data(),
+                      static_cast<size_t>(result.width) * static_cast<size_t>(components)) ||
+      error.manager.num_warnings > 0) {
+    return std::nullopt;
+  }
+  WidenToRgba(result, components, info.saw_Adobe_marker != 0);
+  return result;
+}
+
+std::optional<LoadedImage> loadImageFile(const std::string& path) {
+  File file(std::fopen(path.c_str(), "rb"));
+  if (!file) return std::nullopt;
+  unsigned char magic[8] = {};
+  const size_t got = std::fread(magic, 1, sizeof magic, file.get());
+  if (std::fseek(file.get(), 0, SEEK_SET) != 0) return std::nullopt;
+
+  static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::optional<RgbaImage> decoded;
+  if (got >= 8 && std::memcmp(magic, kPng, 8) == 0) {
+    decoded = DecodePng(file.get());
+  } else if (got >= 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF) {
+    decoded = DecodeJpeg(file.get());
+  } else if (got >= 2 && magic[0] == 'B' && magic[1] == 'M') {
+    decoded = DecodeBmp(file.get());
+  }
+  if (!decoded) return std::nullopt;
+  auto canvas = ToCanvas(*decoded);
+  if (!canvas) return std::nullopt;
+  return LoadedImage{std::move(*canvas), decoded->hasAlpha};
+}
+
+}  // namespace kelvaro::platform

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+#include <zlib.h>
+
+#include "platform/canvas.h"
+#include "support/temp_dir.h"
+
+namespace kelvaro::platform {
+namespace {
+
+void Put16(std::string& s, uint32_t v) {
+  s += static_cast<char>(v & 0xFF);
+  s += static_cast<char>((v >> 8) & 0xFF);
+}
+void Put32(std::string& s, uint32_t v) {
+  Put16(s, v & 0xFFFF);
+  Put16(s, v >> 16);
+}
+void PutBig32(std::string& s, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xFF);
+}
+
+// A BMP with a plain 40-byte info header; rows are given top to bottom,
+// already padded, and stored bottom-up unless topDown.
+std::string Bmp(int width, int height, int bpp, const std::vector<uint32_t>& palette,
+                const std::vector<std::string>& rowsTopDown, bool topDown = false,
+                uint32_t compression = 0) {
+  std::string pixels;
+  if (topDown) {
+    for (const auto& row : rowsTopDown) pixels += row;
+  } else {
+    for (auto it = rowsTopDown.rbegin(); it != rowsTopDown.rend(); ++it) pixels += *it;
+  }
+  const uint32_t offset = 14 + 40 + static_cast<uint32_t>(palette.size()) * 4;
+  std::string s = "BM";
+  Put32(s, offset + static_cast<uint32_t>(pixels.size()));
+  Put32(s, 0);
+  Put32(s, offset);
+  Put32(s, 40);
+  Put32(s, static_cast<uint32_t>(width));
+  Put32(s, static_cast<uint32_t>(topDown ? -height : height));
+  Put16(s, 1);
+  Put16(s, static_cast<uint32_t>(bpp));
+  Put32(s, compression);
+  Put32(s, static_cast<uint32_t>(pixels.size()));
+  Put32(s, 2835);
+  Put32(s, 2835);
+  Put32(s, static_cast<uint32_t>(palette.size()));
+  Put32(s, 0);
+  for (uint32_t bgr : palette) Put32(s, bgr);
+  return s + pixels;
+}
+
+std::string Chunk(const std::string& type, const std::string& data) {
+  std::string s;
+  PutBig32(s, static_cast<uint32_t>(data.size()));
+  std::string body = type + data;
+  s += body;
+  PutBig32(s, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                          static_cast<uInt>(body.size()))));
+  return s;
+}
+
+// Signature and header only: enough for the dimensions to be read.
+std::string PngHeaderOnly(uint32_t width, uint32_t height) {
+  std::string ihdr;
+  PutBig32(ihdr, width);
+  PutBig32(ihdr, height);
+  ihdr += std::string("\x08\x06\x00\x00\x00", 5);
+  return std::string("\x89PNG\r\n\x1A\n", 8) + Chunk("IHDR", ihdr);
+}
+
+std::string Jpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr error{};
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 100, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
+  for (int x = 0; x < width; ++x) {
+    row[static_cast<size_t>(x) * 3] = r;
+    row[static_cast<size_t>(x) * 3 + 1] = g;
+    row[static_cast<size_t>(x) * 3 + 2] = b;
+  }
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW p = row.data();
+    jpeg_write_scanlines(&info, &p, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::string bytes(reinterpret_cast<char*>(buffer), size);
+  jpeg_destroy_compress(&info);
+  free(buffer);
+  return bytes;
+}
+
+class ImageFiles : public ::testing::Test {
+ protected:
+  support::TempDir dir_{"canvas"};
+};
+
+TEST_F(ImageFiles, PngRoundTripKeepsStraightColours) {
+  auto canvas = Canvas::Create(3, 2);
+  ASSERT_TRUE(canvas);
+  canvas->setPixel(0, 0, {255, 0, 0, 255});
+  canvas->setPixel(1, 0, {10, 200, 30, 128});
+  canvas->setPixel(2, 1, {250, 250, 250, 3});
+  const std::vector<uint8_t> png = canvas->encodePng();
+  ASSERT_FALSE(png.empty());
+  const std::string path =
+      dir_.write("round.png", std::string(png.begin(), png.end()));
+
+  auto loaded = loadImageFile(path);
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(loaded->hasAlpha);
+  ASSERT_EQ(loaded->canvas.width(), 3);
+  ASSERT_EQ(loaded->canvas.height(), 2);
+  EXPECT_EQ(loaded->canvas.pixel(0, 0), (Color{255, 0, 0, 255}));
+  const Color half = loaded->canvas.pixel(1, 0);
+  EXPECT_EQ(half.a, 128);
+  EXPECT_NEAR(half.r, 10, 1);
+  EXPECT_NEAR(half.g, 200, 1);
+  EXPECT_NEAR(half.b, 30, 1);
+  EXPECT_EQ(loaded->canvas.pixel(0, 1), (Color{0, 0, 0, 0}));
+  EXPECT_EQ(loaded->canvas.pixel(2, 1).a, 3);
+}
+
+struct BmpCase {
+  const char* name;
+  std::string bytes;
+  Color topLeft;
+  Color bottomRight;
+  bool hasAlpha;
+};
+
+TEST_F(ImageFiles, DecodesBmpVariants) {
+  const std::string bgr24Top = std::string("\x00\x00\xFF\x00\xFF\x00", 6) + std::string(2, '\0');
+  const std::string bgr24Bottom = std::string("\xFF\x00\x00\x10\x20\x30", 6) + std::string(2, '\0');
+  const std::vector<BmpCase> cases = {
+      {"24-bit bottom-up", Bmp(2, 2, 24, {}, {bgr24Top, bgr24Bottom}), {255, 0, 0, 255},
+       {0x30, 0x20, 0x10, 255}, false},
+      {"24-bit top-down", Bmp(2, 2, 24, {}, {bgr24Top, bgr24Bottom}, true), {255, 0, 0, 255},
+       {0x30, 0x20, 0x10, 255}, false},
+      {"8-bit palette", Bmp(2, 2, 8, {0x0000FF, 0x00FF00}, {std::string("\x00\x01\0\0", 4),
+                                                          std::string("\x01\x00\0\0", 4)}),
+       {0, 0, 255, 255}, {0, 0, 255, 255}, false},
+      {"1-bit palette", Bmp(2, 2, 1, {0x000000, 0xFFFFFF}, {std::string("\x80\0\0\0", 4),
+                                                         std::string("\x40\0\0\0", 4)}),
+       {255, 255, 255, 255}, {255, 255, 255, 255}, false},
+      {"16-bit 5-5-5", Bmp(1, 1, 16, {}, {std::string("\x00\x7C\0\0", 4)}), {255, 0, 0, 255},
+       {255, 0, 0, 255}, false},
+      {"32-bit with alpha", Bmp(2, 1, 32, {}, {std::string("\xFF\x00\x00\x80\x00\x00\xFF\xFF", 8)}),
+       {0, 0, 255, 128}, {255, 0, 0, 255}, true},
+      {"32-bit with unused fourth byte",
+       Bmp(2, 1, 32, {}, {std::string("\xFF\x00\x00\x00\x00\x00\xFF\x00", 8)}),
+       {0, 0, 255, 255}, {255, 0, 0, 255}, true},
+  };
+  for (const BmpCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto loaded = loadImageFile(dir_.write("case.bmp", c.bytes));
+    ASSERT_TRUE(loaded);
+    const Canvas& canvas = loaded->canvas;
+    EXPECT_EQ(canvas.pixel(0, 0), c.topLeft);
+    EXPECT_EQ(canvas.pixel(canvas.width() - 1, canvas.height() - 1), c.bottomRight);
+    EXPECT_EQ(loaded->hasAlpha, c.hasAlpha);
+  }
+}
+
+TEST_F(ImageFiles, DecodesJpegWithoutAlphaWhateverItsName) {
+  auto loaded = loadImageFile(dir_.write("named.png", Jpeg(8, 4, 200, 40, 40)));
+  ASSERT_TRUE(loaded);
+  EXPECT_FALSE(loaded->hasAlpha);
+  EXPECT_EQ(loaded->canvas.width(), 8);
+  EXPECT_EQ(loaded->canvas.height(), 4);
+  const Color c = loaded->canvas.pixel(3, 2);
+  EXPECT_NEAR(c.r, 200, 4);
+  EXPECT_NEAR(c.g, 40, 4);
+  EXPECT_NEAR(c.b, 40, 4);
+  EXPECT_EQ(c.a, 255);
+}
+
+TEST_F(ImageFiles, RefusesUnreadableCorruptAndOversizedFiles) {
+  const std::string goodBmp = Bmp(2, 2, 24, {}, {std::string(8, '\x7F'), std::string(8, '\x7F')});
+  const std::string jpeg = Jpeg(16, 16, 1, 2, 3);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"empty", ""},
+      {"text", "hello, this is not a picture"},
+      {"png wider than the side cap", PngHeaderOnly(20000, 1)},
+      {"png above the pixel cap", PngHeaderOnly(8000, 8000)},
+      {"png of absurd size", PngHeaderOnly(100000, 100000)},
+      {"png header without pixel data", PngHeaderOnly(4, 4)},
+      {"png with a broken header checksum",
+       [] {
+         std::string s = PngHeaderOnly(4, 4);
+         s[s.size() - 1] = static_cast<char>(s[s.size() - 1] ^ 1);
+         return s;
+       }()},
+      {"bmp truncated in its pixels", goodBmp.substr(0, goodBmp.size() - 3)},
+      {"bmp truncated in its header", goodBmp.substr(0, 30)},
+      {"bmp of absurd size", Bmp(70000, 70000, 24, {}, {})},
+      {"bmp with zero width", Bmp(0, 2, 24, {}, {"", ""})},
+      {"bmp run-length encoded", Bmp(2, 2, 8, {0, 0}, {std::string(4, '\0'), std::string(4, '\0')},
+                                     false, 1)},
+      {"bmp with 2 bits per pixel", Bmp(2, 2, 2, {0, 0, 0, 0}, {std::string(4, '\0'),
+                                                              std::string(4, '\0')})},
+      {"jpeg cut short after its header", jpeg.substr(0, 200)},
+      {"jpeg signature only", "\xFF\xD8\xFF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(loadImageFile(dir_.write("bad.bin", c.bytes)));
+  }
+  EXPECT_FALSE(loadImageFile(dir_.file("missing.png")));
+  EXPECT_FALSE(loadImageFile(dir_.path()));
+}
+
+}  // namespace
+}  // namespace kelvaro::platform
