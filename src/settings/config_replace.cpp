@@ -1,0 +1,110 @@
+#include "settings/config_replace.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kelvaro {
+
+namespace {
+
+// The folder part of a path, with its trailing "/"; "" for a bare name.
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The path with every symbolic link at its end replaced by what it names.
+// Nothing for a loop of links or an unreadable one.
+std::optional<std::string> followLinks(std::string path) {
+  constexpr int kMaxLinks = 40;  // as the kernel's own limit
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char target[PATH_MAX];
+    const ssize_t n = readlink(path.c_str(), target, sizeof target);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof target) return std::nullopt;
+    std::string next(target, static_cast<size_t>(n));
+    path = next.front() == '/' ? next : folderOf(path) + next;
+  }
+  return std::nullopt;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// A new, exclusively created file beside the target; 0666 lets the umask
+// decide a new file's permissions as it would for any other program.
+int createTemporary(const std::string& target, std::string& tempPath) {
+  static std::atomic<unsigned> serial{0};
+  const std::string folder = folderOf(target);
+  const std::string name = target.substr(folder.size());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = folder + "." + name + "." + std::to_string(getpid()) + "-" +
+               std::to_string(serial++) + ".tmp";
+    const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Only root may give a file away; for anyone else the owner already matches
+// or cannot be kept, which is no reason to lose the new settings.
+void keepOwner(int fd, const struct stat& old) {
+  [[maybe_unused]] const int kept = fchown(fd, old.st_uid, old.st_gid);
+}
+
+// After the rename the new contents are in place; syncing the folder only
+// makes the rename itself durable, so its failure changes nothing.
+void syncFolder(const std::string& target) {
+  const std::string folder = folderOf(target);
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
+bool ReplaceFileContents(const std::string& path, std::string_view bytes) {
+  if (path.empty()) return false;
+  const std::optional<std::string> target = followLinks(path);
+  if (!target) return false;
+
+  struct stat old {};
+  const bool exists = stat(target->c_str(), &old) == 0;
+  if (exists && (!S_ISREG(old.st_mode) || access(target->c_str(), W_OK) != 0)) return false;
+  if (!exists && errno != ENOENT) return false;
+
+  std::string tempPath;
+  const int fd = createTemporary(*target, tempPath);
+  if (fd < 0) return false;
+  bool ok = true;
+  if (exists) {
+    keepOwner(fd, old);
+    ok = fchmod(fd, old.st_mode & 07777) == 0;
+  }
+  ok = ok && writeAll(fd, bytes) && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  ok = ok && rename(tempPath.c_str(), target->c_str()) == 0;
+  if (!ok) {
+    unlink(tempPath.c_str());
+    return false;
+  }
+  syncFolder(*target);
+  return true;
+}
+
+}  // namespace kelvaro
