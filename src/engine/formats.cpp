@@ -3,10 +3,13 @@
 #include <FreeImage.h>
 #include <IL/il.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <memory>
 #include <mutex>
 
 namespace kelvaro::engine {
@@ -288,8 +291,39 @@ bool matches(std::string_view pattern, const unsigned char* bytes, std::size_t c
   return true;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
+class ReadOnlyFile {
+ public:
+  // Non-blocking, so that a FIFO or a device named as input cannot stall
+  // the caller; only a regular file is read.
+  explicit ReadOnlyFile(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    struct stat info {};
+    if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) close();
+  }
+  ~ReadOnlyFile() { close(); }
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+  bool isOpen() const { return fd_ >= 0; }
+
+  // Up to size bytes from the start; fewer when the file is shorter.
+  std::size_t read(unsigned char* into, std::size_t size) const {
+    std::size_t got = 0;
+    while (got < size) {
+      const ssize_t n = ::read(fd_, into + got, size - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    return got;
+  }
+
+ private:
+  void close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  int fd_;
 };
 
 }  // namespace
@@ -343,9 +377,9 @@ std::string DetectFileSignature(const std::string& path) {
   std::array<unsigned char, kSignatureBytes> bytes{};
   std::size_t count = 0;
   {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return label;
-    count = std::fread(bytes.data(), 1, bytes.size(), file.get());
+    const ReadOnlyFile file(path);
+    if (!file.isOpen()) return label;
+    count = file.read(bytes.data(), bytes.size());
   }
   for (const auto& row : kSignatures) {
     if (matches(row.pattern, bytes.data(), count)) label = row.label;

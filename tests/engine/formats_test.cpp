@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "support/temp_dir.h"
 
 namespace kelvaro::engine {
@@ -133,6 +135,13 @@ TEST(DetectFileSignature, UnreadablePathsAreUnrecognized) {
   EXPECT_EQ(DetectFileSignature(dir.file("missing.jpg")), "[ERROR] UNRECOGNIZED");
   EXPECT_EQ(DetectFileSignature(dir.path()), "[ERROR] UNRECOGNIZED");
   EXPECT_EQ(DetectFileSignature(""), "[ERROR] UNRECOGNIZED");
+}
+
+TEST(DetectFileSignature, AFifoWithoutWriterDoesNotBlock) {
+  support::TempDir dir("sig");
+  const std::string fifo = dir.file("pipe.jpg");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(DetectFileSignature(fifo), "[ERROR] UNRECOGNIZED");
 }
 
 TEST(DetectFileSignature, LooksOnlyAtTheFirstTwentyBytes) {
