@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "cli/profile.h"
+#include "support/temp_dir.h"
+
+namespace kelvaro::cli {
+namespace {
+
+Settings consoleDefaults() {
+  Settings s;
+  ApplyDefaults(s, true);
+  return s;
+}
+
+TEST(LoadProfile, AppliesTheKeysOfTheCliSection) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::function<void(const Settings&)> check;
+  };
+  const Settings defaults = consoleDefaults();
+  const Case cases[] = {
+      {"keys in any case, values trimmed by the reader",
+       "[CLI]\n--WIDTH=640\n--Height = 480 \n  --resize-algorithm=lanczos\n",
+       [](const Settings& s) {
+         EXPECT_EQ(s.Transform.imageWidth, 640);
+         EXPECT_EQ(s.Transform.imageHeight, 480);
+         EXPECT_EQ(s.Transform.doImageResize, 1);
+         EXPECT_EQ(s.Transform.imageResizeAlgorithm, 5);
+       }},
+      {"keys without their dashes are no options", "[CLI]\nwidth=640\n",
+       [&](const Settings& s) {
+         EXPECT_EQ(s.Transform.imageWidth, 0);
+         EXPECT_EQ(s.Transform.doImageResize, defaults.Transform.doImageResize);
+       }},
+      {"quotes stay in a text but leave the filename mask",
+       "[CLI]\n--wm-text=\"Sample text\"\n--filename-mask=\"\"%filename%_x\"\n",
+       [](const Settings& s) {
+         EXPECT_EQ(s.Watermark.text, "\"Sample text\"");
+         EXPECT_EQ(s.Watermark.doWatermark, 1);
+         EXPECT_EQ(s.Advanced.filenameMask, "%filename%_x");
+       }},
+      {"a flag acts whatever its value", "[CLI]\n--flip-horizontal=0\n--no-subfolders=1\n",
+       [](const Settings& s) {
+         EXPECT_EQ(s.Transform.doImageFlipHorizontal, 1);
+         EXPECT_EQ(s.Advanced.keepSubfolders, 0);
+       }},
+      {"an empty value converts to 0 and still sets the switch",
+       "[CLI]\n--brightness=\n--dither=\n--fr-solid-left\n",
+       [](const Settings& s) {
+         EXPECT_EQ(s.Adjustment.imageBrightness, 0);
+         EXPECT_EQ(s.Adjustment.doImageColorCorrection, 1);
+         EXPECT_EQ(s.Adjustment.doImageDither, 1);
+         EXPECT_EQ(s.Frame.doFrame, 1);
+       }},
+      {"numbers and decimals convert as on the command line",
+       "[CLI]\n--gamma=+Infinity\n--fr-solid-opacity=$80\n--wm-text-x-offset=-3px\n",
+       [](const Settings& s) {
+         EXPECT_TRUE(std::isinf(s.Adjustment.imageGamma));
+         EXPECT_EQ(s.Frame.solidOpacity, 128);
+         EXPECT_EQ(s.Watermark.textXOffset, -3);
+       }},
+      {"control options are not read from a profile",
+       "[CLI]\n--quiet\n--input=photo.jpg\n--profile=other.ini\n--width=1\n",
+       [](const Settings& s) { EXPECT_EQ(s.Transform.imageWidth, 1); }},
+      {"the last of a repeated key wins", "[CLI]\n--width=1\n--width=2\n",
+       [](const Settings& s) { EXPECT_EQ(s.Transform.imageWidth, 2); }},
+      {"only the first CLI section counts, in any case, other sections not at all",
+       "--width=9\n[Transform]\n--width=8\n[cli]\n--width=7\n[CLI]\n--width=6\n",
+       [](const Settings& s) { EXPECT_EQ(s.Transform.imageWidth, 7); }},
+      {"no CLI section changes nothing", "[Other]\n--width=5\n",
+       [&](const Settings& s) { EXPECT_EQ(s.Transform.imageWidth, defaults.Transform.imageWidth); }},
+      {"an ISO-8859-1 file reaches the settings as UTF-8", "[CLI]\n--wm-text=\xA9 me\n",
+       [](const Settings& s) { EXPECT_EQ(s.Watermark.text, "\xC2\xA9 me"); }},
+  };
+  support::TempDir dir("profile");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Settings s = consoleDefaults();
+    EXPECT_TRUE(LoadProfile(dir.write("p.ini", c.content), s));
+    c.check(s);
+  }
+}
+
+TEST(LoadProfile, RefusesWhatCannotBeReadAndChangesNothing) {
+  support::TempDir dir("profile");
+  for (const std::string& path : {std::string(), dir.file("missing.ini"), dir.path()}) {
+    Settings s = consoleDefaults();
+    s.Transform.imageWidth = 33;
+    EXPECT_FALSE(LoadProfile(path, s)) << path;
+    EXPECT_EQ(s.Transform.imageWidth, 33);
+  }
+}
+
+}  // namespace
+}  // namespace kelvaro::cli
