@@ -1,0 +1,348 @@
+#include "cli/console_run.h"
+
+#include <charconv>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "engine/formats.h"
+#include "engine/input_files.h"
+#include "engine/worker.h"
+#include "platform/watermark_font.h"
+#include "settings/keywords.h"
+#include "text/ascii.h"
+#include "text/placeholders.h"
+
+namespace kelvaro::cli {
+
+namespace {
+
+std::string number(int64_t value) { return std::to_string(value); }
+
+std::string twoDecimals(float value) {
+  char buffer[64];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+  return std::string(buffer, end.ptr);
+}
+
+std::string keyword(KeywordTable table, int code) { return CodeToKeyword(table, code); }
+
+bool isNonEmptyFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+}
+
+bool isFolder(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+// Everything up to and including the last separator; empty without one.
+std::string folderPart(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+using Echo = std::pair<const char*, std::string>;
+
+class ConversionRun {
+ public:
+  ConversionRun(bool quiet, ConsoleRecords& records, platform::Console& console)
+      : quiet_(quiet),
+        debug_(records.job.logLevel == "DEBUG"),
+        s_(records.settings),
+        job_(records.job),
+        records_(records),
+        console_(console) {}
+
+  void run(const std::string& programTitle) {
+    if (!quiet_) {
+      say(programTitle);
+      say(noticeLine());
+      say(kVendorWebAddress);
+      say(" ");
+      say(text("General", "Preparing"));
+    }
+    if (!checkInput() || !checkOutputFolder() || !checkFormat() || !checkTransform() ||
+        !checkAdjustment()) {
+      return;
+    }
+    echoFrame();
+    if (!checkWatermark()) return;
+    echoAdvanced();
+
+    job_.outputBpp = s_.Output.psdBpp;
+    job_.autoBpp = s_.Output.psdBpp == 0 ? 1 : 0;
+    if (!quiet_) say(text("General", "Importing"));
+    const int added = import();
+    if (!quiet_) say(text::FillPlaceholders(text("Msg", "Import complete"), number(added)));
+    if (added == 0) {
+      say(text("Msg", "Conversion is not complete"));
+      say(text("Msg", "Empty input files"));
+      return;
+    }
+    if (!quiet_) say(text("General", "Converting"));
+    const int32_t converted = convert();
+    if (converted != 0) {
+      if (!quiet_) {
+        say(text("Msg", "Conversion complete"));
+        say(text::FillPlaceholders(text("Msg", "Files converted"), number(converted),
+                                   number(added)));
+      }
+    } else {
+      say(text("Msg", "Conversion is not complete"));
+    }
+    font_.reset();
+  }
+
+ private:
+  void say(std::string_view line) { console_.printLine(line); }
+  void echo(std::string_view label, std::string_view value) {
+    if (debug_) say(std::string(label) + std::string(value));
+  }
+  void echo(const std::vector<Echo>& lines) {
+    for (const auto& [label, value] : lines) echo(label, value);
+  }
+  bool fail(std::string_view message) {
+    say("Error: " + std::string(message));
+    return false;
+  }
+  std::string text(std::string_view group, std::string_view key) {
+    return records_.strings.LocalizedString(group, key);
+  }
+
+  static std::string noticeLine() {
+    std::string line = kDefaultWatermarkText;
+    const std::string copyright = "\xC2\xA9";
+    for (size_t at = line.find(copyright); at != std::string::npos;
+         at = line.find(copyright, at + 3)) {
+      line.replace(at, copyright.size(), "(c)");
+    }
+    return line;
+  }
+
+  bool checkInput() {
+    echo("Input: ", job_.inputBaseFolder);
+    if (PathExtension(job_.inputBaseFolder).empty()) {
+      job_.inputBaseFolder.clear();
+      return fail("Invalid input file");
+    }
+    job_.inputFile = std::move(job_.inputBaseFolder);
+    job_.inputBaseFolder.clear();
+    if (!isNonEmptyFile(job_.inputFile)) return fail("Invalid input file");
+    return true;
+  }
+
+  bool checkOutputFolder() {
+    if (job_.outputFolder.empty()) job_.outputFolder = folderPart(job_.inputFile);
+    echo("Output: ", job_.outputFolder);
+    if (job_.outputFolder.starts_with("..")) return fail("Incorrect output folder");
+    job_.outputFolder = ResolveOutputFolder(std::move(job_.outputFolder), job_.programFolder);
+    if (!isFolder(job_.outputFolder)) return fail("Invalid output folder");
+    return true;
+  }
+
+  bool checkFormat() {
+    if (job_.outputFormat.empty()) job_.outputFormat = engine::OutputFormatList().front();
+    echo("Conversion: ", job_.outputFormat);
+    if (!IsValidConversion(job_.outputFormat)) return fail("Invalid conversion type");
+    echo("PSD BPP: ", number(s_.Output.psdBpp));
+    if (!engine::IsAllowedDepth("psd", s_.Output.psdBpp)) return fail("Invalid psd-bpp value");
+    return true;
+  }
+
+  bool checkTransform() {
+    const TransformSettings& t = s_.Transform;
+    if (t.doImageRotation == 1) {
+      echo({{"Image Rotation Type: ", keyword(KeywordTable::RotationType, t.imageRotationType)},
+            {"Image Rotation: ", number(t.imageRotation)},
+            {"Image Rotation Back Color: ", t.imageRotationBackColor}});
+    }
+    if (t.doImageResize == 1) {
+      echo("Width: ", number(t.imageWidth) + " " + keyword(KeywordTable::SizeUnit, t.imageWidthUnit));
+      if (t.imageWidth == 0) return fail("Invalid width value");
+      echo("Height: ",
+           number(t.imageHeight) + " " + keyword(KeywordTable::SizeUnit, t.imageHeightUnit));
+      if (t.imageHeight == 0) return fail("Invalid height value");
+      echo({{"Keep Aspect Ratio: ", number(t.keepAspectRatio)},
+            {"Image Resize Type: ", keyword(KeywordTable::ResizeType, t.imageResizeType)},
+            {"Image Resize Algorithm: ",
+             keyword(KeywordTable::ResizeAlgorithm, t.imageResizeAlgorithm)}});
+    }
+    echo({{"Flip Horizontal: ", number(t.doImageFlipHorizontal)},
+          {"Flip Vertical: ", number(t.doImageFlipVertical)}});
+    return true;
+  }
+
+  bool checkAdjustment() {
+    const AdjustmentSettings& a = s_.Adjustment;
+    if (a.doImageColorCorrection == 1) {
+      echo("Brightness: ", number(a.imageBrightness));
+      if (a.imageBrightness < -100 || a.imageBrightness > 100) {
+        return fail("Invalid brightness value");
+      }
+      echo("Contrast: ", number(a.imageContrast));
+      if (a.imageContrast < -100 || a.imageContrast > 100) return fail("Invalid contrast value");
+      echo("Gamma: ", twoDecimals(a.imageGamma));
+      // Written so that NaN, which compares false with everything, fails too.
+      if (!(a.imageGamma >= 0.01f && a.imageGamma <= 9.99f)) return fail("Invalid gamma value");
+      echo("Invert: ", number(a.imageInvert));
+    }
+    echo("Greyscale: ", number(a.doImageGreyscale));
+    if (a.doImageThreshold == 1) echo("Image Threshold: ", number(a.imageThreshold));
+    if (a.doImageDither == 1) {
+      echo("Image Dithering Algorithm: ",
+           keyword(KeywordTable::DitherAlgorithm, a.imageDitherAlgorithm));
+    }
+    return true;
+  }
+
+  void echoFrame() {
+    const FrameSettings& f = s_.Frame;
+    echo("Frame: ", keyword(KeywordTable::FrameType, f.doFrame));
+    if (f.doFrame != 1) return;
+    echo({{"Frame left: ", number(f.solidLeft)},
+          {"Frame right: ", number(f.solidRight)},
+          {"Frame top: ", number(f.solidTop)},
+          {"Frame bottom: ", number(f.solidBottom)},
+          {"Frame left color: ", f.solidLeftColor},
+          {"Frame right color: ", f.solidRightColor},
+          {"Frame top color: ", f.solidTopColor},
+          {"Frame bottom color: ", f.solidBottomColor},
+          {"Frame opacity: ", number(f.solidOpacity)}});
+  }
+
+  bool checkWatermark() {
+    const WatermarkSettings& w = s_.Watermark;
+    echo("Watermark: ", keyword(KeywordTable::WatermarkType, w.doWatermark));
+    if (w.doWatermark == 1) {
+      echo({{"Watermark text: ", w.text},
+            {"Watermark font: ", w.font},
+            {"Watermark font size: ", number(w.fontSize)},
+            {"Watermark font leading: ", number(w.fontLeading)},
+            {"Watermark font color: ", w.fontColor},
+            {"Watermark font style: ", keyword(KeywordTable::FontStyle, w.fontStyle)},
+            {"Watermark font effect: ", keyword(KeywordTable::FontEffect, w.fontEffect)},
+            {"Watermark text antialiasing: ", number(w.textAntialiasing)},
+            {"Watermark text alignment: ", keyword(KeywordTable::TextAlignment, w.textAlignment)},
+            {"Watermark text padding: ", number(w.textPadding)},
+            {"Watermark text opacity: ", number(w.textOpacity)},
+            {"Watermark background color: ", w.backColor},
+            {"Watermark background opacity: ", number(w.backOpacity)},
+            {"Watermark boundary: ", keyword(KeywordTable::Boundary, w.textBoundary)},
+            {"Watermark position: ", keyword(KeywordTable::Position, w.textPosition)},
+            {"Watermark offset (x/y): ", number(w.textXOffset) + "/" + number(w.textYOffset)},
+            {"Watermark rotation: ", number(w.textRotation)},
+            {"Watermark size/mode: ", keyword(KeywordTable::SizeMode, w.textSize)}});
+      const FontStyle style = FontStyleFlags(w.fontStyle);
+      const FontEffect effect = FontEffectFlags(w.fontEffect);
+      font_ = platform::LoadWatermarkFont(w.font, w.fontSize, style.bold, style.italic,
+                                          effect.underline, effect.strikeOut);
+      if (!font_) return fail("Invalid watermark font");
+    } else if (w.doWatermark == 2) {
+      echo({{"Watermark image: ", w.image},
+            {"Watermark greyscale: ", number(w.imageGreyscale)},
+            {"Watermark opacity: ", number(w.imageOpacity)},
+            {"Watermark boundary: ", keyword(KeywordTable::Boundary, w.imageBoundary)},
+            {"Watermark position: ", keyword(KeywordTable::Position, w.imagePosition)},
+            {"Watermark offset (x/y): ", number(w.imageXOffset) + "/" + number(w.imageYOffset)},
+            {"Watermark rotation: ", number(w.imageRotation)},
+            {"Watermark size/mode: ", keyword(KeywordTable::SizeMode, w.imageSize)}});
+      if (!isNonEmptyFile(w.image)) return fail("Invalid watermark image");
+    }
+    return true;
+  }
+
+  void echoAdvanced() {
+    const AdvancedSettings& a = s_.Advanced;
+    echo({{"Filename Mask: ", a.filenameMask},
+          {"File Timestamp: ", keyword(KeywordTable::FileTimestamp, a.fileTimestamp)}});
+    if (a.fileTimestamp == 2) echo("Custom Timestamp: ", number(a.customTimestamp));
+    echo("Keep Subfolders: ", number(a.keepSubfolders));
+  }
+
+  int import() {
+    const std::string extension = text::asciiLower(PathExtension(job_.inputFile));
+    if (extension == "txt" || extension == "lst") return 0;
+    return engine::addInputFile(job_.inputFile, job_, records_.inputFiles) ? 1 : 0;
+  }
+
+  int32_t convert() {
+    Progress& progress = records_.progress;
+    progress.fileIndex = 0;
+    progress.currentFile.clear();
+    progress.convertedCount = 0;
+    progress.running = 1;
+    std::mutex progressLock;
+    engine::WorkerRun work(s_, job_, records_.inputFiles, progress, progressLock);
+    work.font = font_.get();
+    work.printLine = [this](std::string_view line) { say(line); };
+    std::thread worker([&work] { engine::ConversionWorker(work); });
+    worker.join();
+    return progress.convertedCount;
+  }
+
+  const bool quiet_;
+  const bool debug_;
+  const Settings& s_;
+  Job& job_;
+  ConsoleRecords& records_;
+  platform::Console& console_;
+  std::unique_ptr<platform::WatermarkFont> font_;
+};
+
+}  // namespace
+
+void RunConsoleConversion(bool quiet, const std::string& programTitle, ConsoleRecords& records,
+                          platform::Console& console) {
+  ConversionRun(quiet, records, console).run(programTitle);
+}
+
+bool IsValidConversion(std::string_view text) {
+  for (const std::string& format : engine::OutputFormatList()) {
+    if (format == text) return true;
+  }
+  return false;
+}
+
+FontStyle FontStyleFlags(int code) {
+  switch (code) {
+    case 1: return {true, false};
+    case 2: return {false, true};
+    case 3: return {true, true};
+    default: return {};
+  }
+}
+
+FontEffect FontEffectFlags(int code) {
+  switch (code) {
+    case 1: return {true, false};
+    case 2: return {false, true};
+    default: return {};
+  }
+}
+
+std::string PathExtension(std::string_view path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || isSeparator(path[dot - 1])) return {};
+  const std::string_view after = path.substr(dot + 1);
+  if (after.find_first_of(" /\\") != std::string_view::npos) return {};
+  return std::string(after);
+}
+
+std::string ResolveOutputFolder(std::string folder, const std::string& programFolder) {
+  if (!folder.starts_with('/')) {
+    if (folder.starts_with("./")) folder.erase(0, 2);
+    folder = programFolder + folder;
+  }
+  if (!folder.ends_with('/')) folder += '/';
+  return folder;
+}
+
+}  // namespace kelvaro::cli

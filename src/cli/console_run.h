@@ -1,0 +1,49 @@
+#pragma once
+// The console conversion of the one file named with "-i": banner,
+// validation of the settings in a fixed order (the first failure prints one
+// "Error: " line and ends the run), the settings echo of a debug run, the
+// import, the worker thread and the final report. Every line goes to the
+// console; the caller does the pause and the exit.
+#include <string>
+#include <string_view>
+
+#include "cli/command_line.h"
+#include "platform/console.h"
+
+namespace kelvaro::cli {
+
+inline constexpr std::string_view kVendorWebAddress = "https://www.vistrane.example";
+
+// Runs the conversion with what the parser left in records. programTitle is
+// the banner's first line.
+void RunConsoleConversion(bool quiet, const std::string& programTitle, ConsoleRecords& records,
+                          platform::Console& console);
+
+// 1 when text is one of the output formats, compared exactly ("psd" only).
+bool IsValidConversion(std::string_view text);
+
+struct FontStyle {
+  bool bold = false;
+  bool italic = false;
+};
+// 0 regular, 1 bold, 2 italic, 3 bold italic; any other code regular.
+FontStyle FontStyleFlags(int code);
+
+struct FontEffect {
+  bool underline = false;
+  bool strikeOut = false;
+};
+// 1 underline, 2 strike-out; any other code none.
+FontEffect FontEffectFlags(int code);
+
+// The text after the last "." of path, provided no space or folder
+// separator follows it and the "." does not begin the path or a name in it;
+// otherwise (and for a trailing ".") empty.
+std::string PathExtension(std::string_view path);
+
+// Where a console run writes: a relative folder is taken from the program's
+// folder (a leading "./" dropped), never from the current directory, and the
+// result ends with "/".
+std::string ResolveOutputFolder(std::string folder, const std::string& programFolder);
+
+}  // namespace kelvaro::cli
