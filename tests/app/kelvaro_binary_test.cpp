@@ -1,0 +1,202 @@
+// The real program, started as a user would start it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/instance_lock.h"
+#include "support/run_program.h"
+
+namespace kelvaro {
+namespace {
+
+using support::runKelvaro;
+
+const char* const kHelp =
+    " \n"
+    "Usage: kelvaro -i <filename> [options]\n"
+    " \n"
+    "  kelvaro -i example.jpg\n"
+    "  kelvaro -i c:\\tmp\\example.jpg\n"
+    "  kelvaro -i c:\\tmp\\example.jpg -o d:\\converted\n"
+    "  kelvaro -i c:\\tmp\\example.jpg -o d:\\converted --jpg-quality=95\n"
+    " \n"
+    "Options:\n"
+    " \n"
+    "  -h, -?, --help            Display this help and exit\n"
+    "  -i FILE, --input=FILE     Set input file\n"
+    "  -o PATH, --output=PATH    Set output folder\n"
+    "  -c STR, --conversion=STR  Set output extension, STR = (jpg | bmp | ...)\n"
+    " \n"
+    "Advanced options:\n"
+    " \n"
+    "  --width=NUM               Set output image width\n"
+    "  --height=NUM              Set output image height\n"
+    "  --filename-mask=STR       Define output filename format\n"
+    "  --flip-horizontal         Flip output image horizontally\n"
+    "  --flip-vertical           Flip output image vertically\n"
+    "  --brightness=NUM          Set output image brightness, NUM = -100..100\n"
+    "  --contrast=NUM            Set output image contrast, NUM = -100..100\n"
+    "  --gamma=NUM               Set output image gamma, NUM = 0.01..9.99\n"
+    "  --invert                  Invert output image\n"
+    "  --greyscale               Greyscale output image\n"
+    "  --profile=FILE            Set configuration file with required settings\n"
+    "    ...                     Refer documentation for all available options\n"
+    " \n"
+    "Other options:\n"
+    " \n"
+    "  -q, --quiet               Don't print status messages to stdout\n"
+    "  -d, --debug               Print debug information to stdout\n"
+    "  -p, --pause               Pause at exit\n"
+    "  -v, --version             Display version information and exit\n";
+
+TEST(KelvaroBinary, PrintsHelpVersionAndOptionErrorsWithStatusZero) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const std::string incorrect = "Error: Incorrect number of parameters\n";
+  const Case cases[] = {
+      {{"-h"}, kHelp},
+      {{"-?", "-i"}, kHelp},
+      {{"--HELP"}, kHelp},
+      {{"-v"}, "2.9\n"},
+      {{"--version"}, "2.9\n"},
+      {{"-i"}, incorrect},
+      {{"-p", "-i"}, incorrect},  // no prompt on this path; the key comes from standard input
+      {{"--width", "100"}, incorrect},
+      {{"--profile=missing.ini"}, "Error: Invalid profile file\n"},
+      {{"-q"}, ""},              // window front end
+      {{"photo.jpg", "-v"}, ""},  // "-v" counts only first
+      {{"-U"}, ""},
+      {{"-T", "shots"}, ""},
+  };
+  for (const Case& c : cases) {
+    const auto r = runKelvaro(c.args, {}, "k", 30);
+    const std::string shown = ::testing::PrintToString(c.args);
+    EXPECT_FALSE(r.timedOut) << shown;
+    EXPECT_EQ(r.status, 0) << shown;
+    EXPECT_EQ(r.out, c.out) << shown;
+    EXPECT_EQ(r.err, "") << shown;
+  }
+}
+
+TEST(KelvaroBinary, HostileCommandLinesEndWithStatusZero) {
+  std::vector<std::string> many(5000, "--width=\"x");
+  many.insert(many.begin(), "-p");
+  many.push_back("-i");
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"-i", "\"unclosed", "--width=5", "-q"},
+      {"--wm-text=\"" + std::string(40000, 'a'), "tail\""},
+      {"\xFF\xFE\xC3", "--\xC3\xA9=\xFF", "-\x01"},
+      {std::string(100000, '-')},
+      many,
+  };
+  for (const auto& args : cases) {
+    const auto r = runKelvaro(args, {}, "", 30);
+    EXPECT_FALSE(r.timedOut) << args.size();
+    EXPECT_EQ(r.status, 0) << args.size();
+    EXPECT_TRUE(r.out.empty() || r.out.rfind("Error: ", 0) == 0) << r.out.substr(0, 200);
+  }
+}
+
+// The lock file the program takes, under this test's own runtime folder.
+std::string lockPath() {
+  std::string folder = std::getenv("XDG_RUNTIME_DIR");
+  if (folder.back() != '/') folder += '/';
+  return folder + "Vistrane JPG to PSD 2.9.lock";
+}
+
+TEST(InstanceLock, IsExclusiveUntilReleased) {
+  EXPECT_EQ(platform::InstanceLock::PathFor("Vistrane JPG to PSD 2.9"), lockPath());
+  auto first = platform::InstanceLock::Acquire("Vistrane JPG to PSD 2.9");
+  ASSERT_TRUE(first.has_value());
+  EXPECT_FALSE(platform::InstanceLock::Acquire("Vistrane JPG to PSD 2.9").has_value());
+  first->release();
+  EXPECT_TRUE(platform::InstanceLock::Acquire("Vistrane JPG to PSD 2.9").has_value());
+}
+
+// A first instance that holds the lock while it waits for its key press.
+class WaitingInstance {
+ public:
+  WaitingInstance() {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      close(in[1]);
+      close(out[0]);
+      execl(KELVARO_BINARY, KELVARO_BINARY, "-p", "-i", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    key_ = in[1];
+    output_ = out[0];
+  }
+  ~WaitingInstance() {
+    if (key_ >= 0) close(key_);
+    if (output_ >= 0) close(output_);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+
+  // Its error line shows once it holds the lock and waits.
+  std::string firstOutput() {
+    std::string text;
+    pollfd fd{output_, POLLIN, 0};
+    char buffer[256];
+    while (text.find('\n') == std::string::npos && poll(&fd, 1, 10000) > 0) {
+      const ssize_t n = read(output_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      text.append(buffer, static_cast<size_t>(n));
+    }
+    return text;
+  }
+
+  int pressKeyAndWait() {
+    [[maybe_unused]] ssize_t n = write(key_, "k", 1);
+    int status = -1;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int key_ = -1;
+  int output_ = -1;
+};
+
+TEST(KelvaroBinary, ASecondInstanceEndsSilentlyWithStatusZero) {
+  WaitingInstance first;
+  ASSERT_EQ(first.firstOutput(), "Error: Incorrect number of parameters\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-v"}, {"-h"}, {"-i", "photo.jpg", "-o", "/tmp"}}) {
+    const auto second = runKelvaro(args, {}, "", 30);
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.out, "");
+    EXPECT_EQ(second.err, "");
+  }
+  EXPECT_EQ(first.pressKeyAndWait(), 0);
+  EXPECT_EQ(runKelvaro({"-v"}).out, "2.9\n");  // the lock went with the first instance
+}
+
+TEST(KelvaroBinary, AnUnusableLockFileEndsSilently) {
+  // A runtime folder that cannot hold the lock file.
+  const auto r = runKelvaro({"-v"}, {{"XDG_RUNTIME_DIR", "/nonexistent/runtime"}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+}
+
+}  // namespace
+}  // namespace kelvaro
