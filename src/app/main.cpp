@@ -8,6 +8,8 @@
 #include "app/icon_tables.h"
 #include "app/program_identity.h"
 #include "cli/command_line.h"
+#include "cli/console_run.h"
+#include "cli/console_run.h"
 #include "engine/psd_writer.h"
 #include "platform/console.h"
 #include "platform/instance_lock.h"
@@ -36,8 +38,8 @@ int main(int argc, char** argv) {
   const cli::ParseResult parsed = cli::ParseCommandLine(params, program, records, console);
   switch (parsed.outcome) {
     case cli::Outcome::ConsoleRun:
-      // The console conversion run joins here; after it comes
-      // cli::FinishConsoleRun(console, parsed.pause).
+      cli::RunConsoleConversion(parsed.quiet, program.title, records, console);
+      cli::FinishConsoleRun(console, parsed.pause);
       return 0;
     case cli::Outcome::WindowFrontEnd:
       // The window front end takes over here, with icons.
