@@ -38,8 +38,9 @@ TEST(BuiltInStrings, HasEightGroupsWithTheirEntryCounts) {
     EXPECT_EQ(group.last - group.first + 1, expected.at(group.name)) << group.name;
     next = group.last + 1;
   }
-  EXPECT_EQ(table.keys().size(), 331u);
-  EXPECT_EQ(table.texts().size(), 331u);
+  // Slot 0 of keys and texts stays empty.
+  EXPECT_EQ(table.keys().size() - 1, 330u);
+  EXPECT_EQ(table.texts().size() - 1, 330u);
 }
 
 TEST(BuiltInStrings, KeysAreSortedAndIndexedByTheirInitial) {
@@ -200,17 +201,19 @@ class TurkishLocale {
                                 "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return;
     setenv("LOCPATH", dir_.path().c_str(), 1);
+    ownsLocPath_ = true;
     std::setlocale(LC_CTYPE, "tr_TR.UTF-8");
   }
   ~TurkishLocale() {
+    if (ownsLocPath_) unsetenv("LOCPATH");
     std::setlocale(LC_CTYPE, previous_.c_str());
-    unsetenv("LOCPATH");
   }
   bool active() const { return std::towupper(L'i') == 0x130; }
 
  private:
   support::TempDir dir_{"locale"};
   std::string previous_;
+  bool ownsLocPath_ = false;
 };
 
 TEST(BuildStringTable, AsciiKeysMatchInATurkishLocale) {
