@@ -41,7 +41,7 @@ int64_t ProportionalSide(int64_t target, int longer, int shorter) {
 }
 
 RGBQUAD BackgroundQuad(const std::string& colorText) {
-  const uint32_t color = ParseColor(colorText);
+  const uint32_t color = ParseColor(colorText);  // R + G * 256 + B * 65536
   RGBQUAD quad{};
   quad.rgbRed = static_cast<BYTE>(color & 0xFF);
   quad.rgbGreen = static_cast<BYTE>((color >> 8) & 0xFF);
@@ -85,10 +85,7 @@ std::optional<ImageSize> ResizeTarget(const TransformSettings& t, int width, int
   // A very flat picture can round its short side to nothing; keep one row.
   if (finalWidth < 1) finalWidth = 1;
   if (finalHeight < 1) finalHeight = 1;
-  // Beyond this FreeImage may not manage the buffers and no output could
-  // hold the result anyway.
-  if (finalWidth > kMaxResizeSide || finalHeight > kMaxResizeSide) return std::nullopt;
-  return ImageSize{static_cast<int>(finalWidth), static_cast<int>(finalHeight)};
+  return ImageSize{finalWidth, finalHeight};
 }
 
 FREE_IMAGE_FILTER ResizeFilter(int code) {
@@ -104,9 +101,8 @@ Bitmap Rotate(Bitmap img, const Settings& s) {
 
   const unsigned bpp = FreeImage_GetBPP(img.get());
   if (bpp <= 16 || bpp > 32) {
-    Bitmap converted(FreeImage_ConvertTo24Bits(img.get()));
-    if (!converted) return img;
-    img = std::move(converted);
+    img.reset(FreeImage_ConvertTo24Bits(img.get()));
+    if (!img) return img;
   }
 
   Bitmap rotated;
@@ -125,8 +121,6 @@ Bitmap Rotate(Bitmap img, const Settings& s) {
     default:
       return img;
   }
-  // Out of memory for the turned canvas: carry on with the image unturned.
-  if (!rotated) return img;
   return rotated;
 }
 
@@ -135,10 +129,13 @@ Bitmap Resize(Bitmap img, int width, int height, const Settings& s) {
   if (!img || t.doImageResize == 0) return img;
   const std::optional<ImageSize> target = ResizeTarget(t, width, height);
   if (!target) return img;
-  Bitmap scaled(FreeImage_Rescale(img.get(), target->width, target->height,
+  // Such a picture could never be written, and sizes far beyond it would
+  // overflow FreeImage's int arguments and buffers: give up before any of
+  // it is allocated.
+  if (target->width > kMaxPsdSide || target->height > kMaxPsdSide) return nullptr;
+  return Bitmap(FreeImage_Rescale(img.get(), static_cast<int>(target->width),
+                                  static_cast<int>(target->height),
                                   ResizeFilter(t.imageResizeAlgorithm)));
-  if (!scaled) return img;
-  return scaled;
 }
 
 Bitmap Flip(Bitmap img, const Settings& s) {

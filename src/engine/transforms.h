@@ -1,13 +1,15 @@
 #pragma once
 // The geometric steps of the per-file chain, run in this order: rotation,
 // resize, flips. Each reads the Transform group of the settings and hands
-// back the bitmap that replaces the working image. None of them fails: when
-// a step is off, has nothing to do or cannot do its work, the image passes
-// through unchanged.
+// back the bitmap that replaces the working image. When a step is off or its
+// settings describe nothing to do, the image passes through unchanged. A step
+// that cannot make its result (FreeImage out of memory, or a size no PSD can
+// hold) gives back no image, and the caller gives the file up.
 #include <cstdint>
 #include <optional>
 
 #include "engine/bitmap.h"
+#include "engine/psd_writer.h"
 #include "settings/settings.h"
 
 namespace kelvaro::engine {
@@ -19,7 +21,8 @@ namespace kelvaro::engine {
 Bitmap Rotate(Bitmap img, const Settings& s);
 
 // Rescales to the size the Transform settings ask for. width and height are
-// the image's current size as the pipeline knows it.
+// the image's current size as the pipeline knows it. A size with a side
+// above kMaxPsdSide is not attempted: no image comes back.
 Bitmap Resize(Bitmap img, int width, int height, const Settings& s);
 
 // Mirrors left to right and/or top to bottom, in place; returns the same
@@ -33,17 +36,16 @@ Bitmap Flip(Bitmap img, const Settings& s);
 // other unit 0.
 int64_t Measure(int32_t value, int unit, int current);
 
+// 64 bits wide: a percent of a percent of a large picture is a legal request
+// whose answer does not fit an int.
 struct ImageSize {
-  int width = 0;
-  int height = 0;
+  int64_t width = 0;
+  int64_t height = 0;
   friend bool operator==(const ImageSize&, const ImageSize&) = default;
 };
 
-// The largest side Resize will produce; nothing larger can be written out.
-inline constexpr int kMaxResizeSide = 30000;
-
 // The size Resize rescales a width x height image to, or nothing when the
-// settings leave the image as it is.
+// settings leave the image as it is. Never below 1 x 1.
 std::optional<ImageSize> ResizeTarget(const TransformSettings& t, int width, int height);
 
 // The FreeImage filter for a Transform.imageResizeAlgorithm code; unknown

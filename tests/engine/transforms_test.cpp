@@ -34,8 +34,7 @@ std::vector<BYTE> Pixels(const Bitmap& img) {
 }
 
 ImageSize SizeOf(const Bitmap& img) {
-  return {static_cast<int>(FreeImage_GetWidth(img.get())),
-          static_cast<int>(FreeImage_GetHeight(img.get()))};
+  return {FreeImage_GetWidth(img.get()), FreeImage_GetHeight(img.get())};
 }
 
 // Pixel (x, y) counted from the top row, as blue, green, red.
@@ -218,6 +217,10 @@ struct ResizeCase {
   std::optional<ImageSize> expected;  // nothing: the image passes untouched
 };
 
+bool Writable(const ImageSize& size) {
+  return size.width <= kMaxPsdSide && size.height <= kMaxPsdSide;
+}
+
 constexpr int kPx = 0;
 constexpr int kPct = 1;
 
@@ -244,10 +247,12 @@ TEST(Resize, FinalSizeFromTheSettings) {
       // Kept aspect on a very flat picture would round the short side to 0.
       {"aspect never gives 0 rows", {1000, 10}, 10, kPx, 10, kPx, 1, 0, ImageSize{10, 1}},
       {"aspect never gives 0 columns", {10, 1000}, 10, kPx, 10, kPx, 1, 0, ImageSize{1, 10}},
-      {"larger than any output", {20000, 2}, 200, kPct, 100, kPct, 0, 0, std::nullopt},
+      // Sizes no PSD can hold give no image at all, without FreeImage trying.
+      {"larger than any output", {20000, 2}, 200, kPct, 100, kPct, 0, 0, ImageSize{40000, 2}},
       {"largest side allowed", {15000, 2}, 200, kPct, 100, kPct, 0, 0, ImageSize{30000, 2}},
-      {"huge pixel target", {300, 200}, INT32_MAX, kPx, INT32_MAX, kPx, 0, 0, std::nullopt},
-      {"huge percent", {300, 200}, INT32_MAX, kPct, 100, kPct, 0, 0, std::nullopt},
+      {"huge pixel target", {300, 200}, INT32_MAX, kPx, INT32_MAX, kPx, 0, 0,
+       ImageSize{INT32_MAX, INT32_MAX}},
+      {"huge percent", {300, 200}, INT32_MAX, kPct, 100, kPct, 0, 0, ImageSize{6442450941, 200}},
       {"huge target reduced by aspect", {300, 200}, 150, kPx, INT32_MAX, kPx, 1, 0, ImageSize{150, 100}},
   };
   for (const ResizeCase& c : cases) {
@@ -261,14 +266,22 @@ TEST(Resize, FinalSizeFromTheSettings) {
     t.imageHeightUnit = static_cast<int8_t>(c.heightUnit);
     t.keepAspectRatio = static_cast<int8_t>(c.keepAspect);
     t.imageResizeType = static_cast<int8_t>(c.type);
-    EXPECT_EQ(ResizeTarget(t, c.image.width, c.image.height), c.expected);
+    const int width = static_cast<int>(c.image.width);
+    const int height = static_cast<int>(c.image.height);
+    EXPECT_EQ(ResizeTarget(t, width, height), c.expected);
 
-    Bitmap img = Pattern(c.image.width, c.image.height, 8);
+    Bitmap img = Pattern(width, height, 8);
     FIBITMAP* const raw = img.get();
-    const Bitmap out = Resize(std::move(img), c.image.width, c.image.height, s);
-    ASSERT_TRUE(out);
-    EXPECT_EQ(SizeOf(out), c.expected.value_or(c.image));
-    EXPECT_EQ(out.get() == raw, !c.expected.has_value());
+    const Bitmap out = Resize(std::move(img), width, height, s);
+    if (!c.expected) {
+      EXPECT_EQ(out.get(), raw);
+    } else if (Writable(*c.expected)) {
+      ASSERT_TRUE(out);
+      EXPECT_NE(out.get(), raw);
+      EXPECT_EQ(SizeOf(out), *c.expected);
+    } else {
+      EXPECT_FALSE(out);
+    }
   }
 }
 
