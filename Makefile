@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all bootstrap build demo test test-asan fuzz clean
+.PHONY: all bootstrap build demo test test-asan fuzz bench clean
 
 all: build
 
@@ -30,6 +30,10 @@ test-asan: bootstrap
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 900
+
+# Conversion speed and memory against ImageMagick and the I/O floor (bench/README.md).
+bench: build
+	bench/run --kelvaro $(BUILD)/kelvaro
 
 # Each libFuzzer target for SECONDS seconds: make fuzz SECONDS=600
 SECONDS ?= 60
