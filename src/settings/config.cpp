@@ -1,6 +1,8 @@
 #include "settings/config.h"
 
 #include <charconv>
+#include <type_traits>
+#include <variant>
 
 #include "settings/config_replace.h"
 #include "settings/setting_fields.h"
@@ -31,12 +33,11 @@ void readDecimal(std::string_view text, float& value) {
 // "%f" in the C locale, whatever locale the program runs in, so the file
 // reads back the same everywhere.
 std::string formatDecimal(float value) {
+  // The widest float, -FLT_MAX, takes 47 characters this way.
   char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                    std::chars_format::fixed, 6);
-  // Beyond the buffer only for values near FLT_MAX, which need 46 digits.
-  return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("0.000000");
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                    std::chars_format::fixed, 6);
+  return std::string(buffer, result.ptr);
 }
 
 struct FieldReader {
@@ -187,8 +188,8 @@ bool LoadConfig(Settings& settings, const std::string& path, std::optional<Deskt
   return true;
 }
 
-std::string FormatConfig(const Settings& settings, std::span<const std::string_view> inputFormats,
-                         std::span<const std::string_view> outputFormats) {
+std::string FormatConfig(const Settings& settings, std::span<const std::string> inputFormats,
+                         std::span<const std::string> outputFormats) {
   const std::span<const SettingField> rows = SettingFields();
   ConfigWriter writer(settings);
   for (size_t first = 0; first < rows.size();) {
@@ -203,10 +204,10 @@ std::string FormatConfig(const Settings& settings, std::span<const std::string_v
     for (const SettingField& row : keys) {
       if (!row.readOnly && *row.format == '\0') writer.field(row);
     }
-    const std::span<const std::string_view> formats =
+    const std::span<const std::string> formats =
         section == "Input" ? inputFormats : section == "Output" ? outputFormats
-                                                                : std::span<const std::string_view>{};
-    for (std::string_view format : formats) {
+                                                                : std::span<const std::string>{};
+    for (const std::string& format : formats) {
       for (const SettingField& row : keys) {
         if (!row.readOnly && text::equalsIgnoreAsciiCase(row.format, format)) writer.field(row);
       }
@@ -216,8 +217,8 @@ std::string FormatConfig(const Settings& settings, std::span<const std::string_v
 }
 
 bool SaveConfig(const Settings& settings, const std::string& path,
-                std::span<const std::string_view> inputFormats,
-                std::span<const std::string_view> outputFormats) {
+                std::span<const std::string> inputFormats,
+                std::span<const std::string> outputFormats) {
   return ReplaceFileContents(path, FormatConfig(settings, inputFormats, outputFormats));
 }
 

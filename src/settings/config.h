@@ -28,13 +28,13 @@ bool LoadConfig(Settings& settings, const std::string& path,
 // The whole file as written: UTF-8 with its mark, CR LF lines. The format
 // keys of Input and Output are written only for the formats the two lists
 // name, in their order.
-std::string FormatConfig(const Settings& settings, std::span<const std::string_view> inputFormats,
-                         std::span<const std::string_view> outputFormats);
+std::string FormatConfig(const Settings& settings, std::span<const std::string> inputFormats,
+                         std::span<const std::string> outputFormats);
 
 // Replaces the file with FormatConfig's text; the old file stays as it was
 // when that fails, and the result is false.
 bool SaveConfig(const Settings& settings, const std::string& path,
-                std::span<const std::string_view> inputFormats,
-                std::span<const std::string_view> outputFormats);
+                std::span<const std::string> inputFormats,
+                std::span<const std::string> outputFormats);
 
 }  // namespace kelvaro

@@ -85,7 +85,7 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes) {
 
   struct stat old {};
   const bool exists = stat(target->c_str(), &old) == 0;
-  if (exists && (!S_ISREG(old.st_mode) || access(target->c_str(), W_OK) != 0)) return false;
+  if (exists && (!S_ISREG(old.st_mode) || faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0)) return false;
   if (!exists && errno != ENOENT) return false;
 
   std::string tempPath;

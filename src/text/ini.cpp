@@ -120,7 +120,9 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
 
 std::optional<IniDocument> IniDocument::Load(const std::string& path) {
   if (path.empty()) return std::nullopt;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer forever
+  // before fstat could turn it away; regular files read the same either way.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   struct stat info {};
   std::string bytes;

@@ -19,8 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kJpg[] = {"jpg"};
-constexpr std::string_view kPsd[] = {"psd"};
+const std::string kJpg[] = {"jpg"};
+const std::string kPsd[] = {"psd"};
 
 std::vector<std::string> namesIn(const std::string& folder) {
   std::vector<std::string> names;
@@ -106,15 +106,16 @@ TEST(ReplaceFileContents, ReplacesWhatALinkNamesAndKeepsTheLink) {
 TEST(ReplaceFileContents, RefusesWhatItMustNotReplace) {
   support::TempDir dir("replace");
   fs::create_directory(dir.file("folder.ini"));
+  ASSERT_EQ(mkfifo(dir.file("fifo.ini").c_str(), 0600), 0);
   fs::create_symlink("loop-b.ini", dir.file("loop-a.ini"));
   fs::create_symlink("loop-a.ini", dir.file("loop-b.ini"));
-  for (const char* name : {"folder.ini", "loop-a.ini", "missing/config.ini"}) {
+  for (const char* name : {"folder.ini", "fifo.ini", "loop-a.ini", "missing/config.ini"}) {
     EXPECT_FALSE(ReplaceFileContents(dir.file(name), "new")) << name;
   }
   EXPECT_FALSE(ReplaceFileContents("", "new"));
   EXPECT_TRUE(fs::is_directory(dir.file("folder.ini")));
   EXPECT_EQ(namesIn(dir.path()),
-            (std::vector<std::string>{"folder.ini", "loop-a.ini", "loop-b.ini"}));
+            (std::vector<std::string>{"fifo.ini", "folder.ini", "loop-a.ini", "loop-b.ini"}));
 }
 
 TEST(ReplaceFileContents, LeavesAReadOnlyFileAndAReadOnlyFolderAlone) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -15,8 +19,8 @@ using namespace std::string_literals;
 using testing::isWritten;
 using testing::show;
 
-constexpr std::string_view kJpg[] = {"jpg"};
-constexpr std::string_view kPsd[] = {"psd"};
+const std::string kJpg[] = {"jpg"};
+const std::string kPsd[] = {"psd"};
 constexpr LocalDate kFixedDate = 1700000000;
 
 Settings defaultsAt(LocalDate date) {
@@ -71,7 +75,7 @@ TEST(SaveConfig, WritesTheDefaultsByteForByte) {
 }
 
 TEST(SaveConfig, RoundTripsEveryWrittenFieldAndLeavesTheRestAtDefault) {
-  struct Lists { std::vector<std::string_view> input, output; };
+  struct Lists { std::vector<std::string> input, output; };
   const Lists cases[] = {
       {{"jpg"}, {"psd"}},
       {{"raw", "gif", "dds", "ico", "psd", "tiff"},
@@ -117,8 +121,8 @@ std::vector<std::string> sectionLines(const std::string& file, const std::string
 }
 
 TEST(SaveConfig, WritesFormatKeysInTheOrderOfTheLists) {
-  constexpr std::string_view input[] = {"tiff", "dds", "jpg"};
-  constexpr std::string_view output[] = {"webp", "bmp"};
+  const std::string input[] = {"tiff", "dds", "jpg"};
+  const std::string output[] = {"webp", "bmp"};
   const std::string file = FormatConfig(defaultsAt(kFixedDate), input, output);
   EXPECT_EQ(sectionLines(file, "Input"),
             (std::vector<std::string>{"Format", "TIFF Frame Loading", "DDS Load As"}));
@@ -353,6 +357,22 @@ TEST(LoadConfig, FallsBackToTheWindowDefaultsWhenTheFileCannotBeOpened) {
   EXPECT_EQ(s.Window.width, 800);
   EXPECT_EQ(s.Window.x, 100);
   EXPECT_EQ(s.Window.y, 100);
+}
+
+TEST(LoadConfig, DoesNotWaitForAWriterWhenThePathIsAFifo) {
+  support::TempDir dir("config");
+  const std::string path = dir.file("config.ini");
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    alarm(10);
+    Settings s;
+    _exit(LoadConfig(s, path) || s.General.cfg != 19 ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "still waiting on the FIFO";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -41,12 +41,12 @@ inline std::string show(Settings& s, std::string_view section, std::string_view 
 }
 
 // Whether a save with these format lists writes the row's key.
-inline bool isWritten(const SettingField& row, std::span<const std::string_view> inputFormats,
-                      std::span<const std::string_view> outputFormats) {
+inline bool isWritten(const SettingField& row, std::span<const std::string> inputFormats,
+                      std::span<const std::string> outputFormats) {
   if (row.readOnly) return false;
   if (*row.format == '\0') return true;
   const auto formats = std::string_view(row.section) == "Input" ? inputFormats : outputFormats;
-  for (std::string_view f : formats) {
+  for (const std::string& f : formats) {
     if (f == row.format) return true;
   }
   return false;
