@@ -104,7 +104,12 @@ TEST(KelvaroBinary, HostileCommandLinesEndWithStatusZero) {
     const auto r = runKelvaro(args, {}, "", 30);
     EXPECT_FALSE(r.timedOut) << args.size();
     EXPECT_EQ(r.status, 0) << args.size();
-    EXPECT_TRUE(r.out.empty() || r.out.rfind("Error: ", 0) == 0) << r.out.substr(0, 200);
+    // Nothing (the window front end), or an error line last: the parse's or
+    // the console run's.
+    const size_t lastLine = r.out.rfind('\n', r.out.size() >= 2 ? r.out.size() - 2 : 0);
+    const size_t start = lastLine == std::string::npos ? 0 : lastLine + 1;
+    EXPECT_TRUE(r.out.empty() || r.out.compare(start, 7, "Error: ") == 0)
+        << r.out.substr(0, 300);
   }
 }
 

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "cli/profile.h"
 #include "support/temp_dir.h"
 
@@ -88,7 +90,10 @@ TEST(LoadProfile, AppliesTheKeysOfTheCliSection) {
 
 TEST(LoadProfile, RefusesWhatCannotBeReadAndChangesNothing) {
   support::TempDir dir("profile");
-  for (const std::string& path : {std::string(), dir.file("missing.ini"), dir.path()}) {
+  // A FIFO without a writer must not hold the parse up.
+  const std::string fifo = dir.file("fifo.ini");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {std::string(), dir.file("missing.ini"), dir.path(), fifo}) {
     Settings s = consoleDefaults();
     s.Transform.imageWidth = 33;
     EXPECT_FALSE(LoadProfile(path, s)) << path;
