@@ -13,12 +13,11 @@ namespace kelvaro::engine {
 // pixel is allocated: a small file can claim 65500 x 65500 pixels, and
 // decoding that would take 12 GiB at 24 bits before the first step ran.
 // 2^28 (268 million) pixels leaves room for any camera (a 100-megapixel
-// photo is 102 million pixels) and for stitched panoramas, while bounding the
-// run: at 4 bytes a pixel one 32-bit copy is 1 GiB, and the chain holds at
-// most about six copies at once (decoded image, its 32-bit successor, the
-// pixel block, DevIL's image and the writer's working copies), twice that
-// when a rotation enlarges the canvas, which stays well inside a 24 GiB
-// machine.
+// photo is 102 million pixels) and for stitched panoramas. The chain peaks at
+// about 16 bytes a pixel (the 32-bit working image, the pixel block, DevIL's
+// copy and the writer's working copies; a 100-megapixel photo peaks at
+// 1.6 GB), so a picture at the cap needs about 4.3 GB, and about twice that
+// when a rotation enlarges the canvas: well inside a 24 GiB machine.
 inline constexpr uint64_t kMaxInputPixels = uint64_t{1} << 28;
 
 // Converts job.inputFile. Writes job.sourceBpp, job.imageWidth,

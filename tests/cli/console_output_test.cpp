@@ -54,6 +54,14 @@ TEST_F(ConsoleOutputTest, ASuccessfulRun) {
   EXPECT_EQ(layout.planes[3], std::vector<uint8_t>(30 * 20, 255));
 }
 
+TEST_F(ConsoleOutputTest, PathsWithSpacesQuotesAndNonAsciiCharacters) {
+  const std::string folder = "sp ace \"q\" \xC3\xA4\xE6\x97\xA5/";
+  const std::string input = dir.write(folder + "B\xC3\xBCro 'x'.JPG", support::makeJpegBytes(9, 7));
+  const auto r = kelvaro({"-q", "-i", input});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(support::readPsdLayout(dir.file(folder + "B\xC3\xBCro 'x'.psd")).width, 9);
+}
+
 TEST_F(ConsoleOutputTest, AQuietSuccessPrintsNothing) {
   fs::create_directory(dir.file("out"));
   const auto r = kelvaro({"-q", "-i", photo, "-o", dir.file("out")});
