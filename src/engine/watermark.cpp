@@ -1,0 +1,140 @@
+#include "engine/watermark.h"
+
+#include <algorithm>
+
+#include "engine/frame.h"
+
+namespace kelvaro::engine {
+namespace {
+
+// How a position code places the stamp on each axis.
+enum class Rule { Offset, Centre, Far };
+
+struct PositionRule {
+  Rule x;
+  Rule y;
+};
+
+constexpr PositionRule kPositions[] = {
+    {Rule::Offset, Rule::Offset}, {Rule::Centre, Rule::Offset}, {Rule::Far, Rule::Offset},
+    {Rule::Offset, Rule::Centre}, {Rule::Centre, Rule::Centre}, {Rule::Far, Rule::Centre},
+    {Rule::Offset, Rule::Far},    {Rule::Centre, Rule::Far},    {Rule::Far, Rule::Far},
+};
+
+int Coordinate(Rule rule, int areaSide, int stampSide, int offset) {
+  switch (rule) {
+    case Rule::Offset:
+      return offset;
+    case Rule::Centre:
+      return (areaSide - stampSide) / 2;
+    case Rule::Far:
+      return areaSide - stampSide - offset;
+  }
+  return 0;
+}
+
+// The per-kind settings of the two watermark types.
+struct Placement {
+  int boundary;
+  int position;
+  int xOffset;
+  int yOffset;
+  int rotation;
+};
+
+Placement PlacementOf(const WatermarkSettings& w) {
+  if (w.doWatermark == 1) {
+    return {w.textBoundary, w.textPosition, w.textXOffset, w.textYOffset, w.textRotation};
+  }
+  return {w.imageBoundary, w.imagePosition, w.imageXOffset, w.imageYOffset, w.imageRotation};
+}
+
+Extent SizeOf(FIBITMAP* bitmap) {
+  return {static_cast<int>(FreeImage_GetWidth(bitmap)), static_cast<int>(FreeImage_GetHeight(bitmap))};
+}
+
+// Blends the clipped stamp over the image where it lies. Only the covered
+// rectangle of the image takes part: outside the stamp the blend would
+// leave every pixel as it is.
+Bitmap Stamp(Bitmap img, FIBITMAP* stamp, const Clip& clip) {
+  Bitmap part(FreeImage_Copy(stamp, clip.source.x, clip.source.y, clip.source.x + clip.extent.width,
+                             clip.source.y + clip.extent.height));
+  if (!part) return img;
+  Bitmap under(FreeImage_Copy(img.get(), clip.target.x, clip.target.y,
+                              clip.target.x + clip.extent.width, clip.target.y + clip.extent.height));
+  if (!under) return img;
+  Bitmap blended(FreeImage_Composite(part.get(), FALSE, nullptr, under.get()));
+  if (!blended) return img;
+  // A factor above 255 copies the pixels as they are.
+  FreeImage_Paste(img.get(), blended.get(), clip.target.x, clip.target.y, 256);
+  return img;
+}
+
+}  // namespace
+
+Area PlacementArea(int boundary, const FrameSettings& frame, int imageWidth, int imageHeight) {
+  if (boundary != 1 || frame.doFrame == 0) return {0, 0, imageWidth, imageHeight};
+  return {frame.solidLeft, frame.solidTop, imageWidth - frame.solidLeft - frame.solidRight,
+          imageHeight - frame.solidTop - frame.solidBottom};
+}
+
+std::optional<Extent> FitToArea(Extent stamp, const Area& area, int xOffset, int yOffset) {
+  Extent fitted = stamp;
+  if (stamp.width + xOffset > area.width) fitted.width = area.width - xOffset;
+  if (stamp.height + yOffset > area.height) fitted.height = area.height - yOffset;
+  if (fitted.width <= 0 || fitted.height <= 0) return std::nullopt;
+  return fitted;
+}
+
+Spot PlaceInArea(int position, const Area& area, int xOffset, int yOffset, Extent stamp) {
+  Spot spot;
+  if (position >= 0 && position < static_cast<int>(std::size(kPositions))) {
+    const PositionRule rule = kPositions[position];
+    spot.x = Coordinate(rule.x, area.width, stamp.width, xOffset);
+    spot.y = Coordinate(rule.y, area.height, stamp.height, yOffset);
+  }
+  return {spot.x + area.x, spot.y + area.y};
+}
+
+std::optional<Clip> ClipToImage(Spot spot, Extent stamp, int imageWidth, int imageHeight) {
+  const int left = std::max(spot.x, 0);
+  const int top = std::max(spot.y, 0);
+  const int right = std::min(spot.x + stamp.width, imageWidth);
+  const int bottom = std::min(spot.y + stamp.height, imageHeight);
+  if (right <= left || bottom <= top) return std::nullopt;
+  return Clip{{left - spot.x, top - spot.y}, {right - left, bottom - top}, {left, top}};
+}
+
+Bitmap ApplyWatermark(Bitmap img, const Settings& s, const Job& job,
+                      const platform::WatermarkFont* font) {
+  const WatermarkSettings& w = s.Watermark;
+  if (w.doWatermark == 0 || !img) return img;
+  img = To24Bits(std::move(img));
+
+  Bitmap stamp;
+  if (w.doWatermark == 1) stamp = RenderText(s, job, font);
+  if (w.doWatermark == 2) stamp = RenderImage(s);
+  if (!stamp) return img;
+
+  const Placement placement = PlacementOf(w);
+  if (placement.rotation >= 1 && placement.rotation <= 359) {
+    Bitmap rotated(FreeImage_Rotate(stamp.get(), placement.rotation, nullptr));
+    if (!rotated) return img;
+    stamp = std::move(rotated);
+  }
+
+  const Extent image = SizeOf(img.get());
+  const Area area = PlacementArea(placement.boundary, s.Frame, image.width, image.height);
+  const std::optional<Extent> fitted =
+      FitToArea(SizeOf(stamp.get()), area, placement.xOffset, placement.yOffset);
+  if (!fitted) return img;
+  const Spot spot =
+      PlaceInArea(placement.position, area, placement.xOffset, placement.yOffset, *fitted);
+  // A negative offset or a centred stamp larger than its area would reach
+  // past the picture's edge; what lies on the picture is still stamped.
+  const std::optional<Clip> clip = ClipToImage(spot, *fitted, image.width, image.height);
+  if (!clip) return img;
+  return Stamp(std::move(img), stamp.get(), *clip);
+}
+
+}  // namespace kelvaro::engine

@@ -1,0 +1,97 @@
+#pragma once
+// The watermark: a block of text or a small picture, drawn into its own
+// 32-bit bitmap, rotated, cut to its area, placed at one of nine positions
+// and blended over the image by its alpha.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/bitmap.h"
+#include "platform/canvas.h"
+#include "platform/watermark_font.h"
+#include "settings/settings.h"
+
+namespace kelvaro::engine {
+
+// With Watermark.doWatermark 0 the image passes through. Any other type
+// brings it to 24 bits; type 1 stamps the text (when font is loaded), type 2
+// the picture file. Whatever cannot be drawn leaves the image unstamped.
+Bitmap ApplyWatermark(Bitmap img, const Settings& s, const Job& job,
+                      const platform::WatermarkFont* font);
+
+// The stamps before rotation and placement, as 32-bit bitmaps with alpha;
+// nullptr when there is nothing to stamp.
+Bitmap RenderText(const Settings& s, const Job& job, const platform::WatermarkFont* font);
+Bitmap RenderImage(const Settings& s);
+
+// --- The rules behind them, pure so they can be checked on their own.
+
+// The rectangle a watermark is placed in: the whole image, or with boundary
+// 1 and a frame the part inside the frame's borders.
+struct Area {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const Area&, const Area&) = default;
+};
+Area PlacementArea(int boundary, const FrameSettings& frame, int imageWidth, int imageHeight);
+
+struct Extent {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const Extent&, const Extent&) = default;
+};
+
+// The stamp's size after cutting its right and bottom so that, offset
+// included, it fits the area; nullopt when nothing is left.
+std::optional<Extent> FitToArea(Extent stamp, const Area& area, int xOffset, int yOffset);
+
+struct Spot {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const Spot&, const Spot&) = default;
+};
+
+// Top left corner of a stamp of the given size for a position code (0 top
+// left ... 8 bottom right, any other code the area's corner), in image
+// coordinates. Centred axes ignore their offset.
+Spot PlaceInArea(int position, const Area& area, int xOffset, int yOffset, Extent stamp);
+
+// The part of a stamp at spot that lies on an imageWidth x imageHeight
+// image: a rectangle of the stamp (from source, extent) and where it goes.
+// nullopt when no pixel of the stamp falls on the image.
+struct Clip {
+  Spot source;
+  Extent extent;
+  Spot target;
+  friend bool operator==(const Clip&, const Clip&) = default;
+};
+std::optional<Clip> ClipToImage(Spot spot, Extent stamp, int imageWidth, int imageHeight);
+
+// The text split at every "%eol%", found whatever its letter case.
+std::vector<std::string> SplitWatermarkLines(std::string_view text);
+
+// Size of the text block from the raster size of each line: its width and
+// height including the padding on every side, and the advance from one
+// line's top to the next. Several lines are at least 10 pixels wide and
+// high each; a single line is as large as it measures.
+struct TextBlock {
+  int width = 0;
+  int height = 0;
+  int advance = 0;
+  friend bool operator==(const TextBlock&, const TextBlock&) = default;
+};
+TextBlock LayoutTextBlock(std::span<const platform::TextExtent> lines, int leading, int padding);
+
+// Left edge of a line in a block of blockWidth (padding included) for an
+// alignment code: 0 left, 1 centred, 2 right, any other 0.
+int AlignLine(int alignment, int blockWidth, int lineWidth, int padding);
+
+// The grey of a pixel (77 R + 150 G + 29 B) / 256 in all three colours,
+// its alpha kept.
+platform::Color GreyPixel(platform::Color c);
+
+}  // namespace kelvaro::engine
