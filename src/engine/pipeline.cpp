@@ -1,15 +1,15 @@
 #include "engine/pipeline.h"
 
 #include <cstdio>
-#include <memory>
-#include <new>
 
 #include "engine/adjust.h"
 #include "engine/bitmap.h"
+#include "engine/frame.h"
 #include "engine/jpeg_guard.h"
 #include "engine/naming.h"
 #include "engine/psd_writer.h"
 #include "engine/transforms.h"
+#include "engine/watermark.h"
 
 namespace kelvaro::engine {
 
@@ -63,22 +63,25 @@ Bitmap runSteps(Bitmap image, const Settings& settings, Job& job,
   if (image) image = Greyscale(std::move(image), settings);
   if (image) image = Threshold(std::move(image), settings);
   if (image) image = Dither(std::move(image), settings);
+  if (image) image = ApplyFrame(std::move(image), settings);
   if (!image) return nullptr;
   job.imageWidth = static_cast<int32_t>(size.width);
   job.imageHeight = static_cast<int32_t>(size.height);
   job.frameNumber = 1;
-  (void)font;
+  image = ApplyWatermark(std::move(image), settings, job, font);
+  if (!image) return nullptr;
   return OutputDepth(std::move(image), job);
 }
 
-// The bottom row first, each pixel blue, green, red, alpha.
-std::unique_ptr<uint8_t[]> rawPixels(FIBITMAP* image, Size size) {
-  const size_t row = size_t{size.width} * 4;
-  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[row * size.height]);
-  if (!block) return nullptr;
-  FreeImage_ConvertToRawBits(block.get(), image, static_cast<int>(row), kPsdBpp,
-                             FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE);
-  return block;
+// Copies the working image into the writer's block (bottom row first, each
+// pixel blue, green, red, alpha) and lets it go at once, so that the picture
+// is held twice only for the moment of the copy.
+PixelFill moveInto(Bitmap& image, Size size) {
+  return [&image, size](uint8_t* block) {
+    FreeImage_ConvertToRawBits(block, image.get(), static_cast<int>(size.width * 4), kPsdBpp,
+                               FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE);
+    image.reset();
+  };
 }
 
 }  // namespace
@@ -94,17 +97,12 @@ bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFo
   const Size size = sizeOf(image.get());
   if (FreeImage_GetBPP(image.get()) != kPsdBpp || !fitsPsd(size)) return false;
 
-  std::unique_ptr<uint8_t[]> pixels = rawPixels(image.get(), size);
-  image.reset();
-  if (!pixels) return false;
-
   // The names come after the steps, so %width%, %height% and %bpp% see this
   // file's values.
   job.outputFile = MakeOutputPath(settings, job);
   job.tempFile = MakeTempPath(settings, job);
   if (job.tempFile.empty()) return false;
-  if (!WritePsd(job.tempFile, pixels.get(), size.width, size.height)) return false;
-  pixels.reset();
+  if (!WritePsd(job.tempFile, size.width, size.height, moveInto(image, size))) return false;
 
   // rename replaces an earlier output in one step, read-only or not, and
   // refuses a folder of that name; only now is the old file given up.

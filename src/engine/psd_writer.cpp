@@ -200,10 +200,8 @@ void InitPsdWriter() {
   });
 }
 
-bool WritePsd(const std::string& path, const uint8_t* bgraBottomUp, uint32_t width,
-              uint32_t height) {
-  if (!bgraBottomUp || width == 0 || height == 0 || width > kMaxPsdSide ||
-      height > kMaxPsdSide) {
+bool WritePsd(const std::string& path, uint32_t width, uint32_t height, const PixelFill& fill) {
+  if (!fill || width == 0 || height == 0 || width > kMaxPsdSide || height > kMaxPsdSide) {
     return false;
   }
   std::lock_guard<std::mutex> hold(saveLock);
@@ -214,11 +212,18 @@ bool WritePsd(const std::string& path, const uint8_t* bgraBottomUp, uint32_t wid
     DevilImage image;
     ilBindImage(image.name());
     const ILint depth = ilGetInteger(IL_IMAGE_DEPTH);
-    // DevIL copies the pixels; the caller's block stays its own.
+    // The pixels go straight into DevIL's own buffer, then into the layout
+    // its PSD writer works from (RGBA, top row first), so that the writer
+    // makes no copies of its own.
     if (ilTexImage(width, height, static_cast<ILuint>(depth), 4, IL_BGRA, IL_UNSIGNED_BYTE,
-                   const_cast<uint8_t*>(bgraBottomUp))) {
-      WriteCallbacks callbacks(file);
-      saved = ilSave(IL_PSD, path.c_str()) == IL_TRUE;
+                   nullptr) &&
+        ilGetData()) {
+      fill(ilGetData());
+      if (ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE) && iluFlipImage()) {
+        ilRegisterOrigin(IL_ORIGIN_UPPER_LEFT);
+        WriteCallbacks callbacks(file);
+        saved = ilSave(IL_PSD, path.c_str()) == IL_TRUE;
+      }
     }
     // Clear whatever error the save left, so it is not reported for the next.
     while (ilGetError() != IL_NO_ERROR) {
@@ -228,6 +233,14 @@ bool WritePsd(const std::string& path, const uint8_t* bgraBottomUp, uint32_t wid
   const bool ok = saved && file.created() && file.closed() && !file.failed();
   if (!ok && file.created()) ::unlink(path.c_str());
   return ok;
+}
+
+bool WritePsd(const std::string& path, const uint8_t* bgraBottomUp, uint32_t width,
+              uint32_t height) {
+  if (!bgraBottomUp) return false;
+  return WritePsd(path, width, height, [&](uint8_t* pixels) {
+    std::memcpy(pixels, bgraBottomUp, size_t{width} * height * 4);
+  });
 }
 
 }  // namespace kelvaro::engine

@@ -6,6 +6,7 @@
 // The writer therefore hands DevIL output callbacks that go through a buffer
 // with checked write(2) calls, fsync and close, and remembers any failure.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace kelvaro::engine {
@@ -22,5 +23,12 @@ void InitPsdWriter();
 // failure nothing is left at path.
 bool WritePsd(const std::string& path, const uint8_t* bgraBottomUp, uint32_t width,
               uint32_t height);
+
+// Fills the pixel block it is given, in the layout above.
+using PixelFill = std::function<void(uint8_t* bgraBottomUp)>;
+
+// The same, with the pixels put straight into the writer's own block by fill,
+// which saves the memory of a second copy of the picture.
+bool WritePsd(const std::string& path, uint32_t width, uint32_t height, const PixelFill& fill);
 
 }  // namespace kelvaro::engine

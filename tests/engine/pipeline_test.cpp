@@ -1,6 +1,7 @@
 #include "engine/pipeline.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -212,6 +213,45 @@ TEST_F(PipelineTest, GreyscaleThresholdAndDitherStillGiveAThirtyTwoBitPicture) {
   for (int c = 0; c < 3; ++c) {
     for (uint8_t v : layout.planes[c]) ASSERT_TRUE(v == 0 || v == 255) << "not black and white";
   }
+}
+
+// Pixel (x, y) of a top-down RGBA buffer.
+std::array<uint8_t, 4> pixelAt(const std::vector<uint8_t>& rgba, int width, int x, int y) {
+  const size_t at = (size_t(y) * width + x) * 4;
+  return {rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
+}
+
+TEST_F(PipelineTest, TheWatermarkLiesOverTheFrame) {
+  settings.Frame.doFrame = 1;
+  settings.Frame.solidLeft = settings.Frame.solidRight = 12;
+  settings.Frame.solidTop = settings.Frame.solidBottom = 12;
+  for (std::string* color : {&settings.Frame.solidLeftColor, &settings.Frame.solidRightColor,
+                             &settings.Frame.solidTopColor, &settings.Frame.solidBottomColor}) {
+    *color = "FF0000";
+  }
+  settings.Watermark.doWatermark = 1;
+  settings.Watermark.text = "WWWW";
+  settings.Watermark.fontColor = "00FF00";
+  settings.Watermark.fontSize = 20;
+  settings.Watermark.textPosition = 0;  // top left, over the frame's corner
+  settings.Watermark.textXOffset = 0;
+  settings.Watermark.textYOffset = 0;
+  const auto font = platform::LoadWatermarkFont("Arial", 20, true, false, false, false);
+  ASSERT_NE(font, nullptr);
+  job.inputFile = in.write("photo.jpg", support::makeJpegBytes(120, 80));
+  ASSERT_TRUE(ConvertFile(settings, job, font.get()));
+
+  const auto rgba = support::readRgba(job.outputFile);
+  ASSERT_EQ(rgba.size(), 120u * 80 * 4);
+  EXPECT_EQ(pixelAt(rgba, 120, 119, 79), (std::array<uint8_t, 4>{255, 0, 0, 255})) << "frame";
+  const std::array<uint8_t, 4> textColor = {0, 255, 0, 255};
+  int green = 0;
+  for (int y = 0; y < 12; ++y) {
+    for (int x = 0; x < 60; ++x) green += pixelAt(rgba, 120, x, y) == textColor;
+  }
+  EXPECT_GT(green, 10) << "the text does not show on the frame";
+  EXPECT_EQ(job.imageWidth, 120);
+  EXPECT_EQ(job.imageHeight, 80);
 }
 
 }  // namespace
