@@ -10,8 +10,10 @@
 namespace kelvaro::platform {
 
 std::string InstanceLock::PathFor(std::string_view programTitle) {
+  // A relative runtime folder would depend on the current directory, so two
+  // instances started from different places would not see each other.
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::string folder = runtime && runtime[0] ? runtime : "/tmp";
+  std::string folder = runtime && runtime[0] == '/' ? runtime : "/tmp";
   if (folder.back() != '/') folder += '/';
   return folder + std::string(programTitle) + ".lock";
 }

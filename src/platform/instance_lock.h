@@ -13,7 +13,8 @@ class InstanceLock {
   // opened; the caller then ends without a word.
   static std::optional<InstanceLock> Acquire(std::string_view programTitle);
 
-  // "$XDG_RUNTIME_DIR/<title>.lock", or in /tmp when that is not set.
+  // "$XDG_RUNTIME_DIR/<title>.lock", or in /tmp when that is not set or not
+  // an absolute path.
   static std::string PathFor(std::string_view programTitle);
 
   InstanceLock(InstanceLock&& other) noexcept;

@@ -129,6 +129,17 @@ TEST(InstanceLock, IsExclusiveUntilReleased) {
   EXPECT_TRUE(platform::InstanceLock::Acquire("Vistrane JPG to PSD 2.9").has_value());
 }
 
+TEST(InstanceLock, FallsBackToTmpWithoutAnAbsoluteRuntimeFolder) {
+  const std::string saved = std::getenv("XDG_RUNTIME_DIR");
+  for (const char* runtime : {"", "relative/run"}) {
+    setenv("XDG_RUNTIME_DIR", runtime, 1);
+    EXPECT_EQ(platform::InstanceLock::PathFor("T 1.0"), "/tmp/T 1.0.lock") << runtime;
+  }
+  unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(platform::InstanceLock::PathFor("T 1.0"), "/tmp/T 1.0.lock");
+  setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+}
+
 // A first instance that holds the lock while it waits for its key press.
 class WaitingInstance {
  public:
