@@ -1,6 +1,7 @@
 #include "settings/config.h"
 
 #include <charconv>
+#include <climits>
 #include <type_traits>
 #include <variant>
 
@@ -60,7 +61,11 @@ void applyUpgrades(Settings& s, const text::IniDocument& file) {
   if (version < 11 && s.Advanced.filenameMask.find("%ext%") == std::string::npos) {
     s.Advanced.filenameMask += ".%ext%";
   }
-  if (version < 14 && s.Input.rawLoadAs != 0) s.Input.rawLoadAs += 2;
+  if (version < 14 && s.Input.rawLoadAs != 0) {
+    // Layouts before 14 numbered the load modes two lower; a number that
+    // cannot move up stays at the top.
+    s.Input.rawLoadAs = s.Input.rawLoadAs > INT32_MAX - 2 ? INT32_MAX : s.Input.rawLoadAs + 2;
+  }
   if (version < 19) {
     // Older layouts named the colour mode keys "Model".
     struct Renamed { const char* section; const char* key; int32_t& field; };

@@ -280,6 +280,8 @@ TEST(LoadConfig, UpgradesOlderLayouts) {
       {"[General]\r\nCFG = 13\r\n[Input]\r\nRAW Load As = 1\r\n", "Input", "RAW Load As", "3"},
       {"[General]\r\nCFG = 13\r\n[Input]\r\nRAW Load As = 0\r\n", "Input", "RAW Load As", "0"},
       {"[General]\r\nCFG = 14\r\n[Input]\r\nRAW Load As = 1\r\n", "Input", "RAW Load As", "1"},
+      {"[General]\r\nCFG = 13\r\n[Input]\r\nRAW Load As = 99999999999\r\n", "Input",
+       "RAW Load As", "2147483647"},
       {"[General]\r\nCFG = 18\r\n[Input]\r\nPSD Color Mode = 0\r\nPSD Color Model = 2\r\n", "Input",
        "PSD Color Mode", "2"},
       {"[General]\r\nCFG = 18\r\n[Input]\r\nPSD Color Mode = 1\r\nPSD Color Model = 0\r\n", "Input",
