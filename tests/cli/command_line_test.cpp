@@ -225,7 +225,7 @@ TEST(ReadParameters, RefusesAJoinedValueBeyondTheCap) {
 TEST(ReadParameters, LaterOptionsAndProfilesReplaceEarlierOnes) {
   support::TempDir dir("profile");
   const std::string a = dir.write("a.ini", "[CLI]\n--width=640\n--wm-text=from a\n");
-  const std::string b = dir.write("my profile.ini", "[cli]\n--width=320\n");
+  dir.write("my profile.ini", "[cli]\n--width=320\n");
 
   EXPECT_EQ(parse({"--profile=" + a, "--width=100"}).settings.Transform.imageWidth, 100);
   EXPECT_EQ(parse({"--width=100", "--profile=" + a}).settings.Transform.imageWidth, 640);
@@ -233,7 +233,6 @@ TEST(ReadParameters, LaterOptionsAndProfilesReplaceEarlierOnes) {
   EXPECT_EQ(both.result.error, "");
   EXPECT_EQ(both.settings.Transform.imageWidth, 320);
   EXPECT_EQ(both.settings.Watermark.text, "from a");
-  (void)b;
 
   const Parsed missing = parse({"--width=100", "--profile=" + dir.file("missing.ini"), "-q"});
   EXPECT_EQ(missing.result.error, "Invalid profile file");
