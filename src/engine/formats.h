@@ -2,6 +2,7 @@
 // The format tables of the converter family, and the two short lists that
 // pick out what this program converts. The tables are constant data; the
 // registries built from them are process-wide and read-only once built.
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
