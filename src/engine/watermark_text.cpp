@@ -65,13 +65,13 @@ std::optional<Canvas> DrawPlain(const WatermarkSettings& w, const platform::Wate
   const Color back = SettingColor(w.backColor, Opacity(w.backOpacity));
   text->floodFill(1, 1, back);
   if (lines.size() == 1) {
-    text->drawText(font, padding, padding, lines[0], color, back);
+    text->drawTextOnBackground(font, padding, padding, lines[0], color, back);
   } else {
     for (size_t i = 0; i < lines.size(); ++i) {
       const int lineWidth = Whole(text->measureText(font, lines[i], TextMode::Raster).width);
       const int x = AlignLine(w.textAlignment, block.width, lineWidth, padding);
       const int y = padding + static_cast<int>(i) * block.advance;
-      text->drawText(font, x, y, lines[i], color, back);
+      text->drawTextOnBackground(font, x, y, lines[i], color, back);
     }
   }
   return text;

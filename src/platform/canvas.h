@@ -93,8 +93,8 @@ class Canvas {
                 Color textColor, TextMode mode);
   // Raster text on an opaque background: the line box is first set to the
   // background colour, then the glyphs are blended over it in the text colour.
-  void drawText(const WatermarkFont& font, int x, int y, std::string_view text, Color textColor,
-                Color backColor);
+  void drawTextOnBackground(const WatermarkFont& font, int x, int y, std::string_view text,
+                            Color textColor, Color backColor);
 
   // The picture as a PNG file (8-bit RGBA, straight alpha); empty when
   // encoding failed.
@@ -117,8 +117,9 @@ inline constexpr int64_t kMaxLoadedImagePixels = 32 * 1024 * 1024;
 
 struct LoadedImage {
   Canvas canvas;
-  // The file carries transparency (an alpha channel or a transparent
-  // palette entry): it counts as a 32-bit picture, any other as 24-bit.
+  // The file holds transparency (a PNG with an alpha channel or a
+  // transparent palette entry, a 32-bit BMP): it counts as a 32-bit
+  // picture, any other as a 24-bit one.
   bool hasAlpha = false;
 };
 

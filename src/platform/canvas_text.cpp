@@ -102,8 +102,8 @@ void Canvas::drawText(const WatermarkFont& font, double x, double y, std::string
   pango_cairo_show_layout(cr.get(), layout.get());
 }
 
-void Canvas::drawText(const WatermarkFont& font, int x, int y, std::string_view text,
-                      Color textColor, Color backColor) {
+void Canvas::drawTextOnBackground(const WatermarkFont& font, int x, int y, std::string_view text,
+                                  Color textColor, Color backColor) {
   std::lock_guard<std::mutex> lock(TextLock());
   CairoContext cr(surface_.get());
   Layout layout = MakeLayout(cr.get(), font, text, TextMode::Raster);

@@ -177,20 +177,39 @@ TEST_F(CanvasText, MeasuresLinesInBothModes) {
 }
 
 TEST_F(CanvasText, RasterTextHasHardEdgesVectorTextIsSmoothed) {
-  auto raster = Canvas::Create(80, 30);
-  auto vector = Canvas::Create(80, 30);
-  ASSERT_TRUE(raster && vector);
-  raster->drawText(*font_, 2.0, 2.0, "Wave", kWhite, TextMode::Raster);
-  vector->drawText(*font_, 2.0, 2.0, "Wave", kWhite, TextMode::Vector);
-  EXPECT_EQ(Alphas(*raster), (std::set<int>{0, 255}));
-  EXPECT_GT(Alphas(*vector).size(), 2u);
+  auto decorated = LoadWatermarkFont("Arial", 14, false, true, true, true);
+  ASSERT_TRUE(decorated);
+  for (const WatermarkFont* font : {font_.get(), decorated.get()}) {
+    SCOPED_TRACE(font->underline ? "underlined, struck out, italic" : "regular");
+    auto raster = Canvas::Create(80, 30);
+    auto vector = Canvas::Create(80, 30);
+    ASSERT_TRUE(raster && vector);
+    raster->drawText(*font, 2.0, 2.0, "Wave", kWhite, TextMode::Raster);
+    vector->drawText(*font, 2.0, 2.0, "Wave", kWhite, TextMode::Vector);
+    EXPECT_EQ(Alphas(*raster), (std::set<int>{0, 255}));
+    EXPECT_GT(Alphas(*vector).size(), 2u);
+  }
+}
+
+TEST_F(CanvasText, UnderlineAndStrikeOutAddBars) {
+  auto decorated = LoadWatermarkFont("Arial", 14, false, false, true, true);
+  ASSERT_TRUE(decorated);
+  auto count = [](const WatermarkFont& font) {
+    auto canvas = Canvas::Create(80, 30);
+    canvas->drawText(font, 2.0, 2.0, "nn nn", kWhite, TextMode::Raster);
+    int inked = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 80; ++x) inked += canvas->pixel(x, y).a > 0;
+    return inked;
+  };
+  EXPECT_GT(count(*decorated), count(*font_) + 20);
 }
 
 TEST_F(CanvasText, RasterTextOnABackgroundBox) {
   auto canvas = Canvas::Create(100, 40);
   ASSERT_TRUE(canvas);
   const TextExtent size = canvas->measureText(*font_, "Box", TextMode::Raster);
-  canvas->drawText(*font_, 5, 5, "Box", kRed, Color{0, 0, 255, 100});
+  canvas->drawTextOnBackground(*font_, 5, 5, "Box", kRed, Color{0, 0, 255, 100});
   // The box's corner pixels hold the background as given, not blended.
   EXPECT_EQ(canvas->pixel(5, 5).a, 100);
   EXPECT_EQ(canvas->pixel(5 + static_cast<int>(size.width) - 1, 5 + static_cast<int>(size.height) - 1).a, 100);
