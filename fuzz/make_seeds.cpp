@@ -1,0 +1,156 @@
+// Writes the seed corpora of the fuzz targets: tiny pictures made with
+// FreeImage and hand-written command lines and file headers. Built and run
+// by fuzz/make-seeds; the files it writes are committed.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <FreeImage.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::string;
+
+struct Picture {
+  int width;
+  int height;
+  int bpp;  // 8 (grey), 24 or 32 (with a soft alpha ramp)
+};
+
+FIBITMAP* draw(Picture p) {
+  FIBITMAP* image = FreeImage_Allocate(p.width, p.height, p.bpp);
+  if (p.bpp == 8) {
+    RGBQUAD* palette = FreeImage_GetPalette(image);
+    for (int i = 0; i < 256; ++i) {
+      palette[i].rgbRed = palette[i].rgbGreen = palette[i].rgbBlue = static_cast<BYTE>(i);
+    }
+  }
+  const int step = p.bpp / 8;
+  for (int y = 0; y < p.height; ++y) {
+    BYTE* line = FreeImage_GetScanLine(image, y);
+    for (int x = 0; x < p.width; ++x) {
+      BYTE* pixel = line + x * step;
+      const auto shade = static_cast<BYTE>(x * 255 / (p.width > 1 ? p.width - 1 : 1));
+      if (step == 1) {
+        pixel[0] = shade;
+        continue;
+      }
+      pixel[FI_RGBA_RED] = shade;
+      pixel[FI_RGBA_GREEN] = static_cast<BYTE>(y * 255 / (p.height > 1 ? p.height - 1 : 1));
+      pixel[FI_RGBA_BLUE] = 96;
+      if (step == 4) pixel[FI_RGBA_ALPHA] = static_cast<BYTE>(255 - shade / 2);
+    }
+  }
+  return image;
+}
+
+Bytes encode(Picture p, FREE_IMAGE_FORMAT format, int flags) {
+  FIBITMAP* image = draw(p);
+  FIMEMORY* memory = FreeImage_OpenMemory();
+  if (!FreeImage_SaveToMemory(format, image, memory, flags)) std::abort();
+  BYTE* data = nullptr;
+  DWORD size = 0;
+  FreeImage_AcquireMemory(memory, &data, &size);
+  Bytes bytes(reinterpret_cast<const char*>(data), size);
+  FreeImage_CloseMemory(memory);
+  FreeImage_Unload(image);
+  return bytes;
+}
+
+// An APP1 Exif block right after the start-of-image marker: one directory
+// with the orientation tag, and an Exif sub-directory with one rational, so
+// both kinds of offset are there for the fuzzer to bend.
+Bytes withExif(const Bytes& jpeg) {
+  Bytes tiff("II*\0\x08\0\0\0", 8);
+  tiff += Bytes("\x02\0", 2);
+  tiff += Bytes("\x12\x01\x03\0\x01\0\0\0\x06\0\0\0", 12);  // orientation 6
+  tiff += Bytes("\x69\x87\x04\0\x01\0\0\0\x26\0\0\0", 12);  // Exif directory at 38
+  tiff += Bytes("\0\0\0\0", 4);                              // no next directory
+  tiff += Bytes("\x01\0", 2);
+  tiff += Bytes("\x9a\x82\x05\0\x01\0\0\0\x38\0\0\0", 12);  // exposure time at 56
+  tiff += Bytes("\0\0\0\0", 4);
+  tiff += Bytes("\x01\0\0\0\x64\0\0\0", 8);                  // 1/100
+  Bytes payload = Bytes("Exif\0\0", 6) + tiff;
+  const size_t length = payload.size() + 2;
+  Bytes segment = Bytes("\xFF\xE1", 2);
+  segment += static_cast<char>(length >> 8);
+  segment += static_cast<char>(length & 0xFF);
+  return jpeg.substr(0, 2) + segment + payload + jpeg.substr(2);
+}
+
+Bytes parameters(const std::vector<std::string>& params) {
+  Bytes joined;
+  for (size_t i = 0; i < params.size(); ++i) {
+    if (i > 0) joined += '\0';
+    joined += params[i];
+  }
+  return joined;
+}
+
+void save(const fs::path& folder, const std::string& name, const Bytes& bytes) {
+  fs::create_directories(folder);
+  std::FILE* file = std::fopen((folder / name).c_str(), "wb");
+  if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+      std::fclose(file) != 0) {
+    std::abort();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make-seeds CORPUS-FOLDER\n");
+    return 2;
+  }
+  const fs::path corpus = argv[1];
+  const Bytes colour = encode({8, 8, 24}, FIF_JPEG, JPEG_QUALITYGOOD | JPEG_BASELINE);
+  const Bytes grey = encode({8, 6, 8}, FIF_JPEG, JPEG_QUALITYNORMAL | JPEG_BASELINE);
+  const Bytes progressive = encode({16, 16, 24}, FIF_JPEG, JPEG_QUALITYGOOD | JPEG_PROGRESSIVE);
+  const Bytes subsampled = encode({17, 9, 24}, FIF_JPEG, JPEG_QUALITYNORMAL | JPEG_SUBSAMPLING_420);
+  const Bytes pngAlpha = encode({6, 5, 32}, FIF_PNG, PNG_Z_BEST_COMPRESSION);
+  const Bytes pngGrey = encode({5, 4, 8}, FIF_PNG, PNG_Z_BEST_COMPRESSION);
+  const Bytes bmp = encode({5, 3, 24}, FIF_BMP, BMP_DEFAULT);
+  const Bytes bmpAlpha = encode({4, 4, 32}, FIF_BMP, BMP_DEFAULT);
+
+  const fs::path convert = corpus / "convert";
+  save(convert, "colour.jpg", colour);
+  save(convert, "grey.jpg", grey);
+  save(convert, "progressive.jpg", progressive);
+  save(convert, "subsampled.jpg", subsampled);
+  save(convert, "exif.jpg", withExif(colour));
+
+  const fs::path stamp = corpus / "watermark_image";
+  save(stamp, "alpha.png", pngAlpha);
+  save(stamp, "grey.png", pngGrey);
+  save(stamp, "plain.bmp", bmp);
+  save(stamp, "alpha.bmp", bmpAlpha);
+  save(stamp, "photo.jpg", grey);
+
+  const fs::path signature = corpus / "signature";
+  save(signature, "jpeg", colour.substr(0, 64));
+  save(signature, "png", pngGrey.substr(0, 64));
+  save(signature, "bmp", bmp.substr(0, 64));
+  save(signature, "psd", Bytes("8BPS\0\x01", 6));
+  save(signature, "cr2", Bytes("II*\0\x10\0\0\0CR\x02\0", 12));
+  save(signature, "djvu", Bytes("AT&TFORM\0\0\0\x10" "DJVU", 16));
+  save(signature, "gif", Bytes("GIF89a\x01\0\x01\0", 10));
+  save(signature, "short", Bytes("\xFF", 1));
+
+  const fs::path options = corpus / "options";
+  save(options, "input", parameters({"-i", "photo.jpg"}));
+  save(options, "long", parameters({"--input=in/", "--output=out/", "--conversion=psd", "-q"}));
+  save(options, "quoted", parameters({"-i", "\"my", "holiday", "photos\"", "-o", "\"out\""}));
+  save(options, "settings",
+       parameters({"-i", "a.jpg", "--width=640", "--height=$1E0", "--resize-algorithm=lanczos",
+                   "--wm-text=\"Sample", "text\"", "--wm-opacity=%1010", "--rotate=-90.5"}));
+  save(options, "modes", parameters({"-T", "shots/"}));
+  save(options, "help", parameters({"--HELP", "-i"}));
+  save(options, "missing", parameters({"-i", "-o"}));
+  save(options, "profile", parameters({"--profile=absent.ini", "-i", "x.jpg"}));
+  std::printf("wrote the seed corpora under %s\n", corpus.c_str());
+  return 0;
+}
