@@ -106,7 +106,9 @@ std::optional<std::string> takeValue(Parameters params, size_t k, ValueRule rule
   if (rule.form == Form::Next) last = k + 1;
   std::string value = OptionValueAt(params, last);
   const std::string_view refused = rule.form == Form::Long ? "--" : "-";
-  if (value.empty() || startsWith(value, refused)) return std::nullopt;
+  if (value.empty() || startsWith(value, refused) || value.size() > kMaxJoinedBytes) {
+    return std::nullopt;
+  }
 
   // A value the platform split at its spaces still carries its opening
   // quote; the parameters up to the closing one belong to it.

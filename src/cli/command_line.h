@@ -12,9 +12,10 @@
 
 namespace kelvaro::cli {
 
-// A text value split over several parameters is joined up to this many
-// bytes; a longer one is refused as an option error. No path or text the
-// program can use comes near it, and it bounds what one option can cost.
+// An option value, in one parameter or joined from several, holds up to
+// this many bytes; a longer one is refused as an option error. No path or
+// text the program can use comes near it, and it bounds what one option can
+// cost.
 inline constexpr size_t kMaxJoinedBytes = 32 * 1024;
 
 enum class Outcome {
