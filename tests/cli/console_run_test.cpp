@@ -291,6 +291,49 @@ TEST_F(ConsoleRunTest, DebugEchoesEverySettingBetweenPreparingAndImporting) {
   EXPECT_EQ(lines[5 + echo.size()], "Importing...");
 }
 
+// Changes the working folder for one test and back.
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const std::string& folder) : old_(fs::current_path()) {
+    fs::current_path(folder);
+  }
+  ~WorkingFolder() { fs::current_path(old_); }
+
+ private:
+  fs::path old_;
+};
+
+TEST_F(ConsoleRunTest, RelativeOutputFoldersAreFoundInTheProgramFolderNotTheWorkingOne) {
+  fs::create_directories(dir.file("program/out"));
+  fs::create_directories(dir.file("abs"));
+  fs::create_directories(dir.file("out"));  // the one a working-folder reading would pick
+  const WorkingFolder here(dir.path());
+  struct Case {
+    const char* input;
+    std::string outputFolder;
+    std::string expected;
+  };
+  const Case cases[] = {
+      // A bare name has no folder part, and an empty folder is relative too.
+      {"photo.jpg", "", dir.file("program/photo.psd")},
+      {"photo.jpg", "out", dir.file("program/out/photo.psd")},
+      {"photo.jpg", "./out/", dir.file("program/out/photo.psd")},
+      {"photo.jpg", dir.file("abs"), dir.file("abs/photo.psd")},
+  };
+  const ConsoleRecords start = records;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    records = start;
+    records.job.inputBaseFolder = c.input;
+    records.job.outputFolder = c.outputFolder;
+    platform::RecordingConsole quietConsole;
+    RunConsoleConversion(true, "title", records, quietConsole);
+    EXPECT_EQ(quietConsole.lines(), std::vector<std::string>{});
+    EXPECT_TRUE(fs::exists(c.expected));
+  }
+  EXPECT_FALSE(fs::exists(dir.file("out/photo.psd")));
+}
+
 TEST(ConsoleRunRules, PathExtension) {
   struct Case {
     const char* path;
