@@ -216,7 +216,8 @@ TEST_F(WorkerTest, TimestampModesGiveTheOutputItsModificationTime) {
     ConversionWorker(run);
     const std::time_t written = modificationTime(dir.file("photo.psd"));
     if (c.expected == 0) {
-      EXPECT_GE(written, before);
+      // File times come from a coarser clock that may trail time() a little.
+      EXPECT_GE(written, before - 1);
       EXPECT_LE(written, std::time(nullptr));
     } else {
       EXPECT_EQ(written, c.expected);
