@@ -108,6 +108,10 @@ bool Supported(const Format& f) {
 }  // namespace
 
 std::optional<RgbaImage> DecodeBmp(std::FILE* file) {
+  if (std::fseek(file, 0, SEEK_END) != 0) return std::nullopt;
+  const long end = std::ftell(file);
+  if (end < 0 || std::fseek(file, 0, SEEK_SET) != 0) return std::nullopt;
+  const auto fileSize = static_cast<size_t>(end);
   uint8_t fileHeader[14];
   if (!ReadExactly(file, fileHeader, 14) || fileHeader[0] != 'B' || fileHeader[1] != 'M') {
     return std::nullopt;
@@ -141,6 +145,9 @@ std::optional<RgbaImage> DecodeBmp(std::FILE* file) {
   image.height = static_cast<int>(height);
   image.hasAlpha = f.bitsPerPixel == 32;
   const size_t stride = ((static_cast<size_t>(f.width) * f.bitsPerPixel + 31) / 32) * 4;
+  // The pixels are stored uncompressed, so a file too short to hold them
+  // is refused before their memory is taken.
+  if (pixelOffset + stride * static_cast<size_t>(height) > fileSize) return std::nullopt;
   std::vector<uint8_t> row(stride);
   image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
   if (std::fseek(file, static_cast<long>(pixelOffset), SEEK_SET) != 0) return std::nullopt;
