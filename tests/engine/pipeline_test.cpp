@@ -6,11 +6,8 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "engine/child_process.h"
 #include "engine/image_oracle.h"
 #include "engine/jpeg_fixtures.h"
 #include "engine/psd_writer.h"
@@ -163,20 +160,42 @@ TEST_F(PipelineTest, AFailedWriteKeepsTheEarlierOutputAndLeavesNoTemporaryFile) 
   std::ofstream(earlier) << "earlier";
   const std::string input = in.write("photo.jpg", support::makeJpegBytes(200, 150));
   // A full disk: the child may write 16 kB, far less than the PSD needs.
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{16 * 1024, 16 * 1024};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(convert(input) ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "a file cut short counted as converted";
+  EXPECT_EQ(support::inChild([&] {
+              support::limitFileSize(16 * 1024);
+              return convert(input);
+            }),
+            support::ChildResult::False)
+      << "a file cut short counted as converted";
   EXPECT_EQ(support::readFile(earlier), "earlier");
   EXPECT_EQ(outputs(), std::vector<std::string>{"photo.psd"});
+}
+
+TEST_F(PipelineTest, AReadOnlyOutputFolderFailsTheFileAndKeepsTheEarlierOutput) {
+  const std::string earlier = job.outputFolder + "photo.psd";
+  std::ofstream(earlier) << "earlier";
+  const std::string input = in.write("photo.jpg", support::makeJpegBytes(20, 15));
+  const auto readable = fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(in.path(), readable, fs::perm_options::add);
+  fs::permissions(input, fs::perms::others_read, fs::perm_options::add);
+  fs::permissions(out.path(), readable, fs::perm_options::add);
+  fs::permissions(job.outputFolder, fs::perms::owner_write | fs::perms::group_write,
+                  fs::perm_options::remove);
+  EXPECT_EQ(support::inChild([&] {
+              support::becomeUnprivileged();
+              return convert(input);
+            }),
+            support::ChildResult::False);
+  EXPECT_EQ(support::readFile(earlier), "earlier");
+  EXPECT_EQ(outputs(), std::vector<std::string>{"photo.psd"});
+
+  // The same child converts once the folder lets it write.
+  fs::permissions(job.outputFolder, fs::perms::all, fs::perm_options::add);
+  EXPECT_EQ(support::inChild([&] {
+              support::becomeUnprivileged();
+              return convert(input);
+            }),
+            support::ChildResult::True);
+  EXPECT_TRUE(support::readPsdLayout(earlier).ok);
 }
 
 TEST_F(PipelineTest, AFolderUnderTheOutputNameFailsTheFileAndStaysAlone) {

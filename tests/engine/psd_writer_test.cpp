@@ -3,11 +3,8 @@
 #include <filesystem>
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "engine/child_process.h"
 #include "engine/image_oracle.h"
 #include "support/temp_dir.h"
 
@@ -126,11 +123,19 @@ TEST_F(PsdWriterTest, FailsWithoutLeavingAFile) {
 }
 
 TEST_F(PsdWriterTest, ReadOnlyFolderFails) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  fs::permissions(dir.path(), fs::perms::others_read | fs::perms::others_exec,
+                  fs::perm_options::add);
   fs::create_directory(dir.file("locked"));
-  fs::permissions(dir.file("locked"), fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_FALSE(Pattern(4, 4).writeTo(dir.file("locked/out.psd")));
-  EXPECT_FALSE(fs::exists(dir.file("locked/out.psd")));
+  fs::permissions(dir.file("locked"), fs::perms::all & ~fs::perms::owner_write &
+                                          ~fs::perms::group_write & ~fs::perms::others_write);
+  const Pattern pattern(4, 4);
+  const std::string path = dir.file("locked/out.psd");
+  EXPECT_EQ(support::inChild([&] {
+              support::becomeUnprivileged();
+              return pattern.writeTo(path);
+            }),
+            support::ChildResult::False);
+  EXPECT_FALSE(fs::exists(path));
 }
 
 // A full disk, simulated by a file size limit in a child process: DevIL's
@@ -138,18 +143,12 @@ TEST_F(PsdWriterTest, ReadOnlyFolderFails) {
 TEST_F(PsdWriterTest, FullDiskFailsAndRemovesThePartialFile) {
   const Pattern pattern(300, 200);  // about 240 kB of pixel data
   const std::string path = dir.file("full.psd");
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{64 * 1024, 64 * 1024};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(pattern.writeTo(path) ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "a truncated file was reported as written";
+  EXPECT_EQ(support::inChild([&] {
+              support::limitFileSize(64 * 1024);
+              return pattern.writeTo(path);
+            }),
+            support::ChildResult::False)
+      << "a truncated file was reported as written";
   EXPECT_FALSE(fs::exists(path));
 }
 
