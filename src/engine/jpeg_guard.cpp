@@ -22,12 +22,18 @@ bool isFrameMarker(uint8_t m) {
 
 bool isStandalone(uint8_t m) { return m == 0x01 || (m >= 0xD0 && m <= 0xD7); }
 
+// nesting is 0 for the file, 1 for the thumbnail inside its Exif block.
+JpegInspection inspect(std::span<const uint8_t> bytes, int nesting);
+
 // Reads the TIFF structure inside an Exif block: every directory and every
 // value it points at must lie inside the block, and no directory may be
-// visited twice.
+// visited twice. The decoder also decodes the thumbnail a directory points
+// at, with its own bounds check done in 32 bits (an offset near 4 GiB wraps
+// round and passes) and without any size cap, so the thumbnail must lie
+// inside the block and pass the same check as the file, smaller.
 class ExifWalker {
  public:
-  explicit ExifWalker(std::span<const uint8_t> tiff) : tiff_(tiff) {}
+  ExifWalker(std::span<const uint8_t> tiff, int nesting) : tiff_(tiff), nesting_(nesting) {}
 
   bool valid() {
     if (tiff_.size() < 8) return false;
@@ -59,11 +65,15 @@ class ExifWalker {
     if (!fits(offset, 2)) return false;
     const uint32_t count = u16(offset);
     if (!fits(offset + 2, uint64_t{count} * 12 + 4)) return false;
+    uint32_t thumbnailOffset = 0, thumbnailLength = 0;
     for (uint32_t i = 0; i < count; ++i) {
       const size_t entry = offset + 2 + size_t{i} * 12;
       const uint16_t tag = u16(entry);
       const uint16_t type = u16(entry + 2);
       const uint32_t values = u32(entry + 4);
+      // Taken from the value field whatever the type says, as the decoder does.
+      if (tag == 0x0201) thumbnailOffset = u32(entry + 8);
+      if (tag == 0x0202) thumbnailLength = u32(entry + 8);
       // Unknown types are skipped by readers; their size cannot be checked.
       if (type == 0 || type > 12) continue;
       const uint64_t bytes = uint64_t{values} * kTypeSizes[type];
@@ -73,22 +83,35 @@ class ExifWalker {
         if (!directory(u32(entry + 8), depth + 1)) return false;
       }
     }
+    if (thumbnailOffset != 0 && thumbnailLength != 0 &&
+        !thumbnailValid(thumbnailOffset, thumbnailLength)) {
+      return false;
+    }
     // Only the first chain (the picture and its thumbnail) is linked on.
     if (depth == 0) return directory(u32(offset + 2 + size_t{count} * 12), depth + 1);
     return true;
   }
 
+  bool thumbnailValid(uint32_t offset, uint32_t length) const {
+    // A thumbnail holding a thumbnail of its own is no camera's work.
+    if (nesting_ > 0 || !fits(offset, length)) return false;
+    const JpegInspection thumbnail = inspect(tiff_.subspan(offset, length), nesting_ + 1);
+    return thumbnail.verdict == JpegVerdict::Ok &&
+           uint64_t{thumbnail.width} * thumbnail.height <= kMaxJpegThumbnailPixels;
+  }
+
   std::span<const uint8_t> tiff_;
+  int nesting_ = 0;
   bool little_ = true;
   std::set<uint32_t> visited_;
 };
 
-bool exifBlockValid(std::span<const uint8_t> payload) {
+bool exifBlockValid(std::span<const uint8_t> payload, int nesting) {
   static constexpr uint8_t kExif[] = {'E', 'x', 'i', 'f', 0, 0};
   if (payload.size() < sizeof kExif || std::memcmp(payload.data(), kExif, sizeof kExif) != 0) {
     return true;  // another APP1 (XMP): not Exif, not parsed by the decoder as such
   }
-  return ExifWalker(payload.subspan(sizeof kExif)).valid();
+  return ExifWalker(payload.subspan(sizeof kExif), nesting).valid();
 }
 
 // Skips the entropy-coded data after a scan header: it ends at the first
@@ -109,9 +132,7 @@ size_t skipEntropyData(std::span<const uint8_t> bytes, size_t at) {
   return at;
 }
 
-}  // namespace
-
-JpegInspection InspectJpeg(std::span<const uint8_t> bytes) {
+JpegInspection inspect(std::span<const uint8_t> bytes, int nesting) {
   JpegInspection result;
   result.verdict = JpegVerdict::NotJpeg;
   if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return result;
@@ -180,7 +201,7 @@ JpegInspection InspectJpeg(std::span<const uint8_t> bytes) {
         return result;
       }
       at = skipEntropyData(bytes, at);
-    } else if (marker == 0xE1 && !exifBlockValid(payload)) {
+    } else if (marker == 0xE1 && !exifBlockValid(payload, nesting)) {
       result.verdict = JpegVerdict::BadExif;
       return result;
     }
@@ -188,6 +209,10 @@ JpegInspection InspectJpeg(std::span<const uint8_t> bytes) {
   result.verdict = frameSeen && result.scans > 0 ? JpegVerdict::Ok : JpegVerdict::BadFrame;
   return result;
 }
+
+}  // namespace
+
+JpegInspection InspectJpeg(std::span<const uint8_t> bytes) { return inspect(bytes, 0); }
 
 JpegInspection InspectJpegFile(const std::string& path) {
   // Read, not mapped: a file cut short by another process while it is being

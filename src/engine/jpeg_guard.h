@@ -20,7 +20,8 @@ enum class JpegVerdict {
   BadFrame,      // missing, repeated or inconsistent frame header
   BadScan,       // a scan header that does not match the frame
   TooManyScans,  // more scans than any real encoder writes
-  BadExif,       // an Exif block whose directories point outside it
+  BadExif,       // an Exif block whose directories point outside it, or
+                 // whose thumbnail lies outside it, is malformed or too large
 };
 
 struct JpegInspection {
@@ -35,6 +36,13 @@ struct JpegInspection {
 // odd. Thousands of tiny scans make the decoder redo the whole picture each
 // time, which turns a small file into minutes of work.
 inline constexpr int kMaxJpegScans = 512;
+
+// Exif thumbnails are 160 x 120 pixels by the standard, and cameras that
+// store a larger preview there stay well under a megapixel. The decoder
+// decodes the thumbnail with no size cap of its own: a few bytes claiming
+// 8000 x 8000 pixels cost 1.5 seconds and 390 MB, 65500 x 65500 would take
+// 12 GiB.
+inline constexpr uint64_t kMaxJpegThumbnailPixels = uint64_t{1} << 20;
 
 // Far beyond any photograph's file size; bounds what one check reads.
 inline constexpr uint64_t kMaxJpegFileBytes = uint64_t{1} << 30;

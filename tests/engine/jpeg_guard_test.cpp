@@ -3,6 +3,7 @@
 #include <FreeImage.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/jpeg_guard.h"
@@ -60,11 +61,45 @@ Bytes orientationTiff(uint32_t nextDirectory, uint16_t tag = 0x0112, uint32_t co
   return t;
 }
 
+// The orientation directory linked to a second one that points at a
+// thumbnail stored right after it; offset and length replace the true
+// values when given.
+Bytes thumbnailTiff(const Bytes& thumbnail, uint32_t offset = 0, uint32_t length = 0) {
+  constexpr uint32_t kStored = 26 + 2 + 2 * 12 + 4;
+  Bytes t = orientationTiff(26);
+  auto put16 = [&](uint16_t v) {
+    t.push_back(static_cast<uint8_t>(v & 0xFF));
+    t.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) t.push_back((v >> (8 * i)) & 0xFF); };
+  put16(2);
+  for (const auto& [tag, value] : {std::pair<uint16_t, uint32_t>{0x0201, offset ? offset : kStored},
+                                   {0x0202, length ? length : uint32_t(thumbnail.size())}}) {
+    put16(tag);
+    put16(4);  // LONG
+    put32(1);
+    put32(value);
+  }
+  put32(0);
+  t.insert(t.end(), thumbnail.begin(), thumbnail.end());
+  return t;
+}
+
 size_t findMarker(const Bytes& b, uint8_t marker) {
   for (size_t i = 0; i + 1 < b.size(); ++i) {
     if (b[i] == 0xFF && b[i + 1] == marker) return i;
   }
   return b.size();
+}
+
+// The same picture claiming another size in its frame header.
+Bytes withFrameSize(Bytes jpeg, uint16_t width, uint16_t height) {
+  const size_t sof = findMarker(jpeg, 0xC0);
+  jpeg[sof + 5] = static_cast<uint8_t>(height >> 8);
+  jpeg[sof + 6] = static_cast<uint8_t>(height);
+  jpeg[sof + 7] = static_cast<uint8_t>(width >> 8);
+  jpeg[sof + 8] = static_cast<uint8_t>(width);
+  return jpeg;
 }
 
 TEST(InspectJpeg, AcceptsWhatEncodersWrite) {
@@ -74,6 +109,8 @@ TEST(InspectJpeg, AcceptsWhatEncodersWrite) {
       {"greyscale", encodeJpeg(16, 16, 8, JPEG_QUALITYGOOD), 1},
       {"progressive", encodeJpeg(40, 30, 24, JPEG_PROGRESSIVE), 3},
       {"with orientation", withExif(encodeJpeg(20, 10, 24, 0), orientationTiff(0)), 3},
+      {"with a thumbnail",
+       withExif(encodeJpeg(20, 10, 24, 0), thumbnailTiff(encodeJpeg(16, 12, 24, 0))), 3},
   };
   for (const Case& c : cases) {
     const JpegInspection r = InspectJpeg(c.bytes);
@@ -90,6 +127,7 @@ TEST(InspectJpeg, RefusesMalformedStructure) {
   const Bytes good = encodeJpeg(24, 24, 24, 0);
   const size_t sof = findMarker(good, 0xC0);
   const size_t sos = findMarker(good, 0xDA);
+  const Bytes thumb = encodeJpeg(16, 12, 24, 0);
   ASSERT_LT(sof, good.size());
   ASSERT_LT(sos, good.size());
 
@@ -123,6 +161,22 @@ TEST(InspectJpeg, RefusesMalformedStructure) {
        JpegVerdict::BadExif},
       {"exif count that overflows", withExif(good, orientationTiff(0, 0x0112, 0xFFFFFFFF, 8)),
        JpegVerdict::BadExif},
+      // The decoder adds offset and length in 32 bits: these wrap round to
+      // a small sum and it reads far outside the block.
+      {"thumbnail offset that wraps round",
+       withExif(good, thumbnailTiff(thumb, 0xFFFFFF00, 0x110)), JpegVerdict::BadExif},
+      {"thumbnail length that wraps round",
+       withExif(good, thumbnailTiff(thumb, 0x80000000, 0x80000010)), JpegVerdict::BadExif},
+      {"thumbnail longer than the block", withExif(good, thumbnailTiff(thumb, 0, 0x7FFFFFFF)),
+       JpegVerdict::BadExif},
+      {"thumbnail that is no JPEG", withExif(good, thumbnailTiff(Bytes(64, 0x55))),
+       JpegVerdict::BadExif},
+      {"thumbnail with a malformed frame",
+       withExif(good, thumbnailTiff(withFrameSize(thumb, 0, 12))), JpegVerdict::BadExif},
+      {"thumbnail claiming 8000 x 8000 pixels",
+       withExif(good, thumbnailTiff(withFrameSize(thumb, 8000, 8000))), JpegVerdict::BadExif},
+      {"thumbnail holding a thumbnail",
+       withExif(good, thumbnailTiff(withExif(thumb, thumbnailTiff(thumb)))), JpegVerdict::BadExif},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(InspectJpeg(c.bytes).verdict, c.expected)
