@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets: tiny pictures made with
 // FreeImage and hand-written command lines and file headers. Built and run
 // by fuzz/make-seeds; the files it writes are committed.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +61,19 @@ Bytes encode(Picture p, FREE_IMAGE_FORMAT format, int flags) {
   return bytes;
 }
 
+// A segment with the given marker right after the start-of-image marker.
+Bytes withSegment(const Bytes& jpeg, char marker, const Bytes& payload) {
+  const size_t length = payload.size() + 2;
+  Bytes segment = {'\xFF', marker, static_cast<char>(length >> 8),
+                   static_cast<char>(length & 0xFF)};
+  return jpeg.substr(0, 2) + segment + payload + jpeg.substr(2);
+}
+
+Bytes le32(uint32_t v) {
+  return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+          static_cast<char>(v >> 24)};
+}
+
 // An APP1 Exif block right after the start-of-image marker: one directory
 // with the orientation tag, and an Exif sub-directory with one rational, so
 // both kinds of offset are there for the fuzzer to bend.
@@ -73,13 +87,50 @@ Bytes withExif(const Bytes& jpeg) {
   tiff += Bytes("\x9a\x82\x05\0\x01\0\0\0\x38\0\0\0", 12);  // exposure time at 56
   tiff += Bytes("\0\0\0\0", 4);
   tiff += Bytes("\x01\0\0\0\x64\0\0\0", 8);                  // 1/100
-  Bytes payload = Bytes("Exif\0\0", 6) + tiff;
-  const size_t length = payload.size() + 2;
-  Bytes segment = Bytes("\xFF\xE1", 2);
-  segment += static_cast<char>(length >> 8);
-  segment += static_cast<char>(length & 0xFF);
-  return jpeg.substr(0, 2) + segment + payload + jpeg.substr(2);
+  return withSegment(jpeg, '\xE1', Bytes("Exif\0\0", 6) + tiff);
 }
+
+// An Exif block whose second directory points at a thumbnail stored after it.
+Bytes withThumbnail(const Bytes& jpeg, const Bytes& thumbnail) {
+  Bytes tiff("II*\0\x08\0\0\0", 8);
+  tiff += Bytes("\x01\0", 2);
+  tiff += Bytes("\x12\x01\x03\0\x01\0\0\0\x01\0\0\0", 12);  // orientation 1
+  tiff += le32(26);                                           // thumbnail directory
+  tiff += Bytes("\x02\0", 2);
+  tiff += Bytes("\x01\x02\x04\0\x01\0\0\0", 8) + le32(56);     // offset
+  tiff += Bytes("\x02\x02\x04\0\x01\0\0\0", 8) + le32(static_cast<uint32_t>(thumbnail.size()));
+  tiff += le32(0);
+  return withSegment(jpeg, '\xE1', Bytes("Exif\0\0", 6) + tiff + thumbnail);
+}
+
+// The metadata blocks the decoder reads besides Exif: an XMP packet, a
+// one-chunk colour profile, an IPTC caption inside a Photoshop resource
+// block, and a comment.
+Bytes withXmp(const Bytes& jpeg) {
+  return withSegment(jpeg, '\xE1',
+                     Bytes("http://ns.adobe.com/xap/1.0/\0", 29) +
+                         "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"></x:xmpmeta>");
+}
+
+Bytes withIccProfile(const Bytes& jpeg) {
+  Bytes profile = le32(0) + Bytes("none\x02\x10\0\0mntrRGB XYZ ", 20);
+  profile.resize(128, '\0');
+  return withSegment(jpeg, '\xE2', Bytes("ICC_PROFILE\0\x01\x01", 14) + profile);
+}
+
+Bytes withIptc(const Bytes& jpeg) {
+  const Bytes caption = "a caption";
+  Bytes record = Bytes("\x1C\x02\x78\0", 4);
+  record[3] = static_cast<char>(caption.size());
+  record += caption;
+  Bytes resource = Bytes("8BIM\x04\x04\0\0\0\0\0", 11);
+  resource += static_cast<char>(record.size());
+  resource += record;
+  if (resource.size() % 2 != 0) resource += '\0';
+  return withSegment(jpeg, '\xED', Bytes("Photoshop 3.0\0", 14) + resource);
+}
+
+Bytes withComment(const Bytes& jpeg) { return withSegment(jpeg, '\xFE', "made for the fuzzer"); }
 
 Bytes parameters(const std::vector<std::string>& params) {
   Bytes joined;
@@ -122,6 +173,11 @@ int main(int argc, char** argv) {
   save(convert, "progressive.jpg", progressive);
   save(convert, "subsampled.jpg", subsampled);
   save(convert, "exif.jpg", withExif(colour));
+  save(convert, "thumbnail.jpg", withThumbnail(colour, grey));
+  save(convert, "xmp.jpg", withXmp(grey));
+  save(convert, "icc.jpg", withIccProfile(grey));
+  save(convert, "iptc.jpg", withIptc(grey));
+  save(convert, "comment.jpg", withComment(grey));
 
   const fs::path stamp = corpus / "watermark_image";
   save(stamp, "alpha.png", pngAlpha);
