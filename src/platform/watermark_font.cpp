@@ -54,7 +54,7 @@ std::vector<std::string> AcceptableFamilies(const FcPattern* substituted) {
 
 std::unique_ptr<WatermarkFont> LoadWatermarkFont(const std::string& face, int points, bool bold,
                                                  bool italic, bool underline, bool strikeOut) {
-  if (face.empty() || points < 1) return nullptr;
+  if (face.empty() || points < 1 || points > kMaxWatermarkFontPoints) return nullptr;
   std::lock_guard<std::mutex> lock(TextLock());
 
   Pattern pattern(FcPatternCreate());

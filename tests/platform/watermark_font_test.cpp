@@ -31,10 +31,15 @@ TEST(WatermarkFont, RefusesFacesOnlyAGenericFallbackWouldServe) {
   }
 }
 
-TEST(WatermarkFont, RefusesSizesBelowOnePoint) {
-  EXPECT_EQ(LoadWatermarkFont("Arial", 0, false, false, false, false), nullptr);
-  EXPECT_EQ(LoadWatermarkFont("Arial", -3, false, false, false, false), nullptr);
-  ASSERT_NE(LoadWatermarkFont("Arial", 1, false, false, false, false), nullptr);
+TEST(WatermarkFont, RefusesSizesNoStampCouldUse) {
+  for (int points : {0, -3, kMaxWatermarkFontPoints + 1, 2000000000}) {
+    EXPECT_EQ(LoadWatermarkFont("Arial", points, false, false, false, false), nullptr) << points;
+  }
+  for (int points : {1, kMaxWatermarkFontPoints}) {
+    auto font = LoadWatermarkFont("Arial", points, false, false, false, false);
+    ASSERT_NE(font, nullptr) << points;
+    EXPECT_LE(font->pixelSize, 32767);
+  }
 }
 
 }  // namespace
