@@ -196,7 +196,9 @@ JpegInspection inspect(std::span<const uint8_t> bytes, int nesting) {
           return result;
         }
       }
-      if (++result.scans > kMaxJpegScans) {
+      ++result.scans;
+      const uint64_t area = uint64_t{result.width} * result.height;
+      if (result.scans > kMaxJpegScans || area * uint64_t(result.scans) > kMaxJpegScanPixels) {
         result.verdict = JpegVerdict::TooManyScans;
         return result;
       }

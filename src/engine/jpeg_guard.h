@@ -37,6 +37,14 @@ struct JpegInspection {
 // time, which turns a small file into minutes of work.
 inline constexpr int kMaxJpegScans = 512;
 
+// Each scan of a progressive file is a pass over the whole picture, even a
+// scan without data, so the work grows with scans times pixels: a 5 kB file
+// claiming 8000 x 8000 pixels with 500 empty scans takes 27 seconds. The
+// count of scans times the frame's pixels stays below 2^33, which allows 32
+// scans at the input pixel cap and 85 for a 100-megapixel photo (encoders
+// write about ten), and bounds the worst file to a few seconds.
+inline constexpr uint64_t kMaxJpegScanPixels = uint64_t{1} << 33;
+
 // Exif thumbnails are 160 x 120 pixels by the standard, and cameras that
 // store a larger preview there stay well under a megapixel. The decoder
 // decodes the thumbnail with no size cap of its own: a few bytes claiming

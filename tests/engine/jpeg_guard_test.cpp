@@ -190,14 +190,34 @@ TEST(InspectJpeg, BoundsTheNumberOfScans) {
   const size_t scanLength = good[sos + 2] << 8 | good[sos + 3];
   const Bytes scan(good.begin() + static_cast<long>(sos),
                    good.begin() + static_cast<long>(sos + 2 + scanLength));
-  Bytes many(good.begin(), good.begin() + static_cast<long>(sos));
-  for (int i = 0; i <= kMaxJpegScans; ++i) {
-    many.insert(many.end(), scan.begin(), scan.end());
-    many.push_back(0x00);  // one byte of entropy-coded data per scan
+  // The picture's own header, claiming width x height, then scans copies of
+  // its scan with one byte of entropy-coded data each.
+  auto withScans = [&](uint16_t width, uint16_t height, uint64_t scans) {
+    Bytes many = withFrameSize(Bytes(good.begin(), good.begin() + static_cast<long>(sos)), width,
+                               height);
+    for (uint64_t i = 0; i < scans; ++i) {
+      many.insert(many.end(), scan.begin(), scan.end());
+      many.push_back(0x00);
+    }
+    many.push_back(0xFF);
+    many.push_back(0xD9);
+    return many;
+  };
+  // Each scan makes the decoder pass over the whole picture once more.
+  const uint64_t largeArea = 8000 * 8000;
+  const uint64_t largeScans = kMaxJpegScanPixels / largeArea;
+  struct Case { const char* name; Bytes bytes; JpegVerdict expected; };
+  const Case cases[] = {
+      {"small picture at the scan count", withScans(8, 8, kMaxJpegScans), JpegVerdict::Ok},
+      {"small picture beyond the scan count", withScans(8, 8, kMaxJpegScans + 1),
+       JpegVerdict::TooManyScans},
+      {"large picture at the scan work", withScans(8000, 8000, largeScans), JpegVerdict::Ok},
+      {"large picture beyond the scan work", withScans(8000, 8000, largeScans + 1),
+       JpegVerdict::TooManyScans},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(InspectJpeg(c.bytes).verdict, c.expected) << c.name;
   }
-  many.push_back(0xFF);
-  many.push_back(0xD9);
-  EXPECT_EQ(InspectJpeg(many).verdict, JpegVerdict::TooManyScans);
 }
 
 TEST(InspectJpeg, ToleratesATruncatedTail) {
