@@ -73,8 +73,17 @@ std::string sanitiseUtf8(std::string_view bytes) {
   return out;
 }
 
+// The text is valid UTF-8 by now; a cut inside a character would make it
+// invalid again, so an over-long line ends before the character it splits.
+std::string_view cutLine(std::string_view line) {
+  if (line.size() <= IniDocument::kMaxLineBytes) return line;
+  size_t cut = IniDocument::kMaxLineBytes;
+  while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0u) == 0x80u) --cut;
+  return line.substr(0, cut);
+}
+
 void parseLine(std::string_view line, std::vector<IniSection>& sections) {
-  if (line.size() > IniDocument::kMaxLineBytes) line = line.substr(0, IniDocument::kMaxLineBytes);
+  line = cutLine(line);
   const size_t start = line.find_first_not_of(" \t");
   if (start == std::string_view::npos) return;
   line.remove_prefix(start);

@@ -33,7 +33,8 @@ class IniDocument {
   // Files above this size are refused as unreadable: no INI file the program
   // writes or reads comes near it, and it bounds the memory a stray file costs.
   static constexpr size_t kMaxFileBytes = 4u << 20;
-  // Longer lines are cut to this many bytes.
+  // Longer lines are cut to at most this many bytes, before the character
+  // that would be split.
   static constexpr size_t kMaxLineBytes = 64u << 10;
 
   // Nothing when the path is empty, not a regular file, unreadable or too big.

@@ -2,6 +2,7 @@
 
 #include "support/temp_dir.h"
 #include "text/ini.h"
+#include "text/unicode.h"
 
 #include <unistd.h>
 
@@ -48,6 +49,22 @@ TEST(IniDocument, OddInputsReadWithoutFault) {
     for (const IniSection& s : doc.sections()) {
       for (const IniEntry& e : s.entries) EXPECT_LE(e.value.size(), IniDocument::kMaxLineBytes);
     }
+  }
+}
+
+TEST(IniDocument, CutsALongLineBetweenCharacters) {
+  // "kk=" leaves an odd number of bytes for two-byte characters, so a cut at
+  // the byte limit would fall inside one; Latin-1 bytes grow to two as well.
+  std::string accents;
+  for (size_t i = 0; i < IniDocument::kMaxLineBytes; ++i) accents += "\xC3\xA9";
+  const std::string inputs[] = {"\xEF\xBB\xBF[S]\nkk=" + accents,
+                                "[S]\nkk=" + std::string(IniDocument::kMaxLineBytes, '\xE9')};
+  for (const std::string& in : inputs) {
+    const IniDocument doc = IniDocument::Parse(in);
+    const std::string* value = doc.Find("S", "kk");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->size(), IniDocument::kMaxLineBytes - 4);
+    EXPECT_TRUE(IsValidUtf8(*value));
   }
 }
 
