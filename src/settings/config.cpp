@@ -106,8 +106,10 @@ std::string formatField(const FieldRef& field, Settings& settings) {
 
 // A value must stay on its one line and within the length the reader keeps,
 // or the saved file would not read back as written: line breaks become
-// spaces, and an over-long value is cut at a character boundary.
+// spaces, NULs (which the reader drops) go, and an over-long value is cut at
+// a character boundary.
 std::string lineSafe(std::string value, size_t room) {
+  std::erase(value, '\0');
   for (char& c : value) {
     if (c == '\r' || c == '\n') c = ' ';
   }

@@ -165,6 +165,7 @@ TEST(SaveConfig, KeepsEveryValueOnItsOwnLine) {
       {"General", "Language", "; [x] = y", "; [x] = y"},
       {"Advanced", "Filename Mask", "  %filename%.%ext%  ", "%filename%.%ext%"},
       {"Watermark", "Font", "\tArial", "Arial"},
+      {"Watermark", "Image", "/a\0b.png"s, "/ab.png"},
   };
   for (const Case& c : cases) {
     Settings s = defaultsAt(kFixedDate);
