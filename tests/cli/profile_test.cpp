@@ -6,7 +6,9 @@
 
 #include <sys/stat.h>
 
+#include "cli/command_line.h"
 #include "cli/profile.h"
+#include "settings/field_values.h"
 #include "support/temp_dir.h"
 
 namespace kelvaro::cli {
@@ -86,6 +88,53 @@ TEST(LoadProfile, AppliesTheKeysOfTheCliSection) {
     EXPECT_TRUE(LoadProfile(dir.write("p.ini", c.content), s));
     c.check(s);
   }
+}
+
+// A profile key does what the same option does on the command line, so no
+// option of the field table is missing from profiles or converted apart.
+TEST(LoadProfile, EverySettingsOptionActsAsOnTheCommandLine) {
+  support::TempDir dir("profile");
+  const Settings defaults = consoleDefaults();  // one clock reading for both sides
+  for (const SettingField& row : SettingFields()) {
+    if (!row.option) continue;
+    SCOPED_TRACE(row.option);
+    std::string value;
+    switch (row.value) {
+      case OptionValue::Integer: value = "-7"; break;
+      case OptionValue::Decimal: value = "0.5"; break;
+      case OptionValue::Keyword: value = text::asciiLower(KeywordsOf(row.keywords).back().text); break;
+      case OptionValue::Text: value = "two words"; break;
+      case OptionValue::Flag:
+      case OptionValue::None: value = "0"; break;
+    }
+    const std::string option = text::asciiLower(row.option) + "=" + value;
+    Settings fromProfile = defaults;
+    ASSERT_TRUE(LoadProfile(dir.write("p.ini", "[CLI]\n" + option + "\n"), fromProfile));
+    Settings fromCommandLine = defaults;
+    Job job;
+    const std::string params[] = {option};
+    ASSERT_EQ(ReadParameters(params, fromCommandLine, job).error, "");
+    for (const SettingField& field : SettingFields()) {
+      EXPECT_EQ(testing::show(field, fromProfile), testing::show(field, fromCommandLine))
+          << field.section << "/" << field.key;
+    }
+  }
+}
+
+TEST(LoadProfile, ControlKeysInAProfileLeaveTheRunAlone) {
+  support::TempDir dir("profile");
+  const std::string profile = dir.write(
+      "p.ini", "[CLI]\n--input=photo.jpg\n-i=photo.jpg\n--output=/tmp/\n--debug\n--width=5\n");
+  Settings s = consoleDefaults();
+  Job job;
+  const std::string params[] = {"--profile=" + profile};
+  const ParseResult result = ReadParameters(params, s, job);
+  EXPECT_EQ(result.outcome, Outcome::WindowFrontEnd);
+  EXPECT_EQ(job.consoleMode, 0);
+  EXPECT_EQ(job.inputBaseFolder, "");
+  EXPECT_EQ(job.outputFolder, "");
+  EXPECT_EQ(job.logLevel, "");
+  EXPECT_EQ(s.Transform.imageWidth, 5);
 }
 
 TEST(LoadProfile, RefusesWhatCannotBeReadAndChangesNothing) {
