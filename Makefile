@@ -36,11 +36,13 @@ bench: build
 	bench/run --kelvaro $(BUILD)/kelvaro
 
 # Each libFuzzer target for SECONDS seconds: make fuzz SECONDS=600
+# (TARGETS="convert ini" runs only those).
 SECONDS ?= 60
+TARGETS ?=
 fuzz: bootstrap
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DKELVARO_FUZZ=ON -DBUILD_TESTING=OFF
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
-	bash scripts/fuzz $(SECONDS) build-fuzz
+	bash scripts/fuzz $(SECONDS) build-fuzz $(TARGETS)
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz
