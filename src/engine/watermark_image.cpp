@@ -13,7 +13,8 @@ platform::Color GreyPixel(platform::Color c) {
 
 // A picture without transparency is drawn over opaque black, so an opacity
 // below 255 darkens it; one with transparency is drawn over nothing and
-// lets the photo show through.
+// lets the photo show through. In grey the drawn pixels replace the base,
+// so the opacity then lets the photo through in both cases.
 Bitmap RenderImage(const Settings& s) {
   const WatermarkSettings& w = s.Watermark;
   std::optional<platform::LoadedImage> loaded = platform::loadImageFile(w.image);

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/canvas_context.h"
@@ -165,25 +166,36 @@ void Canvas::floodFill(int x, int y, Color color) {
 }
 
 void Canvas::drawImage(const Canvas& source, int x, int y, uint8_t opacity, PixelFilter filter) {
-  cairo_surface_t* drawn = source.surface();
-  std::optional<Canvas> filtered;
   if (filter) {
-    filtered = Create(source.width(), source.height());
-    if (!filtered) return;
-    cairo_surface_flush(source.surface());
-    const unsigned char* data = cairo_image_surface_get_data(source.surface());
-    const int stride = cairo_image_surface_get_stride(source.surface());
-    PixelWords out(filtered->surface());
-    for (int row = 0; row < source.height(); ++row) {
-      const auto* in = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(row) * stride);
-      uint32_t* dst = out.row(row);
-      for (int col = 0; col < source.width(); ++col) dst[col] = Pack(filter(Unpack(in[col])));
-    }
-    drawn = filtered->surface();
+    replaceThroughFilter(source, x, y, opacity, filter);
+    return;
   }
   CairoContext cr(surface_.get());
-  cairo_set_source_surface(cr.get(), drawn, x, y);
+  cairo_set_source_surface(cr.get(), source.surface(), x, y);
   cairo_paint_with_alpha(cr.get(), opacity / 255.0);
+}
+
+void Canvas::replaceThroughFilter(const Canvas& source, int x, int y, uint8_t opacity,
+                                  PixelFilter filter) {
+  const int left = std::max(x, 0);
+  const int top = std::max(y, 0);
+  const int right = std::min(x + source.width(), width());
+  const int bottom = std::min(y + source.height(), height());
+  if (right <= left || bottom <= top) return;
+  cairo_surface_flush(source.surface());
+  const unsigned char* data = cairo_image_surface_get_data(source.surface());
+  const int stride = cairo_image_surface_get_stride(source.surface());
+  PixelWords out(surface_.get());
+  for (int row = top; row < bottom; ++row) {
+    const auto* in =
+        reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(row - y) * stride);
+    uint32_t* dst = out.row(row);
+    for (int col = left; col < right; ++col) {
+      Color drawn = Unpack(in[col - x]);
+      drawn.a = static_cast<uint8_t>((drawn.a * opacity + 127) / 255);
+      dst[col] = Pack(filter(drawn));
+    }
+  }
 }
 
 std::vector<uint8_t> Canvas::encodePng() const {

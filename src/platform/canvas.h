@@ -79,8 +79,9 @@ class Canvas {
   void floodFill(int x, int y, Color color);
 
   // Blends the source over this picture with its top left corner at (x, y),
-  // every source alpha scaled by opacity / 255. With a filter every source
-  // pixel passes through it first.
+  // every source alpha scaled by opacity / 255. With a filter the blend is
+  // the filter's alone: each covered pixel becomes the filter's result for
+  // the source pixel at that opacity, whatever was there before.
   void drawImage(const Canvas& source, int x, int y, uint8_t opacity,
                  PixelFilter filter = nullptr);
 
@@ -104,6 +105,8 @@ class Canvas {
 
  private:
   explicit Canvas(Surface surface) : surface_(std::move(surface)) {}
+  void replaceThroughFilter(const Canvas& source, int x, int y, uint8_t opacity,
+                            PixelFilter filter);
   Surface surface_;
 };
 

@@ -125,7 +125,8 @@ TEST_F(ImageWatermark, HalfOpacityDarkensAnOpaquePictureAndBlendsATransparentOne
   const Case cases[] = {
       {"no alpha: towards black", opaque, 0, {128, 0, 0}},
       {"alpha: the photo shows through", withAlpha, 0, {255, 127, 127}},
-      {"no alpha, grey", opaque, 1, {38, 38, 38}},
+      // The grey replaces the black base instead of being blended with it.
+      {"no alpha, grey", opaque, 1, {165, 165, 165}},
       {"alpha, grey", withAlpha, 1, {165, 165, 165}},
   };
   for (const Case& c : cases) {

@@ -108,12 +108,31 @@ TEST(Canvas, DrawImageAtConstantOpacity) {
   EXPECT_EQ(full->pixel(1, 0), kRed);
 }
 
-TEST(Canvas, DrawImageThroughAPixelFilter) {
-  auto source = Canvas::Create(1, 1, Color{200, 100, 50, 255});
-  auto target = Canvas::Create(1, 1, kBlue);
-  ASSERT_TRUE(source && target);
-  target->drawImage(*source, 0, 0, 255, [](Color c) { return Color{c.b, c.g, c.r, c.a}; });
-  EXPECT_EQ(target->pixel(0, 0), (Color{50, 100, 200, 255}));
+TEST(Canvas, APixelFilterReplacesWhatItCovers) {
+  const PixelFilter swap = [](Color c) { return Color{c.b, c.g, c.r, c.a}; };
+  constexpr Color kGreen{0, 255, 0, 255};
+  struct Case {
+    const char* name;
+    uint8_t sourceAlpha;
+    uint8_t opacity;
+    Color expected;  // on opaque green, which plays no part
+  };
+  const Case cases[] = {
+      {"opaque", 255, 255, {0, 0, 255, 255}},
+      {"the opacity scales the alpha", 255, 128, {0, 0, 255, 128}},
+      {"the source's own alpha", 128, 255, {0, 0, 255, 128}},
+      {"both", 128, 128, {0, 0, 255, 64}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto source = Canvas::Create(2, 2, Color{255, 0, 0, c.sourceAlpha});
+    auto target = Canvas::Create(3, 3, kGreen);
+    ASSERT_TRUE(source && target);
+    target->drawImage(*source, 2, -1, c.opacity, swap);  // only (2, 0) is covered
+    ExpectNear(target->pixel(2, 0), c.expected);
+    EXPECT_EQ(target->pixel(1, 0), kGreen);
+    EXPECT_EQ(target->pixel(2, 1), kGreen);
+  }
 }
 
 TEST(Canvas, RectanglesAndPolygonsFillTheirInsideOnly) {
