@@ -224,6 +224,24 @@ TEST_F(TextWatermark, DefaultsPutTheTextTenPixelsInFromTheBottomRight) {
             (Box{630 - size.width, 470 - size.height, 629, 469}));
 }
 
+TEST_F(TextWatermark, TheDefaultTextInTheDefaultFontIsStamped) {
+  Settings defaults;
+  ApplyDefaults(defaults, true);
+  defaults.Watermark.doWatermark = 1;
+  const auto font = platform::LoadWatermarkFont(defaults.Watermark.font, defaults.Watermark.fontSize,
+                                                false, false, false, false);
+  ASSERT_TRUE(font) << defaults.Watermark.font;
+  Bitmap out = ApplyWatermark(support::solidBitmap(640, 480, kGrey), defaults, job_, font.get());
+  const Box box = changedBox(out.get(), kGrey);
+  EXPECT_EQ(box.right, 629);
+  EXPECT_GT(box.right - box.left, 100) << "the whole notice, not a missing-glyph box";
+  EXPECT_EQ(pixelAt(out.get(), box.left + 1, 480 - 1), kGrey);
+  int white = 0;
+  for (int y = box.top; y <= box.bottom; ++y)
+    for (int x = box.left; x <= box.right; ++x) white += pixelAt(out.get(), x, y) == kWhite;
+  EXPECT_GT(white, 50);
+}
+
 TEST_F(TextWatermark, TwoLinesCentredWithPaddingAndLeading) {
   s_.Watermark.text = "Hi%EOL%A much longer line";
   s_.Watermark.textAlignment = 1;
