@@ -5,7 +5,9 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -60,6 +62,27 @@ bool JpegReadPixels(jpeg_decompress_struct* info, JpegError* error, uint8_t* row
   }
   jpeg_finish_decompress(info);
   return true;
+}
+
+// A progressive file makes the decoder pass over the whole picture once per
+// scan, even for a scan without data, so a few kilobytes of empty scans can
+// cost minutes. Encoders write about ten; scans times pixels is held below
+// 2^33 (256 scans at the largest stamp) and the count below 512.
+constexpr uint64_t kMaxJpegScanPixels = uint64_t{1} << 33;
+constexpr uint64_t kMaxJpegScans = 512;
+
+struct ScanBudget {
+  jpeg_progress_mgr manager;
+  uint64_t maxScans;
+};
+
+void JpegStopAtScanBudget(j_common_ptr info) {
+  const auto* budget = reinterpret_cast<const ScanBudget*>(info->progress);
+  const auto* decompress = reinterpret_cast<const jpeg_decompress_struct*>(info);
+  if (decompress->input_scan_number > 0 &&
+      static_cast<uint64_t>(decompress->input_scan_number) > budget->maxScans) {
+    (*info->err->error_exit)(info);
+  }
 }
 
 struct JpegDestroy {
@@ -139,6 +162,11 @@ std::optional<RgbaImage> DecodeJpeg(std::FILE* file) {
   jpeg_stdio_src(&info, file);
   if (!JpegReadHeader(&info, &error)) return std::nullopt;
   if (!WithinLoadCap(info.image_width, info.image_height)) return std::nullopt;
+  ScanBudget budget{};
+  budget.manager.progress_monitor = JpegStopAtScanBudget;
+  budget.maxScans = std::min(
+      kMaxJpegScans, kMaxJpegScanPixels / (uint64_t{info.image_width} * info.image_height));
+  info.progress = &budget.manager;
 
   RgbaImage result;
   result.width = static_cast<int>(info.image_width);

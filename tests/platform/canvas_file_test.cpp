@@ -107,6 +107,45 @@ std::string Jpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
   return bytes;
 }
 
+// A grey progressive JPEG in which every coefficient has its own first scan
+// and then one refinement scan per bit of precision it held back: a valid
+// file with 1 + 63 * (heldBits + 1) scans.
+std::string ManyScanJpeg(int side, int heldBits) {
+  std::vector<jpeg_scan_info> script;
+  script.push_back({1, {0, 0, 0, 0}, 0, 0, 0, 0});
+  for (int k = 1; k < 64; ++k) {
+    script.push_back({1, {0, 0, 0, 0}, k, k, 0, heldBits});
+    for (int bit = heldBits; bit > 0; --bit) script.push_back({1, {0, 0, 0, 0}, k, k, bit, bit - 1});
+  }
+  jpeg_compress_struct info{};
+  jpeg_error_mgr error{};
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(side);
+  info.image_height = static_cast<JDIMENSION>(side);
+  info.input_components = 1;
+  info.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 100, TRUE);
+  info.scan_info = script.data();
+  info.num_scans = static_cast<int>(script.size());
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> row(static_cast<size_t>(side));
+  while (info.next_scanline < info.image_height) {
+    for (int x = 0; x < side; ++x) row[static_cast<size_t>(x)] = static_cast<unsigned char>(x * 7 + info.next_scanline * 3);
+    JSAMPROW p = row.data();
+    jpeg_write_scanlines(&info, &p, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::string bytes(reinterpret_cast<char*>(buffer), size);
+  jpeg_destroy_compress(&info);
+  free(buffer);
+  return bytes;
+}
+
 class ImageFiles : public ::testing::Test {
  protected:
   support::TempDir dir_{"canvas"};
@@ -229,6 +268,16 @@ TEST_F(ImageFiles, RefusesUnreadableCorruptAndOversizedFiles) {
   }
   EXPECT_FALSE(loadImageFile(dir_.file("missing.png")));
   EXPECT_FALSE(loadImageFile(dir_.path()));
+}
+
+// Every scan of a progressive file is a pass over the whole picture, so a
+// few kilobytes of scans can cost minutes; real encoders write about ten.
+TEST_F(ImageFiles, RefusesAProgressiveJpegWithMoreScansThanAnyEncoderWrites) {
+  auto fewer = loadImageFile(dir_.write("505.jpg", ManyScanJpeg(16, 7)));
+  ASSERT_TRUE(fewer) << "505 scans are still read";
+  EXPECT_EQ(fewer->canvas.width(), 16);
+  EXPECT_EQ(fewer->canvas.pixel(1, 0).r, 7);
+  EXPECT_FALSE(loadImageFile(dir_.write("568.jpg", ManyScanJpeg(16, 8))));
 }
 
 }  // namespace
