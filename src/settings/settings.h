@@ -199,7 +199,8 @@ struct FileSettings {
 };
 
 struct PrivacySettings {
-  int8_t cleanRecentFiles = 0;  // read and written back unchanged
+  // Read and written back unchanged, so it keeps all 32 bits that were read.
+  int32_t cleanRecentFiles = 0;
 };
 
 struct Settings {

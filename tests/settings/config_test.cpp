@@ -243,7 +243,8 @@ TEST(LoadConfig, ReadsNumbers) {
 
 TEST(LoadConfig, ReadsKeysThatAreNeverWritten) {
   Settings s = read(ini("[Window]\r\nHide Passwords = 1\r\nShow Character Set = 0\r\n"
-                        "[File]\r\nTxtFields =  a,b  \r\nRecent Files = x.jpg\r\n"));
+                        "[File]\r\nTxtFields =  a,b  \r\nRecent Files = x.jpg\r\n"
+                        "[Privacy]\r\nClean Recent Files = 300\r\n"));
   EXPECT_EQ(s.Window.hidePasswords, 1);
   EXPECT_EQ(s.Window.showCharacterSet, 0);
   EXPECT_EQ(s.File.txtFields, "a,b");
@@ -253,6 +254,7 @@ TEST(LoadConfig, ReadsKeysThatAreNeverWritten) {
     EXPECT_EQ(file.find(key), std::string::npos) << key;
   }
   EXPECT_NE(file.find("\r\nRecent Files = x.jpg\r\n"), std::string::npos);
+  EXPECT_NE(file.find("\r\nClean Recent Files = 300\r\n"), std::string::npos);
 }
 
 TEST(LoadConfig, TranslatesTheCsvDelimiterWords) {
