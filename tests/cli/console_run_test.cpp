@@ -291,6 +291,35 @@ TEST_F(ConsoleRunTest, DebugEchoesEverySettingBetweenPreparingAndImporting) {
   EXPECT_EQ(lines[5 + echo.size()], "Importing...");
 }
 
+TEST_F(ConsoleRunTest, DebugEchoesTheImageWatermarkBeforeTestingItsFile) {
+  records.job.logLevel = "DEBUG";
+  WatermarkSettings& w = records.settings.Watermark;
+  w.doWatermark = 2;
+  w.image = dir.file("stamp.png");  // missing: the echo still comes first
+  w.imageGreyscale = 1;
+  w.imageOpacity = 128;
+  w.imageBoundary = 1;
+  w.imagePosition = 4;
+  w.imageXOffset = -3;
+  w.imageYOffset = 7;
+  w.imageRotation = 45;
+  const auto lines = run(true);
+  const std::vector<std::string> tail = {
+      "Watermark: IMAGE",
+      "Watermark image: " + dir.file("stamp.png"),
+      "Watermark greyscale: 1",
+      "Watermark opacity: 128",
+      "Watermark boundary: FRAME",
+      "Watermark position: MIDDLECENTER",
+      "Watermark offset (x/y): -3/7",
+      "Watermark rotation: 45",
+      "Watermark size/mode: FIXED",
+      "Error: Invalid watermark image",
+  };
+  ASSERT_GE(lines.size(), tail.size());
+  EXPECT_EQ(std::vector<std::string>(lines.end() - long(tail.size()), lines.end()), tail);
+}
+
 // Changes the working folder for one test and back.
 class WorkingFolder {
  public:

@@ -60,10 +60,12 @@ TEST_F(WorkerTest, AFailingMiddleFileIsVisitedButNotCountedAndDoesNotAdvanceTheT
   add(dir.write("c.jpg", support::makeJpegBytes(8, 8)));
   std::vector<Progress> seen;
   std::vector<int32_t> countersSeen;
+  std::vector<int32_t> randomsSeen;
   WorkerRun run = makeRun();
   run.convert = [&](const Settings& s, Job& j, const platform::WatermarkFont* f) {
     seen.push_back(snapshot());
     countersSeen.push_back(j.counter);
+    randomsSeen.push_back(j.randomNumber);
     return ConvertFile(s, j, f);
   };
   EXPECT_EQ(ConversionWorker(run), 0);
@@ -73,6 +75,15 @@ TEST_F(WorkerTest, AFailingMiddleFileIsVisitedButNotCountedAndDoesNotAdvanceTheT
   EXPECT_EQ(end.convertedCount, 2);
   EXPECT_EQ(job.counter, 3);
   EXPECT_EQ(countersSeen, (std::vector<int32_t>{1, 2, 2}));
+  // The first file uses the value the run started with; the failed second
+  // one passes its fresh value on to the third unchanged.
+  ASSERT_EQ(randomsSeen.size(), 3u);
+  EXPECT_EQ(randomsSeen[0], 7);
+  EXPECT_EQ(randomsSeen[2], randomsSeen[1]);
+  for (int32_t value : {randomsSeen[1], job.randomNumber}) {
+    EXPECT_GE(value, 1);
+    EXPECT_LE(value, 99999);
+  }
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0].lastFileMs, 0);
   EXPECT_GE(seen[1].lastFileMs, kMinFileMs);
