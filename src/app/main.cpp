@@ -1,7 +1,6 @@
 // The program's entry: process-wide set-up, the one-instance lock, then the
 // command line decides which front end runs. The exit status is 0 on every
 // path; failures are reported as text only.
-#include <clocale>
 #include <string>
 #include <vector>
 
@@ -9,15 +8,15 @@
 #include "app/program_identity.h"
 #include "cli/command_line.h"
 #include "cli/console_run.h"
-#include "cli/console_run.h"
 #include "engine/psd_writer.h"
 #include "platform/console.h"
 #include "platform/instance_lock.h"
+#include "platform/process.h"
 
 using namespace kelvaro;
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");
+  platform::PrepareProcess();
 
   // The records the front ends work on. The format lists and registries are
   // constant tables that the engine builds on first use.

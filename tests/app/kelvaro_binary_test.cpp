@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,6 +111,39 @@ TEST(KelvaroBinary, HostileCommandLinesEndWithStatusZero) {
     const size_t start = lastLine == std::string::npos ? 0 : lastLine + 1;
     EXPECT_TRUE(r.out.empty() || r.out.compare(start, 7, "Error: ") == 0)
         << r.out.substr(0, 300);
+  }
+}
+
+// Started as in "kelvaro --help | head -1" once head has gone: every line
+// the program prints goes to a pipe without a reader. The exit status.
+int runIntoClosedPipe(const std::vector<std::string>& args) {
+  int out[2];
+  if (pipe(out) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGPIPE, SIG_DFL);
+    close(out[0]);
+    dup2(out[1], 1);
+    const int none = open("/dev/null", O_RDONLY);
+    dup2(none, 0);
+    std::vector<char*> argv{const_cast<char*>(KELVARO_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(KELVARO_BINARY, argv.data());
+    _exit(127);
+  }
+  close(out[0]);
+  close(out[1]);
+  int status = -1;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(KelvaroBinary, AReaderThatWentAwayLeavesTheStatusAtZero) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"-v"}, {"-p", "-i"},
+        {"-i", "/nonexistent/photo.jpg", "-o", "/tmp"}}) {
+    EXPECT_EQ(runIntoClosedPipe(args), 0) << ::testing::PrintToString(args);
   }
 }
 

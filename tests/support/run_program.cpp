@@ -26,6 +26,9 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
     dup2(inPipe[0], 0);
     dup2(outPipe[1], 1);
     dup2(errPipe[1], 2);
+    // As a shell starts it: this test process ignores SIGPIPE for its own
+    // writes, and an ignored signal would stay ignored across exec.
+    signal(SIGPIPE, SIG_DFL);
     for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));

@@ -1,0 +1,13 @@
+#include "platform/process.h"
+
+#include <clocale>
+#include <csignal>
+
+namespace kelvaro::platform {
+
+void PrepareProcess() {
+  std::setlocale(LC_ALL, "");
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace kelvaro::platform
