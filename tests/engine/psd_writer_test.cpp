@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include <IL/il.h>
 #include <gtest/gtest.h>
 
 #include "engine/child_process.h"
@@ -157,6 +158,44 @@ TEST_F(PsdWriterTest, LargerThanTheWriteBufferStillComesOutWhole) {
   const std::string path = dir.file("big.psd");
   ASSERT_TRUE(pattern.writeTo(path));
   EXPECT_EQ(support::readRgba(path), pattern.rgbaTopDown());
+}
+
+// DevIL's own way: the block bound as it is, lower-left origin, BGRA, saved
+// with DevIL's file output, which swaps the channels and flips at save time.
+bool saveThroughDevil(const Pattern& pattern, const std::string& path) {
+  ILuint name = 0;
+  ilGenImages(1, &name);
+  ilBindImage(name);
+  ilEnable(IL_FILE_OVERWRITE);
+  std::vector<uint8_t> block = pattern.bgraBottomUp;
+  const bool saved = ilTexImage(pattern.width, pattern.height, 1, 4, IL_BGRA, IL_UNSIGNED_BYTE,
+                                block.data()) &&
+                     ilSave(IL_PSD, path.c_str());
+  ilDeleteImages(1, &name);
+  return saved;
+}
+
+// The writer does the swap and the flip itself and writes through its own
+// buffer; none of that may change a byte of the file.
+TEST_F(PsdWriterTest, WritesTheSameBytesAsDevilsOwnSave) {
+  struct Case {
+    const char* name;
+    Pattern pattern;
+  };
+  Case cases[] = {
+      {"odd size", Pattern(37, 21)},
+      {"more than one buffer", Pattern(700, 500)},
+  };
+  for (Case& c : cases) {
+    for (size_t i = 3; i < c.pattern.bgraBottomUp.size(); i += 4) {
+      c.pattern.bgraBottomUp[i] = static_cast<uint8_t>(i * 7);
+    }
+    const std::string ours = dir.file(std::string(c.name) + " ours.psd");
+    const std::string devils = dir.file(std::string(c.name) + " devil.psd");
+    ASSERT_TRUE(c.pattern.writeTo(ours)) << c.name;
+    ASSERT_TRUE(saveThroughDevil(c.pattern, devils)) << c.name;
+    EXPECT_TRUE(support::readFile(ours) == support::readFile(devils)) << c.name;
+  }
 }
 
 }  // namespace
