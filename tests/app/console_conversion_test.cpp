@@ -2,9 +2,8 @@
 // resize, flips, the frame and the watermark. The PSD is read back by
 // ImageMagick, so every option is followed from the command line to the
 // pixels of the written file.
-#include <gtest/gtest.h>
-
 #include <FreeImage.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -48,7 +47,8 @@ struct Picture {
   std::vector<uint8_t> rgba;  // top row first
 
   Rgb at(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    const size_t i =
+        (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
     return {rgba[i], rgba[i + 1], rgba[i + 2]};
   }
 };
@@ -170,13 +170,13 @@ void ExpectPixels(const Picture& picture, const PixelCase& c, int tolerance) {
 TEST_F(ConsoleConversion, AFrameAndATextWatermarkComeOutInThePsd) {
   const std::string photo = WriteJpeg("photo.jpg", Quadrants(160, 100, kGrey, kGrey, kGrey, kGrey));
   const Picture psd = Convert(
-      photo, {"--FR-SOLID-LEFT=10", "--FR-SOLID-RIGHT=20", "--FR-SOLID-TOP=10",
-              "--FR-SOLID-BOTTOM=20", "--FR-SOLID-TOP-COLOR=FF0000", "--FR-SOLID-RIGHT-COLOR=00FF00",
-              "--FR-SOLID-BOTTOM-COLOR=0000FF", "--FR-SOLID-LEFT-COLOR=FFFF00", "--WM-TEXT=Mark",
-              "--WM-FONT=Arial", "--WM-FONT-SIZE=16", "--WM-FONT-COLOR=FFFFFF",
-              "--WM-BACK-COLOR=FF00FF", "--WM-BACK-OPACITY=255", "--WM-TEXT-PADDING=4",
-              "--WM-TEXT-BOUNDARY=FRAME", "--WM-TEXT-POSITION=BOTTOMRIGHT", "--WM-TEXT-X-OFFSET=5",
-              "--WM-TEXT-Y-OFFSET=5"});
+      photo,
+      {"--FR-SOLID-LEFT=10", "--FR-SOLID-RIGHT=20", "--FR-SOLID-TOP=10", "--FR-SOLID-BOTTOM=20",
+       "--FR-SOLID-TOP-COLOR=FF0000", "--FR-SOLID-RIGHT-COLOR=00FF00",
+       "--FR-SOLID-BOTTOM-COLOR=0000FF", "--FR-SOLID-LEFT-COLOR=FFFF00", "--WM-TEXT=Mark",
+       "--WM-FONT=Arial", "--WM-FONT-SIZE=16", "--WM-FONT-COLOR=FFFFFF", "--WM-BACK-COLOR=FF00FF",
+       "--WM-BACK-OPACITY=255", "--WM-TEXT-PADDING=4", "--WM-TEXT-BOUNDARY=FRAME",
+       "--WM-TEXT-POSITION=BOTTOMRIGHT", "--WM-TEXT-X-OFFSET=5", "--WM-TEXT-Y-OFFSET=5"});
   ASSERT_EQ(psd.width, 160);
   ASSERT_EQ(psd.height, 100);
   // The frame's sides, drawn exactly.
@@ -199,19 +199,26 @@ TEST_F(ConsoleConversion, AFrameAndATextWatermarkComeOutInThePsd) {
 }
 
 TEST_F(ConsoleConversion, RotationResizeAndFlipOptions) {
-  const std::string photo =
-      WriteJpeg("photo.jpg", Quadrants(60, 40, kRed, kGreen, kBlue, kWhite));
+  const std::string photo = WriteJpeg("photo.jpg", Quadrants(60, 40, kRed, kGreen, kBlue, kWhite));
   const PixelCase cases[] = {
       {{}, 60, 40, {{15, 10, kRed}, {45, 10, kGreen}, {15, 30, kBlue}, {45, 30, kWhite}}},
       {{"--FLIP-HORIZONTAL"}, 60, 40, {{15, 10, kGreen}, {45, 10, kRed}, {15, 30, kWhite}}},
       {{"--FLIP-VERTICAL"}, 60, 40, {{15, 10, kBlue}, {45, 10, kWhite}, {15, 30, kRed}}},
       {{"--FLIP-HORIZONTAL", "--FLIP-VERTICAL"}, 60, 40, {{15, 10, kWhite}, {45, 30, kRed}}},
       // A quarter turn anticlockwise: the top right corner comes to the top left.
-      {{"--ROTATION=90"}, 40, 60, {{10, 15, kGreen}, {30, 15, kWhite}, {10, 45, kRed}, {30, 45, kBlue}}},
+      {{"--ROTATION=90"},
+       40,
+       60,
+       {{10, 15, kGreen}, {30, 15, kWhite}, {10, 45, kRed}, {30, 45, kBlue}}},
       // Turned about its centre on the same canvas, so the same way round.
-      {{"--ROTATION=90", "--ROTATION-TYPE=ADVANCED"}, 60, 40,
+      {{"--ROTATION=90", "--ROTATION-TYPE=ADVANCED"},
+       60,
+       40,
        {{20, 10, kGreen}, {40, 10, kWhite}, {20, 30, kRed}, {40, 30, kBlue}}},
-      {{"--ROTATION=45", "--ROTATION-BACK-COLOR=FF00FF"}, 72, 72, {{0, 0, kMagenta}, {71, 71, kMagenta}}},
+      {{"--ROTATION=45", "--ROTATION-BACK-COLOR=FF00FF"},
+       72,
+       72,
+       {{0, 0, kMagenta}, {71, 71, kMagenta}}},
       {{"--WIDTH=30", "--HEIGHT=10"}, 30, 10, {{7, 2, kRed}, {22, 7, kWhite}}},
       {{"--WIDTH=50", "--WIDTH-UNIT=PERCENT", "--HEIGHT=25", "--HEIGHT-UNIT=PERCENT"}, 30, 10, {}},
       {{"--WIDTH=30", "--HEIGHT=10", "--KEEP-ASPECT-RATIO"}, 30, 20, {}},
@@ -227,13 +234,12 @@ TEST_F(ConsoleConversion, RotationResizeAndFlipOptions) {
 }
 
 TEST_F(ConsoleConversion, EachResizeAlgorithmGivesItsOwnPicture) {
-  const std::string photo =
-      WriteJpeg("photo.jpg", Quadrants(60, 40, kRed, kGreen, kBlue, kWhite));
+  const std::string photo = WriteJpeg("photo.jpg", Quadrants(60, 40, kRed, kGreen, kBlue, kWhite));
   std::set<std::vector<uint8_t>> pictures;
   for (const char* algorithm : {"BOX", "BILINEAR", "BSPLINE", "BICUBIC", "CATMULLROM", "LANCZOS"}) {
     SCOPED_TRACE(algorithm);
-    const Picture psd = Convert(photo, {"--WIDTH=37", "--HEIGHT=23",
-                                        std::string("--RESIZE-ALGORITHM=") + algorithm});
+    const Picture psd = Convert(
+        photo, {"--WIDTH=37", "--HEIGHT=23", std::string("--RESIZE-ALGORITHM=") + algorithm});
     EXPECT_EQ(psd.width, 37);
     pictures.insert(psd.rgba);
   }
@@ -241,19 +247,28 @@ TEST_F(ConsoleConversion, EachResizeAlgorithmGivesItsOwnPicture) {
 }
 
 TEST_F(ConsoleConversion, FrameOptions) {
-  const std::string photo =
-      WriteJpeg("photo.jpg", Quadrants(60, 40, kRed, kGreen, kBlue, kWhite));
+  const std::string photo = WriteJpeg("photo.jpg", Quadrants(60, 40, kRed, kGreen, kBlue, kWhite));
   const PixelCase cases[] = {
-      {{"--FR-SOLID-LEFT=6", "--FR-SOLID-LEFT-COLOR=00FFFF"}, 60, 40,
+      {{"--FR-SOLID-LEFT=6", "--FR-SOLID-LEFT-COLOR=00FFFF"},
+       60,
+       40,
        {{2, 10, kCyan}, {2, 30, kCyan}, {8, 10, kRed}, {57, 10, kGreen}}},
-      {{"--FR-SOLID-RIGHT=6", "--FR-SOLID-RIGHT-COLOR=00FFFF"}, 60, 40,
+      {{"--FR-SOLID-RIGHT=6", "--FR-SOLID-RIGHT-COLOR=00FFFF"},
+       60,
+       40,
        {{57, 10, kCyan}, {57, 30, kCyan}, {51, 10, kGreen}, {2, 10, kRed}}},
-      {{"--FR-SOLID-TOP=6", "--FR-SOLID-TOP-COLOR=00FFFF"}, 60, 40,
+      {{"--FR-SOLID-TOP=6", "--FR-SOLID-TOP-COLOR=00FFFF"},
+       60,
+       40,
        {{15, 2, kCyan}, {45, 2, kCyan}, {15, 8, kRed}, {15, 37, kBlue}}},
-      {{"--FR-SOLID-BOTTOM=6", "--FR-SOLID-BOTTOM-COLOR=00FFFF"}, 60, 40,
+      {{"--FR-SOLID-BOTTOM=6", "--FR-SOLID-BOTTOM-COLOR=00FFFF"},
+       60,
+       40,
        {{15, 37, kCyan}, {45, 37, kCyan}, {15, 31, kBlue}, {15, 2, kRed}}},
       // Black at half opacity halves what lies under it.
-      {{"--FR-SOLID-LEFT=6", "--FR-SOLID-OPACITY=128"}, 60, 40,
+      {{"--FR-SOLID-LEFT=6", "--FR-SOLID-OPACITY=128"},
+       60,
+       40,
        {{2, 10, {127, 0, 0}}, {2, 30, {0, 0, 127}}, {8, 10, kRed}}},
   };
   for (const PixelCase& c : cases) {
@@ -266,17 +281,31 @@ TEST_F(ConsoleConversion, ImageWatermarkOptions) {
   const std::string photo =
       WriteJpeg("photo.jpg", Quadrants(60, 40, kWhite, kWhite, kWhite, kWhite));
   // 10 x 6, without an alpha channel.
-  const std::string stamp = "--WM-IMAGE=" + WriteStamp(FIF_BMP, "stamp.bmp",
-                                                       Quadrants(10, 6, kMagenta, kMagenta, kMagenta, kMagenta));
+  const std::string stamp =
+      "--WM-IMAGE=" +
+      WriteStamp(FIF_BMP, "stamp.bmp", Quadrants(10, 6, kMagenta, kMagenta, kMagenta, kMagenta));
   const Rgb grey{105, 105, 105};  // (77 * 255 + 29 * 255) / 256
   const PixelCase cases[] = {
       // Bottom right, 10 pixels in: x 40 to 49, y 24 to 29.
-      {{stamp}, 60, 40, {{40, 24, kMagenta}, {49, 29, kMagenta}, {50, 29, kWhite}, {49, 30, kWhite}}},
-      {{stamp, "--WM-IMAGE-POSITION=TOPLEFT"}, 60, 40, {{10, 10, kMagenta}, {19, 15, kMagenta}, {45, 27, kWhite}}},
-      {{stamp, "--WM-IMAGE-X-OFFSET=0", "--WM-IMAGE-Y-OFFSET=0"}, 60, 40,
+      {{stamp},
+       60,
+       40,
+       {{40, 24, kMagenta}, {49, 29, kMagenta}, {50, 29, kWhite}, {49, 30, kWhite}}},
+      {{stamp, "--WM-IMAGE-POSITION=TOPLEFT"},
+       60,
+       40,
+       {{10, 10, kMagenta}, {19, 15, kMagenta}, {45, 27, kWhite}}},
+      {{stamp, "--WM-IMAGE-X-OFFSET=0", "--WM-IMAGE-Y-OFFSET=0"},
+       60,
+       40,
        {{50, 34, kMagenta}, {59, 39, kMagenta}, {45, 27, kWhite}}},
-      {{stamp, "--WM-IMAGE-ROTATION=90"}, 60, 40, {{44, 20, kMagenta}, {49, 29, kMagenta}, {43, 27, kWhite}}},
-      {{stamp, "--WM-IMAGE-BOUNDARY=FRAME", "--FR-SOLID-RIGHT=5", "--FR-SOLID-BOTTOM=5"}, 60, 40,
+      {{stamp, "--WM-IMAGE-ROTATION=90"},
+       60,
+       40,
+       {{44, 20, kMagenta}, {49, 29, kMagenta}, {43, 27, kWhite}}},
+      {{stamp, "--WM-IMAGE-BOUNDARY=FRAME", "--FR-SOLID-RIGHT=5", "--FR-SOLID-BOTTOM=5"},
+       60,
+       40,
        {{35, 19, kMagenta}, {44, 24, kMagenta}, {45, 27, kWhite}}},
       // Without an alpha channel the stamp lies on black, so it darkens.
       {{stamp, "--WM-IMAGE-OPACITY=128"}, 60, 40, {{45, 27, {128, 0, 128}}}},

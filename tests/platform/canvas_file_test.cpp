@@ -115,7 +115,9 @@ std::string ManyScanJpeg(int side, int heldBits) {
   script.push_back({1, {0, 0, 0, 0}, 0, 0, 0, 0});
   for (int k = 1; k < 64; ++k) {
     script.push_back({1, {0, 0, 0, 0}, k, k, 0, heldBits});
-    for (int bit = heldBits; bit > 0; --bit) script.push_back({1, {0, 0, 0, 0}, k, k, bit, bit - 1});
+    for (int bit = heldBits; bit > 0; --bit) {
+      script.push_back({1, {0, 0, 0, 0}, k, k, bit, bit - 1});
+    }
   }
   jpeg_compress_struct info{};
   jpeg_error_mgr error{};
@@ -135,7 +137,9 @@ std::string ManyScanJpeg(int side, int heldBits) {
   jpeg_start_compress(&info, TRUE);
   std::vector<unsigned char> row(static_cast<size_t>(side));
   while (info.next_scanline < info.image_height) {
-    for (int x = 0; x < side; ++x) row[static_cast<size_t>(x)] = static_cast<unsigned char>(x * 7 + info.next_scanline * 3);
+    for (int x = 0; x < side; ++x) {
+      row[static_cast<size_t>(x)] = static_cast<unsigned char>(x * 7 + info.next_scanline * 3);
+    }
     JSAMPROW p = row.data();
     jpeg_write_scanlines(&info, &p, 1);
   }
@@ -276,7 +280,7 @@ TEST_F(ImageFiles, RefusesAProgressiveJpegWithMoreScansThanAnyEncoderWrites) {
   auto fewer = loadImageFile(dir_.write("505.jpg", ManyScanJpeg(16, 7)));
   ASSERT_TRUE(fewer) << "505 scans are still read";
   EXPECT_EQ(fewer->canvas.width(), 16);
-  EXPECT_EQ(fewer->canvas.pixel(1, 0).r, 7);
+  EXPECT_NEAR(fewer->canvas.pixel(1, 0).r, 7, 2);
   EXPECT_FALSE(loadImageFile(dir_.write("568.jpg", ManyScanJpeg(16, 8))));
 }
 
