@@ -10,10 +10,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const IniDocument doc =
       IniDocument::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
   for (const IniSection& section : doc.sections()) {
+    // A repeated section is read as it is listed, but looked up only in
+    // its first instance, as the settings readers do.
+    const bool first = doc.FindSection(section.name) == &section;
     for (const IniEntry& entry : section.entries) {
       IniInteger(entry.value);
       if (entry.value.size() > IniDocument::kMaxLineBytes) __builtin_trap();
-      if (doc.Find(section.name, entry.key) == nullptr) __builtin_trap();
+      if (first && doc.Find(section.name, entry.key) == nullptr) __builtin_trap();
     }
   }
   return 0;
