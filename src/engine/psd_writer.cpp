@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <mutex>
-#include <vector>
 
 #include <IL/il.h>
 #include <IL/ilu.h>
@@ -56,16 +56,25 @@ class OutputFile {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0) return fail();
     created_ = true;
-    buffer_.reserve(kBufferBytes);
+    buffer_ = std::make_unique_for_overwrite<uint8_t[]>(kBufferBytes);
+    return true;
+  }
+
+  // DevIL's PSD writer hands over the pixel planes one byte per call, so
+  // this is the hot path of the whole save: one test and one store.
+  bool put(uint8_t byte) {
+    if (failed_ || fd_ < 0 || (used_ == kBufferBytes && !flush())) return false;
+    buffer_[used_++] = byte;
     return true;
   }
 
   bool write(const uint8_t* bytes, size_t size) {
     if (failed_ || fd_ < 0) return false;
     while (size > 0) {
-      if (buffer_.size() == kBufferBytes && !flush()) return false;
-      const size_t take = std::min(size, kBufferBytes - buffer_.size());
-      buffer_.insert(buffer_.end(), bytes, bytes + take);
+      if (used_ == kBufferBytes && !flush()) return false;
+      const size_t take = std::min(size, kBufferBytes - used_);
+      std::memcpy(buffer_.get() + used_, bytes, take);
+      used_ += take;
       bytes += take;
       size -= take;
     }
@@ -89,7 +98,7 @@ class OutputFile {
     return true;
   }
 
-  int64_t tell() const { return filePos_ + static_cast<int64_t>(buffer_.size()); }
+  int64_t tell() const { return filePos_ + static_cast<int64_t>(used_); }
 
   // Flushes, forces the bytes to the device and closes; the file counts as
   // written only when all three succeed.
@@ -110,17 +119,17 @@ class OutputFile {
  private:
   bool flush() {
     size_t done = 0;
-    while (done < buffer_.size()) {
-      const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (done < used_) {
+      const ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
-        buffer_.clear();
+        used_ = 0;
         return fail();
       }
       done += static_cast<size_t>(n);
     }
     filePos_ += static_cast<int64_t>(done);
-    buffer_.clear();
+    used_ = 0;
     return true;
   }
 
@@ -130,7 +139,8 @@ class OutputFile {
   bool failed_ = false;
   bool closed_ = false;
   int64_t filePos_ = 0;  // file offset at which the buffer starts
-  std::vector<uint8_t> buffer_;
+  std::unique_ptr<uint8_t[]> buffer_;
+  size_t used_ = 0;
 };
 
 // DevIL keeps its callbacks process-wide, so one save runs at a time and the
@@ -151,7 +161,7 @@ void ILAPIENTRY closeOutput(ILHANDLE handle) {
 }
 
 ILint ILAPIENTRY putOutput(ILubyte byte, ILHANDLE handle) {
-  return asFile(handle)->write(&byte, 1) ? byte : IL_EOF;
+  return asFile(handle)->put(byte) ? byte : IL_EOF;
 }
 
 ILint ILAPIENTRY writeOutput(const void* data, ILuint size, ILuint count, ILHANDLE handle) {
