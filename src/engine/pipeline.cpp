@@ -25,10 +25,7 @@ struct Size {
 
 Size sizeOf(FIBITMAP* image) { return {FreeImage_GetWidth(image), FreeImage_GetHeight(image)}; }
 
-bool fitsPsd(Size size) {
-  return size.width > 0 && size.height > 0 && size.width <= kMaxPsdSide &&
-         size.height <= kMaxPsdSide;
-}
+bool fitsPsd(Size size) { return FitsPsd(size.width, size.height); }
 
 // Every input is taken as JPEG, whatever its name says. The file's markers
 // are checked and its header read before the decoder allocates anything.
@@ -55,8 +52,9 @@ Bitmap runSteps(Bitmap image, const Settings& settings, Job& job,
                  settings);
   if (!image) return nullptr;
   size = sizeOf(image.get());
-  // No later step changes the size, so a picture too large for a PSD is
-  // given up here rather than carried through the whole chain.
+  // No later step changes the size, so a picture too large for a PSD (too
+  // wide, too high or too many bytes) is given up here rather than carried
+  // through the whole chain.
   if (!fitsPsd(size)) return nullptr;
   image = Flip(std::move(image), settings);
   if (image) image = CorrectColors(std::move(image), settings);

@@ -14,6 +14,19 @@ namespace kelvaro::engine {
 // Photoshop refuses documents wider or higher than this.
 inline constexpr uint32_t kMaxPsdSide = 30000;
 
+// Photoshop's files end at 2 GB, and DevIL counts file positions in a signed
+// 32-bit integer, so a longer save fails only after the whole picture went
+// through the chain. The file holds 40 bytes of header and empty sections,
+// then 4 bytes a pixel: about 536 million pixels, 23170 x 23170 as a square.
+inline constexpr uint64_t kMaxPsdBytes = 0x7FFFFFFF;
+inline constexpr uint64_t kPsdHeaderBytes = 40;
+
+// Whether width x height pixels can be written as one PSD file.
+constexpr bool FitsPsd(uint64_t width, uint64_t height) {
+  return width > 0 && height > 0 && width <= kMaxPsdSide && height <= kMaxPsdSide &&
+         kPsdHeaderBytes + width * height * 4 <= kMaxPsdBytes;
+}
+
 // Initialises DevIL and ILU; called once at program start.
 void InitPsdWriter();
 

@@ -103,6 +103,30 @@ TEST_F(PsdWriterTest, NeverWritesThroughAnExistingFile) {
   EXPECT_EQ(support::readFile(path), "earlier output");
 }
 
+TEST(FitsPsd, KeepsBothSidesAndTheFileLengthWithinPhotoshopsLimits) {
+  struct Case {
+    uint64_t width;
+    uint64_t height;
+    bool fits;
+  };
+  const Case cases[] = {
+      {1, 1, true},
+      {kMaxPsdSide, 1, true},
+      {kMaxPsdSide + 1, 1, false},
+      {1, kMaxPsdSide + 1, false},
+      {0, 10, false},
+      // 40 + 4 x 23170 x 23170 bytes is just below 2^31; one more row and
+      // column is not, though both sides are far below the side limit.
+      {23170, 23170, true},
+      {23171, 23171, false},
+      {kMaxPsdSide, 17895, true},
+      {kMaxPsdSide, 17896, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FitsPsd(c.width, c.height), c.fits) << c.width << " x " << c.height;
+  }
+}
+
 TEST_F(PsdWriterTest, FailsWithoutLeavingAFile) {
   struct Case {
     const char* name;
