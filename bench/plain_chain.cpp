@@ -1,6 +1,6 @@
 // The oracle of the benchmark: converts one JPEG into a PSD by the
 // straightforward chain, with none of the shortcuts kelvaro's writer takes
-// (pixels decoded straight into DevIL's block, the channel swap and the flip
+// (pixels copied straight into DevIL's own block, the channel swap and the flip
 // done before the save, buffered output). kelvaro with no image steps must
 // write exactly these bytes; bench/run compares the two with cmp. It is a
 // benchmark tool only, never part of the program.
