@@ -6,7 +6,10 @@ namespace kelvaro::platform {
 // anything else runs: letter case and character classes of the user's
 // locale, and writes to a closed pipe or socket that fail with an error
 // instead of killing the process (its exit status must stay 0, also when
-// the reader of "kelvaro --help | head -1" goes away early).
+// the reader of "kelvaro --help | head -1" goes away early). A file-size
+// limit (ulimit -f) likewise fails the write that crosses it, so the output
+// file is given up cleanly instead of the process dying beside a half
+// written temporary file.
 void PrepareProcess();
 
 }  // namespace kelvaro::platform

@@ -107,8 +107,9 @@ TEST_F(FaultInjectionTest, ACleanFailureKeepsTheFolderAsItWasAndReportsTheFile) 
        earlierOutput,
        [](const FaultInjectionTest& t) {
          // 32 blocks of 512 bytes: the PSD of 200 x 150 pixels needs 120 kB.
-         // With SIGXFSZ ignored the write fails as on a full disk.
-         return throughShell(t, "trap '' XFSZ; ulimit -f 32; ", t.arguments());
+         // SIGXFSZ stays at its default, which would kill the process: the
+         // program itself must turn it into a failed write.
+         return throughShell(t, "ulimit -f 32; ", t.arguments());
        }},
       {"the output folder is read-only",
        [&](const FaultInjectionTest& t) {
