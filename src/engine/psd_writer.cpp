@@ -211,9 +211,7 @@ void InitPsdWriter() {
 }
 
 bool WritePsd(const std::string& path, uint32_t width, uint32_t height, const PixelFill& fill) {
-  if (!fill || width == 0 || height == 0 || width > kMaxPsdSide || height > kMaxPsdSide) {
-    return false;
-  }
+  if (!fill || !FitsPsd(width, height)) return false;
   std::lock_guard<std::mutex> hold(saveLock);
   OutputFile file(path);
   bool saved = false;

@@ -139,6 +139,8 @@ TEST_F(PsdWriterTest, FailsWithoutLeavingAFile) {
       {"too wide", dir.file("wide.psd"), kMaxPsdSide + 1, 1},
       {"too high", dir.file("high.psd"), 1, kMaxPsdSide + 1},
       {"empty", dir.file("empty.psd"), 0, 0},
+      // Refused before DevIL allocates its 2 GB block for the pixels.
+      {"beyond 2 GB", dir.file("huge.psd"), 23171, 23171},
   };
   const std::vector<uint8_t> pixels(size_t{kMaxPsdSide + 1} * 4, 0);
   for (const Case& c : cases) {
