@@ -57,15 +57,19 @@ class OutputFile {
     if (fd_ < 0) return fail();
     created_ = true;
     buffer_ = std::make_unique_for_overwrite<uint8_t[]>(kBufferBytes);
+    room_ = kBufferBytes;
     return true;
   }
 
   // DevIL's PSD writer hands over the pixel planes one byte per call, so
-  // this is the hot path of the whole save: one test and one store.
+  // this is the hot path of the whole save: one test and one store, with
+  // everything else kept out of line so the call itself stays cheap.
   bool put(uint8_t byte) {
-    if (failed_ || fd_ < 0 || (used_ == kBufferBytes && !flush())) return false;
-    buffer_[used_++] = byte;
-    return true;
+    if (used_ < room_) [[likely]] {
+      buffer_[used_++] = byte;
+      return true;
+    }
+    return putAfterFlush(byte);
   }
 
   bool write(const uint8_t* bytes, size_t size) {
@@ -109,14 +113,22 @@ class OutputFile {
     if (::close(fd_) != 0) fail();
     fd_ = -1;
     closed_ = true;
+    room_ = 0;
   }
 
   bool fail() {
     failed_ = true;
+    room_ = 0;
     return false;
   }
 
  private:
+  [[gnu::noinline]] bool putAfterFlush(uint8_t byte) {
+    if (failed_ || fd_ < 0 || !flush()) return false;
+    buffer_[used_++] = byte;
+    return true;
+  }
+
   bool flush() {
     size_t done = 0;
     while (done < used_) {
@@ -127,6 +139,12 @@ class OutputFile {
         return fail();
       }
       done += static_cast<size_t>(n);
+    }
+    // Start the device on these bytes now, so that the fsync at the end
+    // waits for little more than the last buffer; fsync still decides
+    // whether the file counts as written.
+    if (done > 0) {
+      ::sync_file_range(fd_, filePos_, static_cast<off_t>(done), SYNC_FILE_RANGE_WRITE);
     }
     filePos_ += static_cast<int64_t>(done);
     used_ = 0;
@@ -141,6 +159,7 @@ class OutputFile {
   int64_t filePos_ = 0;  // file offset at which the buffer starts
   std::unique_ptr<uint8_t[]> buffer_;
   size_t used_ = 0;
+  size_t room_ = 0;  // what put may fill without a flush: none once failed or closed
 };
 
 // DevIL keeps its callbacks process-wide, so one save runs at a time and the
