@@ -118,9 +118,14 @@ Bitmap Dither(Bitmap image, const Settings& settings) {
                   [algorithm](FIBITMAP* dib) { return FreeImage_Dither(dib, algorithm); });
 }
 
+int ChooseOutputDepth(Job& job) {
+  if (job.autoBpp == 1) job.outputBpp = AutoDepth(job.outputFormat, job.sourceBpp);
+  return job.outputBpp;
+}
+
 Bitmap OutputDepth(Bitmap image, Job& job) {
   if (!image) return image;
-  if (job.autoBpp == 1) job.outputBpp = AutoDepth(job.outputFormat, job.sourceBpp);
+  ChooseOutputDepth(job);
   if (static_cast<int>(depthOf(image)) == job.outputBpp) return image;
   for (const DepthConversion& row : kDepthConversions) {
     if (row.depth == job.outputBpp) return row.convert(std::move(image), job.outputFormat);

@@ -21,9 +21,12 @@ Bitmap Threshold(Bitmap image, const Settings& settings);
 // To 1 bit with the algorithm of Adjustment.imageDitherAlgorithm.
 Bitmap Dither(Bitmap image, const Settings& settings);
 
-// Brings the image to Job.outputBpp, choosing it first by AutoDepth from
-// Job.sourceBpp when Job.autoBpp is 1. A target depth that no conversion
-// exists for yields no image.
+// The depth this file is written at: Job.outputBpp, chosen first by
+// AutoDepth from Job.sourceBpp when Job.autoBpp is 1 (and stored there).
+int ChooseOutputDepth(Job& job);
+
+// Brings the image to the depth ChooseOutputDepth gives. A target depth that
+// no conversion exists for yields no image.
 Bitmap OutputDepth(Bitmap image, Job& job);
 
 }  // namespace kelvaro::engine

@@ -27,6 +27,31 @@ Size sizeOf(FIBITMAP* image) { return {FreeImage_GetWidth(image), FreeImage_GetH
 
 bool fitsPsd(Size size) { return FitsPsd(size.width, size.height); }
 
+// For a 24-bit colour picture, FreeImage_ConvertTo32Bits does no more than
+// widen every line with FreeImage_ConvertLine24To32. Doing that line by line
+// while the pixels enter the writer's block gives the same bytes without a
+// whole 32-bit copy of the picture, a third larger than the decoded one and
+// all of it freshly touched memory. This is the common case: a colour JPEG
+// that no step has changed in depth.
+bool widensAsWritten(const Bitmap& image) {
+  return FreeImage_GetImageType(image.get()) == FIT_BITMAP && FreeImage_GetBPP(image.get()) == 24;
+}
+
+// The output depth is still decided by the depth step; only its final
+// 24 -> 32 conversion is left to the copy into the writer.
+Bitmap toOutputDepth(Bitmap image, Job& job) {
+  if (image && ChooseOutputDepth(job) == static_cast<int>(kPsdBpp) && widensAsWritten(image)) {
+    return image;
+  }
+  return OutputDepth(std::move(image), job);
+}
+
+// A picture the writer can take: 32 bits, or 24 that the copy widens to 32.
+bool readyForPsd(const Bitmap& image, const Job& job) {
+  if (job.outputBpp != static_cast<int>(kPsdBpp)) return false;
+  return FreeImage_GetBPP(image.get()) == kPsdBpp || widensAsWritten(image);
+}
+
 // Every input is taken as JPEG, whatever its name says. The file's markers
 // are checked and its header read before the decoder allocates anything.
 Bitmap decode(const std::string& path) {
@@ -68,16 +93,25 @@ Bitmap runSteps(Bitmap image, const Settings& settings, Job& job,
   job.frameNumber = 1;
   image = ApplyWatermark(std::move(image), settings, job, font);
   if (!image) return nullptr;
-  return OutputDepth(std::move(image), job);
+  return toOutputDepth(std::move(image), job);
 }
 
-// Copies the working image into the writer's block (bottom row first, each
-// pixel blue, green, red, alpha) and lets it go at once, so that the picture
-// is held twice only for the moment of the copy.
+// Copies the working image into the writer's block (top row first, each
+// pixel blue, green, red, alpha; FreeImage keeps its rows bottom-up, so the
+// writer has no flip to make) and lets it go at once, so that the picture is
+// held twice only for the moment of the copy.
 PixelFill moveInto(Bitmap& image, Size size) {
   return [&image, size](uint8_t* block) {
-    FreeImage_ConvertToRawBits(block, image.get(), static_cast<int>(size.width * 4), kPsdBpp,
-                               FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE);
+    const size_t pitch = size_t{size.width} * 4;
+    if (widensAsWritten(image)) {
+      for (unsigned row = 0; row < size.height; ++row) {
+        BYTE* line = FreeImage_GetScanLine(image.get(), static_cast<int>(size.height - 1 - row));
+        FreeImage_ConvertLine24To32(block + row * pitch, line, static_cast<int>(size.width));
+      }
+    } else {
+      FreeImage_ConvertToRawBits(block, image.get(), static_cast<int>(pitch), kPsdBpp,
+                                 FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, TRUE);
+    }
     image.reset();
   };
 }
@@ -93,7 +127,7 @@ bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFo
   image = runSteps(std::move(image), settings, job, font);
   if (!image) return false;
   const Size size = sizeOf(image.get());
-  if (FreeImage_GetBPP(image.get()) != kPsdBpp || !fitsPsd(size)) return false;
+  if (!readyForPsd(image, job) || !fitsPsd(size)) return false;
 
   // The names come after the steps, so %width%, %height% and %bpp% see this
   // file's values.

@@ -239,14 +239,14 @@ bool WritePsd(const std::string& path, uint32_t width, uint32_t height, const Pi
     DevilImage image;
     ilBindImage(image.name());
     const ILint depth = ilGetInteger(IL_IMAGE_DEPTH);
-    // The pixels go straight into DevIL's own buffer, then into the layout
-    // its PSD writer works from (RGBA, top row first), so that the writer
-    // makes no copies of its own.
+    // The pixels go straight into DevIL's own buffer, top row first, and are
+    // swapped in place to the RGBA its PSD writer works from; with the origin
+    // registered as upper left, the writer makes no copies of its own.
     if (ilTexImage(width, height, static_cast<ILuint>(depth), 4, IL_BGRA, IL_UNSIGNED_BYTE,
                    nullptr) &&
         ilGetData()) {
       fill(ilGetData());
-      if (ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE) && iluFlipImage()) {
+      if (ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE)) {
         ilRegisterOrigin(IL_ORIGIN_UPPER_LEFT);
         WriteCallbacks callbacks(file);
         saved = ilSave(IL_PSD, path.c_str()) == IL_TRUE;
@@ -265,8 +265,11 @@ bool WritePsd(const std::string& path, uint32_t width, uint32_t height, const Pi
 bool WritePsd(const std::string& path, const uint8_t* bgraBottomUp, uint32_t width,
               uint32_t height) {
   if (!bgraBottomUp) return false;
+  const size_t pitch = size_t{width} * 4;
   return WritePsd(path, width, height, [&](uint8_t* pixels) {
-    std::memcpy(pixels, bgraBottomUp, size_t{width} * height * 4);
+    for (size_t row = 0; row < height; ++row) {
+      std::memcpy(pixels + row * pitch, bgraBottomUp + (height - 1 - row) * pitch, pitch);
+    }
   });
 }
 

@@ -37,8 +37,10 @@ void InitPsdWriter();
 bool WritePsd(const std::string& path, const uint8_t* bgraBottomUp, uint32_t width,
               uint32_t height);
 
-// Fills the pixel block it is given, in the layout above.
-using PixelFill = std::function<void(uint8_t* bgraBottomUp)>;
+// Fills the pixel block it is given: width x height pixels, top row first,
+// each pixel the bytes blue, green, red, alpha. Top row first is the order the
+// PSD holds its rows in, so the writer need not flip the block.
+using PixelFill = std::function<void(uint8_t* bgraTopDown)>;
 
 // The same, with the pixels put straight into the writer's own block by fill,
 // which saves the memory of a second copy of the picture.

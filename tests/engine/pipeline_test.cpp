@@ -106,6 +106,22 @@ TEST_F(PipelineTest, EveryKindOfJpegComesOutAsThirtyTwoBits) {
   }
 }
 
+// A 24-bit picture reaches the writer unwidened only when the file is to be
+// written at 32 bits; any other depth (a hand-edited setting) fails the file
+// rather than writing a depth it did not ask for.
+TEST_F(PipelineTest, OnlyAThirtyTwoBitOutputDepthIsWritten) {
+  const std::string input = in.write("photo.jpg", support::makeJpegBytes(40, 24));
+  job.autoBpp = 0;
+  for (const int depth : {24, 8, 48}) {
+    job.outputBpp = depth;
+    EXPECT_FALSE(convert(input)) << depth;
+    EXPECT_TRUE(outputs().empty()) << depth;
+  }
+  job.outputBpp = 32;
+  ASSERT_TRUE(convert(input));
+  EXPECT_EQ(support::readRgba(job.outputFile), support::decodeRgba(input));
+}
+
 TEST_F(PipelineTest, InputThatCannotBeDecodedFailsWithoutWritingAnything) {
   const std::string jpeg = support::makeJpegBytes(64, 48);
   const std::string png = "\x89PNG\r\n\x1a\n" + std::string(64, '\0');
