@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "platform/canvas_context.h"
@@ -222,18 +223,18 @@ std::vector<uint8_t> Canvas::encodePng() const {
   image.width = static_cast<png_uint_32>(w);
   image.height = static_cast<png_uint_32>(h);
   image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return {};
-  }
-  std::vector<uint8_t> png(size);
+  // The PNG lives only until the next step decodes it, so speed beats size:
+  // fast compression, and one pass into a buffer of the largest possible
+  // size rather than a second pass that first measures the result. Only the
+  // bytes written are ever touched, so the unused rest costs no memory.
+  image.flags = PNG_IMAGE_FLAG_FAST;
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+  const auto buffer = std::make_unique_for_overwrite<uint8_t[]>(size);
   const bool written =
-      png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr) != 0;
+      png_image_write_to_memory(&image, buffer.get(), &size, 0, rgba.data(), 0, nullptr) != 0;
   png_image_free(&image);
   if (!written) return {};
-  png.resize(size);
-  return png;
+  return std::vector<uint8_t>(buffer.get(), buffer.get() + size);
 }
 
 }  // namespace kelvaro::platform
