@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -75,7 +77,11 @@ std::string PngHeaderOnly(uint32_t width, uint32_t height) {
   return std::string("\x89PNG\r\n\x1A\n", 8) + Chunk("IHDR", ihdr);
 }
 
-std::string Jpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
+// A JPEG at quality 100 whose row y is rowAt(y); a scan script, when given,
+// replaces the encoder's own.
+std::string EncodeJpeg(int width, int height, int components, J_COLOR_SPACE space,
+                       const std::function<std::vector<unsigned char>(int)>& rowAt,
+                       std::vector<jpeg_scan_info> script = {}) {
   jpeg_compress_struct info{};
   jpeg_error_mgr error{};
   info.err = jpeg_std_error(&error);
@@ -85,18 +91,17 @@ std::string Jpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
   jpeg_mem_dest(&info, &buffer, &size);
   info.image_width = static_cast<JDIMENSION>(width);
   info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
+  info.input_components = components;
+  info.in_color_space = space;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 100, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
-  for (int x = 0; x < width; ++x) {
-    row[static_cast<size_t>(x) * 3] = r;
-    row[static_cast<size_t>(x) * 3 + 1] = g;
-    row[static_cast<size_t>(x) * 3 + 2] = b;
+  if (!script.empty()) {
+    info.scan_info = script.data();
+    info.num_scans = static_cast<int>(script.size());
   }
+  jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
+    std::vector<unsigned char> row = rowAt(static_cast<int>(info.next_scanline));
     JSAMPROW p = row.data();
     jpeg_write_scanlines(&info, &p, 1);
   }
@@ -105,6 +110,14 @@ std::string Jpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
   jpeg_destroy_compress(&info);
   free(buffer);
   return bytes;
+}
+
+std::string Jpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
+  return EncodeJpeg(width, height, 3, JCS_RGB, [&](int) {
+    std::vector<unsigned char> row;
+    for (int x = 0; x < width; ++x) row.insert(row.end(), {r, g, b});
+    return row;
+  });
 }
 
 // A grey progressive JPEG in which every coefficient has its own first scan
@@ -119,35 +132,16 @@ std::string ManyScanJpeg(int side, int heldBits) {
       script.push_back({1, {0, 0, 0, 0}, k, k, bit, bit - 1});
     }
   }
-  jpeg_compress_struct info{};
-  jpeg_error_mgr error{};
-  info.err = jpeg_std_error(&error);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = static_cast<JDIMENSION>(side);
-  info.image_height = static_cast<JDIMENSION>(side);
-  info.input_components = 1;
-  info.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 100, TRUE);
-  info.scan_info = script.data();
-  info.num_scans = static_cast<int>(script.size());
-  jpeg_start_compress(&info, TRUE);
-  std::vector<unsigned char> row(static_cast<size_t>(side));
-  while (info.next_scanline < info.image_height) {
-    for (int x = 0; x < side; ++x) {
-      row[static_cast<size_t>(x)] = static_cast<unsigned char>(x * 7 + info.next_scanline * 3);
-    }
-    JSAMPROW p = row.data();
-    jpeg_write_scanlines(&info, &p, 1);
-  }
-  jpeg_finish_compress(&info);
-  std::string bytes(reinterpret_cast<char*>(buffer), size);
-  jpeg_destroy_compress(&info);
-  free(buffer);
-  return bytes;
+  return EncodeJpeg(
+      side, side, 1, JCS_GRAYSCALE,
+      [&](int y) {
+        std::vector<unsigned char> row(static_cast<size_t>(side));
+        for (int x = 0; x < side; ++x) {
+          row[static_cast<size_t>(x)] = static_cast<unsigned char>(x * 7 + y * 3);
+        }
+        return row;
+      },
+      std::move(script));
 }
 
 class ImageFiles : public ::testing::Test {
