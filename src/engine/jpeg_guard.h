@@ -10,6 +10,8 @@
 #include <span>
 #include <string>
 
+#include "platform/jpeg_scan_limits.h"
+
 namespace kelvaro::engine {
 
 enum class JpegVerdict {
@@ -32,18 +34,9 @@ struct JpegInspection {
   int scans = 0;
 };
 
-// Progressive files have about ten scans; a few hundred would already be
-// odd. Thousands of tiny scans make the decoder redo the whole picture each
-// time, which turns a small file into minutes of work.
-inline constexpr int kMaxJpegScans = 512;
-
-// Each scan of a progressive file is a pass over the whole picture, even a
-// scan without data, so the work grows with scans times pixels: a 5 kB file
-// claiming 8000 x 8000 pixels with 500 empty scans takes 27 seconds. The
-// count of scans times the frame's pixels stays below 2^33, which allows 32
-// scans at the input pixel cap and 85 for a 100-megapixel photo (encoders
-// write about ten), and bounds the worst file to a few seconds.
-inline constexpr uint64_t kMaxJpegScanPixels = uint64_t{1} << 33;
+// The scan bounds are shared with the watermark picture's decoder.
+using platform::kMaxJpegScanPixels;
+using platform::kMaxJpegScans;
 
 // Exif thumbnails are 160 x 120 pixels by the standard, and cameras that
 // store a larger preview there stay well under a megapixel. The decoder

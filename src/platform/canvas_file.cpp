@@ -13,6 +13,7 @@
 
 #include "platform/canvas.h"
 #include "platform/canvas_decode.h"
+#include "platform/jpeg_scan_limits.h"
 
 namespace kelvaro::platform {
 namespace {
@@ -63,13 +64,6 @@ bool JpegReadPixels(jpeg_decompress_struct* info, JpegError* error, uint8_t* row
   jpeg_finish_decompress(info);
   return true;
 }
-
-// A progressive file makes the decoder pass over the whole picture once per
-// scan, even for a scan without data, so a few kilobytes of empty scans can
-// cost minutes. Encoders write about ten; scans times pixels is held below
-// 2^33 (256 scans at the largest stamp) and the count below 512.
-constexpr uint64_t kMaxJpegScanPixels = uint64_t{1} << 33;
-constexpr uint64_t kMaxJpegScans = 512;
 
 struct ScanBudget {
   jpeg_progress_mgr manager;
@@ -164,8 +158,8 @@ std::optional<RgbaImage> DecodeJpeg(std::FILE* file) {
   if (!WithinLoadCap(info.image_width, info.image_height)) return std::nullopt;
   ScanBudget budget{};
   budget.manager.progress_monitor = JpegStopAtScanBudget;
-  budget.maxScans = std::min(
-      kMaxJpegScans, kMaxJpegScanPixels / (uint64_t{info.image_width} * info.image_height));
+  budget.maxScans = std::min(uint64_t{kMaxJpegScans},
+                             kMaxJpegScanPixels / (uint64_t{info.image_width} * info.image_height));
   info.progress = &budget.manager;
 
   RgbaImage result;
