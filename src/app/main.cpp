@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/icon_tables.h"
 #include "app/program_identity.h"
 #include "app/window_loader.h"
 #include "cli/command_line.h"
@@ -30,7 +29,6 @@ int main(int argc, char** argv) {
   // constant tables that the engine builds on first use.
   cli::ConsoleRecords records;
   engine::InitPsdWriter();
-  const app::IconTables icons = app::MakeIconTables();
 
   const cli::ProgramIdentity program{
       app::MakeProgramTitle(app::kProgramName, app::kVersionNumber),
