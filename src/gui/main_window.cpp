@@ -32,7 +32,7 @@ namespace kelvaro::gui {
 
 namespace {
 
-constexpr char kNoticeText[] = "Vistrane JPG to PSD is made by Vistrane, www.vistrane.example";
+constexpr char kNoticeText[] = "Made by Vistrane \xC2\xB7 www.vistrane.example";
 
 void place(QWidget* widget, const Rect& r) { widget->setGeometry(r.x, r.y, r.width, r.height); }
 
@@ -66,6 +66,7 @@ MainWindow::MainWindow(FrontEnd& frontEnd, WindowDialogs& dialogs)
   convertButton_ = new QPushButton(container_);
   convertButton_->setIconSize(QSize(64, 64));
   convertButton_->setToolTip(text("Menu", "Convert"));
+  convertButton_->setIcon(IconFor(frontEnd_.images, frontEnd_.icons.buttons, "Convert"));
   buildFieldButtons();
   notice_ = new QLabel(QString::fromUtf8(kNoticeText), central);
   notice_->setEnabled(false);
@@ -214,7 +215,7 @@ BarHeights MainWindow::barHeights() const {
 void MainWindow::applyClientHeight() { setFixedHeight(FixedClientHeight(barHeights())); }
 
 void MainWindow::layoutMainWindow() {
-  if (!container_) return;
+  if (!notice_) return;  // still being built
   const MainLayout l = LayoutMainWindow(width(), height(), barHeights());
   place(container_, l.container);
   place(inputLabel_, l.inputLabel);
@@ -242,7 +243,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::runCommand(CommandId command) {
-  emit commandIssued(static_cast<int>(command));
+  Q_EMIT commandIssued(static_cast<int>(command));
   switch (command) {
     case CommandId::New: newJob(); break;
     case CommandId::Exit: close(); break;

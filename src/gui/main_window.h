@@ -74,7 +74,7 @@ class MainWindow : public QMainWindow {
   std::vector<QToolButton*> fieldButtons() const { return fieldButtons_; }
   QString statusText() const;
 
- signals:
+ Q_SIGNALS:
   // Every command, whatever started it, before it runs.
   void commandIssued(int command);  // a CommandId
 
