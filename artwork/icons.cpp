@@ -23,7 +23,7 @@ constexpr Rgb hex(unsigned v) {
 }
 
 // The palette.
-constexpr Rgb kInk = hex(0x2e3436), kPageEdge = hex(0x888a85), kPage = hex(0xffffff),
+constexpr Rgb kPageEdge = hex(0x888a85), kPage = hex(0xffffff),
               kPageShade = hex(0xe4e6e1), kFold = hex(0xd3d7cf), kFolder = hex(0xfcd46a),
               kFolderBack = hex(0xe0a93b), kFolderEdge = hex(0x8f5902), kGreen = hex(0x73d216),
               kGreenEdge = hex(0x3f7a05), kBlue = hex(0x3f7fd0), kBlueLight = hex(0x8fb8ea),
