@@ -23,13 +23,12 @@ xs_wait_exit 20 || xs_fail "exit status $?"
 [ -f "$XS_CONFIG" ] || xs_fail "no configuration saved"
 config=$(tr -d '\r' <"$XS_CONFIG")
 window=$(printf '%s\n' "$config" | sed -n '/^\[Window\]$/,/^; $/p')
-printf '%s\n' "$window" | grep -qx 'IsMaximized = 0' || xs_fail "window section: $window"
-printf '%s\n' "$window" | grep -qx 'Width = 510' || xs_fail "window section: $window"
-printf '%s\n' "$window" | grep -Eqx 'Height = [0-9]+' || xs_fail "window section: $window"
-printf '%s\n' "$window" | grep -Eqx 'X = -?[0-9]+' || xs_fail "window section: $window"
-printf '%s\n' "$window" | grep -Eqx 'Y = -?[0-9]+' || xs_fail "window section: $window"
-printf '%s\n' "$config" | grep -qxF "Recent Out Folders = $XS_DIR/photos/" ||
-  xs_fail "recent folders: $(printf '%s\n' "$config" | grep 'Recent Out')"
+# (Here-strings, not pipes: grep -q leaving early would fail the pipe.)
+for line in 'IsMaximized = 0' 'Width = 510' 'Height = [0-9]+' 'X = -?[0-9]+' 'Y = -?[0-9]+'; do
+  grep -Eqx "$line" <<<"$window" || xs_fail "window section has no '$line': $window"
+done
+grep -qxF "Recent Out Folders = $XS_DIR/photos/" <<<"$config" ||
+  xs_fail "recent folders: $(grep 'Recent Out' <<<"$config")"
 
 # The next start finds the folder again and keeps it when nothing is added.
 xs_launch "$kelvaro"
@@ -37,7 +36,7 @@ wid=$(xs_wait_window "Vistrane JPG to PSD 2.9")
 xs_focus "$wid"
 xdotool key alt+x
 xs_wait_exit 20 || xs_fail "exit status $?"
-tr -d '\r' <"$XS_CONFIG" | grep -qxF "Recent Out Folders = $XS_DIR/photos/" ||
+grep -qxF "Recent Out Folders = $XS_DIR/photos/" <<<"$(tr -d '\r' <"$XS_CONFIG")" ||
   xs_fail "the recent folder did not survive a restart"
 
 # "-U": closing the page opens nothing.
