@@ -234,9 +234,11 @@ TEST_F(MainWindowTest, ShortcutsRunTheirCommandsAndF10RunsNothing) {
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   EXPECT_EQ(opened.size(), 1u);
 
+  QSignalSpy closed(&w, &MainWindow::closed);
   const auto issued = commandsOf([&] { QTest::keyClick(&w, Qt::Key_X, Qt::AltModifier); });
   EXPECT_EQ(issued, (std::vector<int>{3}));
   EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(closed.count(), 1);  // which ends the front end's loop
 }
 
 TEST_F(MainWindowTest, DroppingThreeFilesAddsOnlyTheFirst) {
