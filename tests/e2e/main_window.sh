@@ -45,7 +45,7 @@ wid=$(xs_wait_window "Uninstall")
 xs_focus "$wid"
 xdotool key alt+F4
 xs_wait_exit 20 || xs_fail "exit status $?"
-[ -z "$(xs_opened)" ] || xs_fail "closing the page opened $(xs_opened)"
+[ -z "$(xs_opened 1)" ] || xs_fail "closing the page opened $(xs_opened)"
 
 # "-U" again: Next with the box ticked opens the uninstall centre.
 xs_launch "$kelvaro" -U
