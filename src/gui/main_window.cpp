@@ -110,7 +110,7 @@ QString MainWindow::text(const char* group, std::string_view key) {
   return QString::fromStdString(frontEnd_.strings.LocalizedString(group, key));
 }
 
-void MainWindow::finishStartup(bool withUpdateCheck) {
+void MainWindow::finishMainWindowStartup(bool withUpdateCheck) {
   engine::BuildRegistries();
   if (frontEnd_.settings.Window.isMaximized != 0) setWindowState(windowState() | Qt::WindowMaximized);
   if (frontEnd_.settings.File.recentOutFolders.empty()) {

@@ -1,6 +1,5 @@
-#include <unistd.h>
-
-#include <string>
+#include <filesystem>
+#include <system_error>
 
 #include "gui/command_handlers.h"
 #include "gui/main_window.h"
@@ -10,10 +9,10 @@ namespace kelvaro::gui {
 
 // The manual's file name, resolved against the working folder.
 void showUserManual(MainWindow&) {
-  std::string folder(4096, '\0');
-  if (::getcwd(folder.data(), folder.size()) == nullptr) return;
-  folder.resize(folder.find('\0'));
-  openDocument(folder + "/kelvaro.chm");
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  if (error) return;
+  openDocument((folder / "kelvaro.chm").string());
 }
 
 }  // namespace kelvaro::gui
