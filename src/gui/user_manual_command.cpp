@@ -1,5 +1,6 @@
-#include <filesystem>
-#include <system_error>
+#include <unistd.h>
+
+#include <string>
 
 #include "gui/command_handlers.h"
 #include "gui/main_window.h"
@@ -9,10 +10,10 @@ namespace kelvaro::gui {
 
 // The manual's file name, resolved against the working folder.
 void showUserManual(MainWindow&) {
-  std::error_code error;
-  const std::filesystem::path folder = std::filesystem::current_path(error);
-  if (error) return;
-  openDocument((folder / "kelvaro.chm").string());
+  std::string folder(4096, '\0');
+  if (::getcwd(folder.data(), folder.size()) == nullptr) return;
+  folder.resize(folder.find('\0'));
+  openDocument(folder + "/kelvaro.chm");
 }
 
 }  // namespace kelvaro::gui
