@@ -104,7 +104,11 @@ MainWindow::MainWindow(FrontEnd& frontEnd, WindowDialogs& dialogs)
   resize(ClientWidthFor(s.Window.width), height());
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The field loses its focus while the children go and reports its
+  // editing finished; by then this window is half gone.
+  disconnect(inputField_, nullptr, this, nullptr);
+}
 
 QString MainWindow::text(const char* group, std::string_view key) {
   return QString::fromStdString(frontEnd_.strings.LocalizedString(group, key));
