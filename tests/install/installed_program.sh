@@ -76,7 +76,8 @@ grep -qxF 'Files converted: 1 of 1' <<<"$output" || fail "console run: $output"
 # --- The installed program's window ----------------------------------------
 # The window opens (its module is found in lib/kelvaro/), and its toolbar
 # shows the default theme's pictures (found in share/kelvaro/gfx/): with the
-# themes taken away the same window shows the small built-in pictures.
+# themes taken away the same window shows the small built-in pictures. The
+# window carries the program's mark as its icon.
 window_picture() {
   (
     source "$root/tests/support/xsession.sh"
@@ -85,6 +86,7 @@ window_picture() {
     wid=$(xs_wait_window "Vistrane JPG to PSD 2.9")
     sleep 0.5
     import -window "$wid" "$1" || xs_fail "cannot capture the window"
+    xprop -id "$wid" _NET_WM_ICON | grep -q 'CARDINAL' || xs_fail "the window has no icon"
     xs_focus "$wid"
     xdotool key alt+x
     xs_wait_exit 20 || xs_fail "exit status $?"
