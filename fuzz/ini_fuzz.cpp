@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "text/ini.h"
+#include "text/integer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kelvaro::text;
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // its first instance, as the settings readers do.
     const bool first = doc.FindSection(section.name) == &section;
     for (const IniEntry& entry : section.entries) {
-      IniInteger(entry.value);
+      ReadInteger(entry.value, IntegerForm::Decimal);
       if (entry.value.size() > IniDocument::kMaxLineBytes) __builtin_trap();
       if (first && doc.Find(section.name, entry.key) == nullptr) __builtin_trap();
     }

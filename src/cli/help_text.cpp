@@ -48,8 +48,6 @@ constexpr std::string_view kHelp[] = {
 
 }  // namespace
 
-std::span<const std::string_view> HelpTemplate() { return kHelp; }
-
 std::vector<std::string> HelpLines(std::string_view programStem,
                                    std::span<const std::string> inputFormats) {
   std::vector<std::string> lines;

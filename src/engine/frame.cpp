@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 
+#include <FreeImage.h>
+
 #include "engine/drawing_bitmap.h"
 #include "platform/canvas.h"
 
@@ -58,17 +60,11 @@ std::optional<Canvas> DrawBorder(const FrameSettings& f, int width, int height) 
 
 }  // namespace
 
-Bitmap To24Bits(Bitmap img) {
-  if (!img || FreeImage_GetBPP(img.get()) == 24) return img;
-  Bitmap converted(FreeImage_ConvertTo24Bits(img.get()));
-  return converted ? std::move(converted) : std::move(img);
-}
-
 Bitmap ApplyFrame(Bitmap img, const Settings& s) {
   const FrameSettings& f = s.Frame;
   if (f.doFrame == 0 || !img) return img;
   img = To24Bits(std::move(img));
-  if (f.doFrame != 1) return img;
+  if (!img || f.doFrame != 1) return img;
 
   const int width = static_cast<int>(FreeImage_GetWidth(img.get()));
   const int height = static_cast<int>(FreeImage_GetHeight(img.get()));

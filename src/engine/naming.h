@@ -15,10 +15,6 @@
 
 namespace kelvaro::engine {
 
-// Replaces every occurrence of token in text (found without regard to ASCII
-// letter case) by value. Inserted values are not searched again.
-std::string ExpandMaskToken(std::string text, std::string_view token, std::string_view value);
-
 // The output file name (no folder) from Advanced.filenameMask: the mask in
 // lower case, every token expanded in table order. An empty mask acts as
 // "%filename%.%ext%". A "/" in the result becomes "_", and a name that would

@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include <FreeImage.h>
+
 namespace kelvaro::engine {
 namespace {
 
@@ -50,6 +52,13 @@ RGBQUAD BackgroundQuad(const std::string& colorText) {
   return quad;
 }
 
+// The FreeImage filter for a Transform.imageResizeAlgorithm code; unknown
+// codes give Bicubic.
+FREE_IMAGE_FILTER resizeFilter(int code) {
+  if (code < 0 || code >= static_cast<int>(kResizeFilters.size())) return FILTER_BICUBIC;
+  return kResizeFilters[static_cast<size_t>(code)];
+}
+
 }  // namespace
 
 int64_t Measure(int32_t value, int unit, int current) {
@@ -88,11 +97,6 @@ std::optional<ImageSize> ResizeTarget(const TransformSettings& t, int width, int
   return ImageSize{finalWidth, finalHeight};
 }
 
-FREE_IMAGE_FILTER ResizeFilter(int code) {
-  if (code < 0 || code >= static_cast<int>(kResizeFilters.size())) return FILTER_BICUBIC;
-  return kResizeFilters[static_cast<size_t>(code)];
-}
-
 Bitmap Rotate(Bitmap img, const Settings& s) {
   const TransformSettings& t = s.Transform;
   if (!img || t.doImageRotation == 0) return img;
@@ -101,7 +105,7 @@ Bitmap Rotate(Bitmap img, const Settings& s) {
 
   const unsigned bpp = FreeImage_GetBPP(img.get());
   if (bpp <= 16 || bpp > 32) {
-    img.reset(FreeImage_ConvertTo24Bits(img.get()));
+    img = To24Bits(std::move(img));
     if (!img) return img;
   }
 
@@ -135,7 +139,7 @@ Bitmap Resize(Bitmap img, int width, int height, const Settings& s) {
   if (target->width > kMaxPsdSide || target->height > kMaxPsdSide) return nullptr;
   return Bitmap(FreeImage_Rescale(img.get(), static_cast<int>(target->width),
                                   static_cast<int>(target->height),
-                                  ResizeFilter(t.imageResizeAlgorithm)));
+                                  resizeFilter(t.imageResizeAlgorithm)));
 }
 
 Bitmap Flip(Bitmap img, const Settings& s) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/frame.h"
+#include <FreeImage.h>
 
 namespace kelvaro::engine {
 namespace {
@@ -110,6 +110,7 @@ Bitmap ApplyWatermark(Bitmap img, const Settings& s, const Job& job,
   const WatermarkSettings& w = s.Watermark;
   if (w.doWatermark == 0 || !img) return img;
   img = To24Bits(std::move(img));
+  if (!img) return img;
 
   Bitmap stamp;
   if (w.doWatermark == 1) stamp = RenderText(s, job, font);

@@ -109,13 +109,13 @@ void Canvas::setRowRgba(int y, const uint8_t* rgba) {
 }
 
 void Canvas::fill(Color color) {
-  CairoContext cr(surface_.get());
+  CairoContext cr(cairo_create(surface_.get()));
   SetSource(cr.get(), color);
   cairo_paint(cr.get());
 }
 
 void Canvas::fillRectangle(double x, double y, double w, double h, Color color) {
-  CairoContext cr(surface_.get());
+  CairoContext cr(cairo_create(surface_.get()));
   SetSource(cr.get(), color);
   cairo_rectangle(cr.get(), x, y, w, h);
   cairo_fill(cr.get());
@@ -123,7 +123,7 @@ void Canvas::fillRectangle(double x, double y, double w, double h, Color color) 
 
 void Canvas::fillPolygon(std::span<const Point> corners, Color color) {
   if (corners.size() < 3) return;
-  CairoContext cr(surface_.get());
+  CairoContext cr(cairo_create(surface_.get()));
   SetSource(cr.get(), color);
   cairo_move_to(cr.get(), corners[0].x, corners[0].y);
   for (const Point& p : corners.subspan(1)) cairo_line_to(cr.get(), p.x, p.y);
@@ -171,7 +171,7 @@ void Canvas::drawImage(const Canvas& source, int x, int y, uint8_t opacity, Pixe
     replaceThroughFilter(source, x, y, opacity, filter);
     return;
   }
-  CairoContext cr(surface_.get());
+  CairoContext cr(cairo_create(surface_.get()));
   cairo_set_source_surface(cr.get(), source.surface(), x, y);
   cairo_paint_with_alpha(cr.get(), opacity / 255.0);
 }

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/c_handle.h"
 #include "platform/watermark_font.h"
 
 namespace kelvaro::platform {
@@ -48,10 +49,7 @@ struct TextExtent {
 // Turns one straight pixel into the pixel that gets drawn.
 using PixelFilter = Color (*)(Color);
 
-struct SurfaceDeleter {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using Surface = CHandle<cairo_surface_t, cairo_surface_destroy>;
 
 class Canvas {
  public:

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/c_handle.h"
 #include "platform/canvas.h"
 #include "platform/canvas_decode.h"
 #include "platform/jpeg_scan_limits.h"
@@ -18,14 +19,8 @@
 namespace kelvaro::platform {
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-struct PngImageFree {
-  void operator()(png_image* image) const { png_image_free(image); }
-};
+void closeFile(std::FILE* file) { std::fclose(file); }
+using File = CHandle<std::FILE, closeFile>;
 
 struct JpegError {
   jpeg_error_mgr manager;
@@ -79,9 +74,6 @@ void JpegStopAtScanBudget(j_common_ptr info) {
   }
 }
 
-struct JpegDestroy {
-  void operator()(jpeg_decompress_struct* info) const { jpeg_destroy_decompress(info); }
-};
 
 // Rows come in as RGB or CMYK samples (3 or 4 per pixel) and are widened in
 // place to RGBA, walking backwards so no sample is overwritten before use.
@@ -130,7 +122,7 @@ bool WithinLoadCap(int64_t width, int64_t height) {
 std::optional<RgbaImage> DecodePng(std::FILE* file) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  std::unique_ptr<png_image, PngImageFree> guard(&image);
+  CHandle<png_image, png_image_free> guard(&image);
   if (!png_image_begin_read_from_stdio(&image, file)) return std::nullopt;
   if (!WithinLoadCap(image.width, image.height)) return std::nullopt;
   RgbaImage result;
@@ -152,7 +144,7 @@ std::optional<RgbaImage> DecodeJpeg(std::FILE* file) {
   error.manager.error_exit = JpegErrorExit;
   error.manager.emit_message = JpegCountWarnings;
   jpeg_create_decompress(&info);
-  std::unique_ptr<jpeg_decompress_struct, JpegDestroy> guard(&info);
+  CHandle<jpeg_decompress_struct, jpeg_destroy_decompress> guard(&info);
   jpeg_stdio_src(&info, file);
   if (!JpegReadHeader(&info, &error)) return std::nullopt;
   if (!WithinLoadCap(info.image_width, info.image_height)) return std::nullopt;

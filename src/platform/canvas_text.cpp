@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/c_handle.h"
 #include "platform/canvas.h"
 #include "platform/canvas_context.h"
 #include "platform/text_lock.h"
@@ -13,20 +14,10 @@
 namespace kelvaro::platform {
 namespace {
 
-template <typename T, void (*Free)(T*)>
-struct Deleter {
-  void operator()(T* p) const { Free(p); }
-};
-using FontOptions =
-    std::unique_ptr<cairo_font_options_t, Deleter<cairo_font_options_t, cairo_font_options_destroy>>;
-using FontDescription =
-    std::unique_ptr<PangoFontDescription, Deleter<PangoFontDescription, pango_font_description_free>>;
-using AttrList = std::unique_ptr<PangoAttrList, Deleter<PangoAttrList, pango_attr_list_unref>>;
-
-struct ObjectDeleter {
-  void operator()(void* object) const { g_object_unref(object); }
-};
-using Layout = std::unique_ptr<PangoLayout, ObjectDeleter>;
+using FontOptions = CHandle<cairo_font_options_t, cairo_font_options_destroy>;
+using FontDescription = CHandle<PangoFontDescription, pango_font_description_free>;
+using AttrList = CHandle<PangoAttrList, pango_attr_list_unref>;
+using Layout = CHandle<PangoLayout, g_object_unref>;
 
 // One line of text laid out for a cairo context in the requested mode.
 // Raster mode switches antialiasing off for glyphs and for the underline
@@ -64,7 +55,7 @@ Layout MakeLayout(cairo_t* cr, const WatermarkFont& font, std::string_view text,
   pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
   // The text comes from settings files and command lines and need not be
   // valid UTF-8; pango wants it valid.
-  std::unique_ptr<gchar, Deleter<void, g_free>> valid(
+  CHandle<gchar, g_free> valid(
       g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
   pango_layout_set_text(layout.get(), valid.get(), -1);
   return layout;
@@ -79,7 +70,7 @@ void SetSource(cairo_t* cr, Color c) {
 TextExtent Canvas::measureText(const WatermarkFont& font, std::string_view text,
                                TextMode mode) const {
   std::lock_guard<std::mutex> lock(TextLock());
-  CairoContext cr(surface_.get());
+  CairoContext cr(cairo_create(surface_.get()));
   Layout layout = MakeLayout(cr.get(), font, text, mode);
   if (mode == TextMode::Raster) {
     PangoRectangle logical;
@@ -95,7 +86,7 @@ TextExtent Canvas::measureText(const WatermarkFont& font, std::string_view text,
 void Canvas::drawText(const WatermarkFont& font, double x, double y, std::string_view text,
                       Color textColor, TextMode mode) {
   std::lock_guard<std::mutex> lock(TextLock());
-  CairoContext cr(surface_.get());
+  CairoContext cr(cairo_create(surface_.get()));
   Layout layout = MakeLayout(cr.get(), font, text, mode);
   SetSource(cr.get(), textColor);
   cairo_move_to(cr.get(), x, y);
@@ -105,7 +96,7 @@ void Canvas::drawText(const WatermarkFont& font, double x, double y, std::string
 void Canvas::drawTextOnBackground(const WatermarkFont& font, int x, int y, std::string_view text,
                                   Color textColor, Color backColor) {
   std::lock_guard<std::mutex> lock(TextLock());
-  CairoContext cr(surface_.get());
+  CairoContext cr(cairo_create(surface_.get()));
   Layout layout = MakeLayout(cr.get(), font, text, TextMode::Raster);
   PangoRectangle logical;
   pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);

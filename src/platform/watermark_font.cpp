@@ -6,15 +6,13 @@
 #include <memory>
 #include <vector>
 
+#include "platform/c_handle.h"
 #include "platform/text_lock.h"
 
 namespace kelvaro::platform {
 namespace {
 
-struct PatternDeleter {
-  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
-using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+using Pattern = CHandle<FcPattern, FcPatternDestroy>;
 
 // fontconfig itself compares family names without regard to letter case or
 // blanks, so "liberation sans" and "LiberationSans" name the same family.

@@ -34,6 +34,25 @@ bool equalsIgnoreAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string ReplaceIgnoringAsciiCase(std::string_view text, std::string_view token,
+                                     std::string_view with) {
+  if (token.empty()) return std::string(text);
+  // Upper-casing keeps every byte where it is, so positions found in the
+  // folded copy are positions in the text.
+  const std::string foldedText = asciiUpper(text);
+  const std::string foldedToken = asciiUpper(token);
+  std::string out;
+  size_t from = 0;
+  for (size_t at = foldedText.find(foldedToken); at != std::string::npos;
+       at = foldedText.find(foldedToken, from)) {
+    out.append(text.substr(from, at - from));
+    out.append(with);
+    from = at + token.size();
+  }
+  out.append(text.substr(from));
+  return out;
+}
+
 std::string_view trimSpaces(std::string_view s) { return trimOf(s, " "); }
 std::string_view trimBlanks(std::string_view s) { return trimOf(s, " \t"); }
 

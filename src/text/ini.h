@@ -52,8 +52,4 @@ class IniDocument {
   std::vector<IniSection> sections_;  // keys before any section header are dropped
 };
 
-// A whole number read the usual way: optional sign, decimal digits, anything
-// after them ignored, no digits giving 0; values beyond 32 bits saturate.
-int32_t IniInteger(std::string_view value);
-
 }  // namespace kelvaro::text

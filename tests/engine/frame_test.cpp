@@ -1,5 +1,6 @@
 #include "engine/frame.h"
 
+#include <FreeImage.h>
 #include <gtest/gtest.h>
 
 #include "engine/watermark_fixtures.h"

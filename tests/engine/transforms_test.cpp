@@ -1,5 +1,6 @@
 #include "engine/transforms.h"
 
+#include <FreeImage.h>
 #include <gtest/gtest.h>
 
 #include <climits>

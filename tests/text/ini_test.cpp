@@ -82,16 +82,5 @@ TEST(IniDocument, LoadRefusesWhatIsNotAReadableFile) {
   EXPECT_EQ(*ok->Find("cli", "--WIDTH"), "640");
 }
 
-TEST(IniInteger, ReadsLeadingDecimalAndSaturates) {
-  struct Case { const char* text; int32_t expected; };
-  const Case cases[] = {
-      {"42", 42},          {"-7", -7},          {"+3", 3},          {"12abc", 12},
-      {"abc", 0},          {"", 0},             {" 5", 5},          {"-", 0},
-      {"2147483647", INT32_MAX}, {"2147483648", INT32_MAX}, {"-2147483648", INT32_MIN},
-      {"-99999999999999999999", INT32_MIN}, {"$10", 0},
-  };
-  for (const Case& c : cases) EXPECT_EQ(IniInteger(c.text), c.expected) << c.text;
-}
-
 }  // namespace
 }  // namespace kelvaro::text
