@@ -268,7 +268,7 @@ class ConversionRun {
   }
 
   int import() {
-    const std::string extension = text::asciiLower(PathExtension(job_.inputFile));
+    const std::string extension = text::AsciiLower(PathExtension(job_.inputFile));
     if (extension == "txt" || extension == "lst") return 0;
     return engine::addInputFile(job_.inputFile, job_, records_.inputFiles) ? 1 : 0;
   }

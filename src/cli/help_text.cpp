@@ -56,7 +56,7 @@ std::vector<std::string> HelpLines(std::string_view programStem,
     std::string_view format;
     if (!inputFormats.empty()) {
       const auto last = static_cast<int32_t>(inputFormats.size() - 1);
-      format = inputFormats[static_cast<size_t>(platform::randomInt(0, last))];
+      format = inputFormats[static_cast<size_t>(platform::RandomInt(0, last))];
     }
     lines.push_back(text::FillPlaceholders(line, programStem, format));
   }

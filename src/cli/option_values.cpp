@@ -11,7 +11,7 @@ namespace kelvaro::cli {
 namespace {
 
 std::string_view parameterAt(Parameters params, size_t k) {
-  return k < params.size() ? text::trimSpaces(params[k]) : std::string_view{};
+  return k < params.size() ? text::TrimSpaces(params[k]) : std::string_view{};
 }
 
 bool startsWith(std::string_view s, std::string_view prefix) {
@@ -24,7 +24,7 @@ std::string OptionNameAt(Parameters params, size_t k) {
   std::string_view p = parameterAt(params, k);
   if (!startsWith(p, "-")) return {};
   if (startsWith(p, "--")) p = p.substr(0, p.find('='));
-  return text::asciiUpper(p);
+  return text::AsciiUpper(p);
 }
 
 std::string OptionValueAt(Parameters params, size_t k) {
@@ -37,10 +37,10 @@ std::string OptionValueAt(Parameters params, size_t k) {
 }
 
 float ReadDecimal(std::string_view text) {
-  const std::string_view word = text::trimBlanks(text);
-  if (text::equalsIgnoreAsciiCase(word, "+Infinity")) return std::numeric_limits<float>::infinity();
-  if (text::equalsIgnoreAsciiCase(word, "-Infinity")) return -std::numeric_limits<float>::infinity();
-  if (text::equalsIgnoreAsciiCase(word, "NaN")) return std::numeric_limits<float>::quiet_NaN();
+  const std::string_view word = text::TrimBlanks(text);
+  if (text::EqualsIgnoreAsciiCase(word, "+Infinity")) return std::numeric_limits<float>::infinity();
+  if (text::EqualsIgnoreAsciiCase(word, "-Infinity")) return -std::numeric_limits<float>::infinity();
+  if (text::EqualsIgnoreAsciiCase(word, "NaN")) return std::numeric_limits<float>::quiet_NaN();
 
   // The number is taken as far as it goes: sign, digits, "." and digits.
   // from_chars then reads exactly that, whatever the user's locale says

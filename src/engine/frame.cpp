@@ -26,14 +26,14 @@ struct Side {
   std::array<Point, 4> corners;
 };
 
-Color SideColor(const FrameSettings& frame, const std::string FrameSettings::*color) {
+Color sideColor(const FrameSettings& frame, const std::string FrameSettings::*color) {
   return platform::ColorFromValue(ParseColor(frame.*color, 255));
 }
 
 // Each corner is first filled with one of the colours meeting there, so
 // that where the antialiased diagonal edges of two sides meet no background
 // shows through between them.
-std::optional<Canvas> DrawBorder(const FrameSettings& f, int width, int height) {
+std::optional<Canvas> drawBorder(const FrameSettings& f, int width, int height) {
   auto border = Canvas::Create(width, height);
   if (!border) return std::nullopt;
   const double W = width, H = height;
@@ -52,9 +52,9 @@ std::optional<Canvas> DrawBorder(const FrameSettings& f, int width, int height) 
       {&FrameSettings::solidLeftColor, {{{0, H}, {0, 0}, {L, T}, {L, H - B}}}},
   };
   for (const Rectangle& r : corners) {
-    border->fillRectangle(r.x, r.y, r.width, r.height, SideColor(f, r.color));
+    border->fillRectangle(r.x, r.y, r.width, r.height, sideColor(f, r.color));
   }
-  for (const Side& side : sides) border->fillPolygon(side.corners, SideColor(f, side.color));
+  for (const Side& side : sides) border->fillPolygon(side.corners, sideColor(f, side.color));
   return border;
 }
 
@@ -70,7 +70,7 @@ Bitmap ApplyFrame(Bitmap img, const Settings& s) {
   const int height = static_cast<int>(FreeImage_GetHeight(img.get()));
   Bitmap frame;
   {
-    std::optional<Canvas> border = DrawBorder(f, width, height);
+    std::optional<Canvas> border = drawBorder(f, width, height);
     if (!border) return img;
     // The opacity goes over the finished border in one step, so a corner
     // where two sides overlap is no more opaque than either side.

@@ -23,7 +23,7 @@ constexpr std::array kResizeFilters = {
 
 // Exact value * current / 100, so that a true half such as 500.5 is seen as
 // one and goes to the even neighbour, whatever binary fractions would say.
-int64_t PercentOf(int32_t value, int current) {
+int64_t percentOf(int32_t value, int current) {
   const int64_t scaled = int64_t{value} * current;
   int64_t quotient = scaled / 100;
   int64_t remainder = scaled % 100;
@@ -37,12 +37,12 @@ int64_t PercentOf(int32_t value, int current) {
 
 // The other side of a kept aspect ratio. The ratio is held as a 32-bit float
 // on purpose: it decides which way borderline sizes round.
-int64_t ProportionalSide(int64_t target, int longer, int shorter) {
+int64_t proportionalSide(int64_t target, int longer, int shorter) {
   const float ratio = static_cast<float>(longer) / static_cast<float>(shorter);
   return static_cast<int64_t>(std::round(static_cast<double>(target) / static_cast<double>(ratio)));
 }
 
-RGBQUAD BackgroundQuad(const std::string& colorText) {
+RGBQUAD backgroundQuad(const std::string& colorText) {
   const uint32_t color = ParseColor(colorText);  // R + G * 256 + B * 65536
   RGBQUAD quad{};
   quad.rgbRed = static_cast<BYTE>(color & 0xFF);
@@ -66,7 +66,7 @@ int64_t Measure(int32_t value, int unit, int current) {
     case kUnitPixels:
       return value;
     case kUnitPercent:
-      return PercentOf(value, current);
+      return percentOf(value, current);
     default:
       return 0;
   }
@@ -86,9 +86,9 @@ std::optional<ImageSize> ResizeTarget(const TransformSettings& t, int width, int
   int64_t finalHeight = targetHeight;
   if (t.keepAspectRatio == 1) {
     if (width >= height) {
-      finalHeight = ProportionalSide(targetWidth, width, height);
+      finalHeight = proportionalSide(targetWidth, width, height);
     } else {
-      finalWidth = ProportionalSide(targetHeight, height, width);
+      finalWidth = proportionalSide(targetHeight, height, width);
     }
   }
   // A very flat picture can round its short side to nothing; keep one row.
@@ -112,7 +112,7 @@ Bitmap Rotate(Bitmap img, const Settings& s) {
   Bitmap rotated;
   switch (t.imageRotationType) {
     case kRotationSimple: {
-      const RGBQUAD background = BackgroundQuad(t.imageRotationBackColor);
+      const RGBQUAD background = backgroundQuad(t.imageRotationBackColor);
       rotated.reset(FreeImage_Rotate(img.get(), angle, &background));
       break;
     }

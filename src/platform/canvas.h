@@ -108,7 +108,7 @@ class Canvas {
   Surface surface_;
 };
 
-// Largest picture loadImageFile decodes. The dimensions come from the file
+// Largest picture LoadImageFile decodes. The dimensions come from the file
 // header, so an oversized or hostile file is refused before any pixel memory
 // is allocated: a watermark is a small stamp, and 32 megapixels (128 MiB as
 // 32-bit pixels) is far beyond any sensible one while staying affordable
@@ -126,6 +126,6 @@ struct LoadedImage {
 
 // Decodes a PNG, JPEG or BMP file, recognised by its first bytes. nullopt
 // for any other, unreadable, corrupt or oversized file.
-std::optional<LoadedImage> loadImageFile(const std::string& path);
+std::optional<LoadedImage> LoadImageFile(const std::string& path);
 
 }  // namespace kelvaro::platform

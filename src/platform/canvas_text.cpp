@@ -22,7 +22,7 @@ using Layout = CHandle<PangoLayout, g_object_unref>;
 // One line of text laid out for a cairo context in the requested mode.
 // Raster mode switches antialiasing off for glyphs and for the underline
 // and strike-out bars, and keeps the metrics hinted to whole pixels.
-Layout MakeLayout(cairo_t* cr, const WatermarkFont& font, std::string_view text, TextMode mode) {
+Layout makeLayout(cairo_t* cr, const WatermarkFont& font, std::string_view text, TextMode mode) {
   FontOptions options(cairo_font_options_create());
   if (mode == TextMode::Raster) {
     cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_NONE);
@@ -61,7 +61,7 @@ Layout MakeLayout(cairo_t* cr, const WatermarkFont& font, std::string_view text,
   return layout;
 }
 
-void SetSource(cairo_t* cr, Color c) {
+void setSource(cairo_t* cr, Color c) {
   cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
 }
 
@@ -71,7 +71,7 @@ TextExtent Canvas::measureText(const WatermarkFont& font, std::string_view text,
                                TextMode mode) const {
   std::lock_guard<std::mutex> lock(TextLock());
   CairoContext cr(cairo_create(surface_.get()));
-  Layout layout = MakeLayout(cr.get(), font, text, mode);
+  Layout layout = makeLayout(cr.get(), font, text, mode);
   if (mode == TextMode::Raster) {
     PangoRectangle logical;
     pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
@@ -87,8 +87,8 @@ void Canvas::drawText(const WatermarkFont& font, double x, double y, std::string
                       Color textColor, TextMode mode) {
   std::lock_guard<std::mutex> lock(TextLock());
   CairoContext cr(cairo_create(surface_.get()));
-  Layout layout = MakeLayout(cr.get(), font, text, mode);
-  SetSource(cr.get(), textColor);
+  Layout layout = makeLayout(cr.get(), font, text, mode);
+  setSource(cr.get(), textColor);
   cairo_move_to(cr.get(), x, y);
   pango_cairo_show_layout(cr.get(), layout.get());
 }
@@ -97,18 +97,18 @@ void Canvas::drawTextOnBackground(const WatermarkFont& font, int x, int y, std::
                                   Color textColor, Color backColor) {
   std::lock_guard<std::mutex> lock(TextLock());
   CairoContext cr(cairo_create(surface_.get()));
-  Layout layout = MakeLayout(cr.get(), font, text, TextMode::Raster);
+  Layout layout = makeLayout(cr.get(), font, text, TextMode::Raster);
   PangoRectangle logical;
   pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
   // The box takes the background colour as it is, so a translucent
   // background does not grow more opaque where the box overlaps one drawn
   // before it.
   cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-  SetSource(cr.get(), backColor);
+  setSource(cr.get(), backColor);
   cairo_rectangle(cr.get(), x + logical.x, y + logical.y, logical.width, logical.height);
   cairo_fill(cr.get());
   cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
-  SetSource(cr.get(), textColor);
+  setSource(cr.get(), textColor);
   cairo_move_to(cr.get(), x, y);
   pango_cairo_show_layout(cr.get(), layout.get());
 }

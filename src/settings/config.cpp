@@ -58,7 +58,7 @@ struct FieldReader {
   }
   void operator()(float& (*ref)(Settings&), Settings& s) const { readDecimal(value, ref(s)); }
   void operator()(std::string& (*ref)(Settings&), Settings& s) const {
-    ref(s) = trimmed ? std::string(text::trimSpaces(value)) : value;
+    ref(s) = trimmed ? std::string(text::TrimSpaces(value)) : value;
   }
 };
 
@@ -80,7 +80,7 @@ void applyUpgrades(Settings& s, const text::IniDocument& file) {
         {"Output", "TIFF Color Model", s.Output.tiffColorMode},
     };
     for (const Renamed& r : renamed) {
-      const std::string* value = file.Find(r.section, r.key);
+      const std::string* value = file.find(r.section, r.key);
       const int32_t code = value ? fileInteger(*value) : 0;
       if (code != 0) r.field = code;
     }
@@ -178,7 +178,7 @@ void ReadConfig(Settings& settings, const text::IniDocument& file) {
   ApplyDefaults(settings, false);
   settings.General.cfg = 0;
   for (const SettingField& row : SettingFields()) {
-    const std::string* value = file.Find(row.section, row.key);
+    const std::string* value = file.find(row.section, row.key);
     if (!value) continue;
     const FieldReader reader{*value, row.trimmed};
     std::visit([&](auto ref) { reader(ref, settings); }, row.field);
@@ -218,7 +218,7 @@ std::string FormatConfig(const Settings& settings, std::span<const std::string> 
                                                                 : std::span<const std::string>{};
     for (const std::string& format : formats) {
       for (const SettingField& row : keys) {
-        if (!row.readOnly && text::equalsIgnoreAsciiCase(row.format, format)) writer.field(row);
+        if (!row.readOnly && text::EqualsIgnoreAsciiCase(row.format, format)) writer.field(row);
       }
     }
   }

@@ -28,9 +28,9 @@ void parseLine(std::string_view line, std::vector<IniSection>& sections) {
   }
   if (sections.empty()) return;
   const size_t equals = line.find('=');
-  const std::string_view key = trimBlanks(line.substr(0, equals));
+  const std::string_view key = TrimBlanks(line.substr(0, equals));
   const std::string_view value =
-      equals == std::string_view::npos ? std::string_view{} : trimBlanks(line.substr(equals + 1));
+      equals == std::string_view::npos ? std::string_view{} : TrimBlanks(line.substr(equals + 1));
   sections.back().entries.push_back(IniEntry{std::string(key), std::string(value)});
 }
 
@@ -66,18 +66,18 @@ std::optional<IniDocument> IniDocument::Load(const std::string& path) {
   return Parse(*bytes);
 }
 
-const IniSection* IniDocument::FindSection(std::string_view name) const {
+const IniSection* IniDocument::findSection(std::string_view name) const {
   for (const IniSection& s : sections_) {
-    if (equalsIgnoreAsciiCase(s.name, name)) return &s;
+    if (EqualsIgnoreAsciiCase(s.name, name)) return &s;
   }
   return nullptr;
 }
 
-const std::string* IniDocument::Find(std::string_view section, std::string_view key) const {
-  const IniSection* s = FindSection(section);
+const std::string* IniDocument::find(std::string_view section, std::string_view key) const {
+  const IniSection* s = findSection(section);
   if (!s) return nullptr;
   for (const IniEntry& e : s->entries) {
-    if (equalsIgnoreAsciiCase(e.key, key)) return &e.value;
+    if (EqualsIgnoreAsciiCase(e.key, key)) return &e.value;
   }
   return nullptr;
 }

@@ -129,7 +129,7 @@ TEST(MakeTempName, WritesTheClockAsLettersAndAddsFiveRandomLetters) {
 
 TEST(MakeTempName, RealRandomLettersStayInRange) {
   for (int i = 0; i < 200; ++i) {
-    const std::string name = MakeTempName("", "", 0, platform::randomInt);
+    const std::string name = MakeTempName("", "", 0, platform::RandomInt);
     ASSERT_EQ(name.size(), 6u);
     for (char c : name.substr(1)) ASSERT_TRUE(c >= 'a' && c <= 'z') << name;
   }
