@@ -221,18 +221,4 @@ JpegInspection InspectJpegFile(const std::string& path) {
   return InspectJpeg({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
 }
 
-const char* DescribeJpegVerdict(JpegVerdict verdict) {
-  switch (verdict) {
-    case JpegVerdict::Ok: return "well-formed";
-    case JpegVerdict::Unreadable: return "unreadable";
-    case JpegVerdict::NotJpeg: return "not a JPEG file";
-    case JpegVerdict::BadSegment: return "malformed segment length";
-    case JpegVerdict::BadFrame: return "malformed frame header";
-    case JpegVerdict::BadScan: return "malformed scan header";
-    case JpegVerdict::TooManyScans: return "too many scans";
-    case JpegVerdict::BadExif: return "malformed Exif block";
-  }
-  return "";
-}
-
 }  // namespace kelvaro::engine

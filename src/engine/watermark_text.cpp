@@ -138,8 +138,6 @@ Bitmap RenderText(const Settings& s, const Job& job, const platform::WatermarkFo
   }
   probe.reset();
   const TextBlock block = LayoutTextBlock(extents, w.fontLeading, w.textPadding);
-  // A font size or padding far beyond any picture would otherwise ask for
-  // gigabytes of drawing space; such a stamp is bounded like a stamp file.
   if (int64_t{block.width} * block.height > platform::kMaxLoadedImagePixels) return nullptr;
 
   std::optional<Canvas> drawn = w.textAntialiasing == 1 ? drawSmooth(w, *font, lines, block)

@@ -108,11 +108,13 @@ class Canvas {
   Surface surface_;
 };
 
-// Largest picture LoadImageFile decodes. The dimensions come from the file
-// header, so an oversized or hostile file is refused before any pixel memory
-// is allocated: a watermark is a small stamp, and 32 megapixels (128 MiB as
-// 32-bit pixels) is far beyond any sensible one while staying affordable
-// alongside the photo it is stamped on.
+// Largest picture LoadImageFile decodes, and largest text stamp the engine
+// draws. The dimensions come from the file header, so an oversized or hostile
+// file is refused before any pixel memory is allocated; an absurd font size
+// or padding would likewise ask for gigabytes of drawing space. A watermark
+// is a small stamp, and 32 megapixels (128 MiB as 32-bit pixels) is far
+// beyond any sensible one while staying affordable alongside the photo it is
+// stamped on.
 inline constexpr int kMaxLoadedImageSide = 16384;
 inline constexpr int64_t kMaxLoadedImagePixels = 32 * 1024 * 1024;
 
