@@ -297,6 +297,7 @@ TEST(Resize, SwitchedOffOrNoImageChangesNothing) {
   EXPECT_FALSE(Resize(Bitmap(), 40, 30, s));
 }
 
+// Pinned the way the dither codes are pinned to their algorithms.
 TEST(Resize, MapsEachAlgorithmCodeToItsFreeImageFilter) {
   struct Case {
     int code;
