@@ -4,7 +4,7 @@
 
 namespace kelvaro::engine {
 
-void BitmapDeleter::operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
+void UnloadBitmap(FIBITMAP* bitmap) { FreeImage_Unload(bitmap); }
 
 Bitmap To24Bits(Bitmap image) {
   if (!image || FreeImage_GetBPP(image.get()) == 24) return image;

@@ -5,17 +5,16 @@
 //
 // FreeImage stays inside the engine: this header names its bitmap type
 // without including the library's header.
-#include <memory>
+#include "platform/c_handle.h"
 
 struct FIBITMAP;
 
 namespace kelvaro::engine {
 
-struct BitmapDeleter {
-  void operator()(FIBITMAP* bitmap) const;
-};
+// FreeImage_Unload, declared here so that its header stays out.
+void UnloadBitmap(FIBITMAP* bitmap);
 
-using Bitmap = std::unique_ptr<FIBITMAP, BitmapDeleter>;
+using Bitmap = platform::CHandle<FIBITMAP, UnloadBitmap>;
 
 // The image at 24 bits; the image itself when it has 24 bits already. A
 // conversion that fails yields no image, as every failed step does, and the
