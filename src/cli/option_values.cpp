@@ -38,9 +38,10 @@ std::string OptionValueAt(Parameters params, size_t k) {
 
 float ReadDecimal(std::string_view text) {
   const std::string_view word = text::TrimBlanks(text);
-  if (text::EqualsIgnoreAsciiCase(word, "+Infinity")) return std::numeric_limits<float>::infinity();
-  if (text::EqualsIgnoreAsciiCase(word, "-Infinity")) return -std::numeric_limits<float>::infinity();
-  if (text::EqualsIgnoreAsciiCase(word, "NaN")) return std::numeric_limits<float>::quiet_NaN();
+  using Limits = std::numeric_limits<float>;
+  if (text::EqualsIgnoreAsciiCase(word, "+Infinity")) return Limits::infinity();
+  if (text::EqualsIgnoreAsciiCase(word, "-Infinity")) return -Limits::infinity();
+  if (text::EqualsIgnoreAsciiCase(word, "NaN")) return Limits::quiet_NaN();
 
   // The number is taken as far as it goes: sign, digits, "." and digits.
   // from_chars then reads exactly that, whatever the user's locale says
