@@ -101,7 +101,7 @@ TEST_F(ManPage, DocumentsEveryOptionOfTheHelpText) {
 TEST_F(ManPage, DocumentsEverySettingOptionWithItsValueAndKeywords) {
   for (const kelvaro::SettingField& field : kelvaro::SettingFields()) {
     if (!field.option) continue;
-    const std::string option = kelvaro::text::asciiLower(field.option);
+    const std::string option = kelvaro::text::AsciiLower(field.option);
     const auto found = EntriesOf(entries_, option);
     ASSERT_EQ(found.size(), 1u) << option << " should have exactly one entry";
     const auto& [entry, written] = found.front();
