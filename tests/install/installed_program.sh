@@ -71,7 +71,8 @@ output=$(cd "$work/console" &&
     "$usr/bin/kelvaro" -i "$work/console/in/sample.jpg" -o "$work/console/out" 2>&1)
 grep -qxF 'Files converted: 1 of 1' <<<"$output" || fail "console run: $output"
 [ "$(head -c 4 "$work/console/out/sample.psd" 2>/dev/null)" = 8BPS ] || fail "no PSD written"
-[ "$("$usr/bin/kelvaro" -v)" = 2.9 ] || fail "the installed program's version"
+version=$(XDG_RUNTIME_DIR="$work/console/run" "$usr/bin/kelvaro" -v)
+[ "$version" = 2.9 ] || fail "the installed program's version: $version"
 
 # --- The installed program's window ----------------------------------------
 # The window opens (its module is found in lib/kelvaro/), and its toolbar
