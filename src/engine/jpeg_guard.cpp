@@ -1,13 +1,7 @@
 #include "engine/jpeg_guard.h"
 
-#include <cerrno>
 #include <cstring>
 #include <set>
-#include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kelvaro::engine {
 
@@ -215,31 +209,6 @@ JpegInspection inspect(std::span<const uint8_t> bytes, int nesting) {
 }  // namespace
 
 JpegInspection InspectJpeg(std::span<const uint8_t> bytes) { return inspect(bytes, 0); }
-
-JpegInspection InspectJpegFile(const std::string& path) {
-  // Read, not mapped: a file cut short by another process while it is being
-  // looked at must not turn into a bus error.
-  JpegInspection result;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return result;
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
-      static_cast<uint64_t>(info.st_size) > kMaxJpegFileBytes) {
-    close(fd);
-    return result;
-  }
-  std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  close(fd);
-  bytes.resize(done);
-  return InspectJpeg(bytes);
-}
 
 const char* DescribeJpegVerdict(JpegVerdict verdict) {
   switch (verdict) {

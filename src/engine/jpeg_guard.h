@@ -8,7 +8,6 @@
 // fails like any file that cannot be decoded.
 #include <cstdint>
 #include <span>
-#include <string>
 
 #include "platform/jpeg_scan_limits.h"
 
@@ -45,11 +44,10 @@ using platform::kMaxJpegScans;
 // 12 GiB.
 inline constexpr uint64_t kMaxJpegThumbnailPixels = uint64_t{1} << 20;
 
-// Far beyond any photograph's file size; bounds what one check reads.
+// Far beyond any photograph's file size; bounds what one read takes.
 inline constexpr uint64_t kMaxJpegFileBytes = uint64_t{1} << 30;
 
 JpegInspection InspectJpeg(std::span<const uint8_t> bytes);
-JpegInspection InspectJpegFile(const std::string& path);
 
 const char* DescribeJpegVerdict(JpegVerdict verdict);
 

@@ -1,10 +1,12 @@
 #include "engine/pipeline.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "engine/adjust.h"
 #include "engine/bitmap.h"
 #include "engine/frame.h"
+#include "engine/input_bytes.h"
 #include "engine/jpeg_guard.h"
 #include "engine/naming.h"
 #include "engine/psd_writer.h"
@@ -52,19 +54,23 @@ bool readyForPsd(const Bitmap& image, const Job& job) {
   return FreeImage_GetBPP(image.get()) == kPsdBpp || widensAsWritten(image);
 }
 
+}  // namespace
+
 // Every input is taken as JPEG, whatever its name says. The file's markers
 // are checked and its header read before the decoder allocates anything.
-Bitmap decode(const std::string& path) {
-  if (InspectJpegFile(path).verdict != JpegVerdict::Ok) return nullptr;
+Bitmap DecodeInput(const InputBytes& input) {
+  if (InspectJpeg(input.bytes()).verdict != JpegVerdict::Ok) return nullptr;
   {
-    const Bitmap header(FreeImage_Load(FIF_JPEG, path.c_str(), FIF_LOAD_NOPIXELS));
+    const Bitmap header = LoadJpeg(input, FIF_LOAD_NOPIXELS);
     if (!header) return nullptr;
     const Size size = sizeOf(header.get());
     const uint64_t area = uint64_t{size.width} * size.height;
     if (area == 0 || area > kMaxInputPixels) return nullptr;
   }
-  return Bitmap(FreeImage_Load(FIF_JPEG, path.c_str(), kLoadFlags));
+  return LoadJpeg(input, kLoadFlags);
 }
+
+namespace {
 
 // The chain of image steps; the size they pass on is read back from the
 // working image after the steps that can change it.
@@ -119,7 +125,12 @@ PixelFill moveInto(Bitmap& image, Size size) {
 }  // namespace
 
 bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFont* font) {
-  Bitmap image = decode(job.inputFile);
+  Bitmap image;
+  {
+    // The file is read once; its bytes go as soon as the picture is decoded.
+    const std::optional<InputBytes> input = InputBytes::Read(job.inputFile);
+    if (input) image = DecodeInput(*input);
+  }
   job.sourceBpp = image ? static_cast<int32_t>(FreeImage_GetBPP(image.get())) : 0;
   if (!image) return false;
   const Size loaded = sizeOf(image.get());

@@ -4,6 +4,8 @@
 // the output only once it is completely written.
 #include <cstdint>
 
+#include "engine/bitmap.h"
+#include "engine/input_bytes.h"
 #include "platform/watermark_font.h"
 #include "settings/settings.h"
 
@@ -19,6 +21,11 @@ namespace kelvaro::engine {
 // 1.6 GB), so a picture at the cap needs about 4.3 GB, and about twice that
 // when a rotation enlarges the canvas: well inside a 24 GiB machine.
 inline constexpr uint64_t kMaxInputPixels = uint64_t{1} << 28;
+
+// The picture in input as a JPEG, whatever its file was named: the markers
+// are checked and the size read from the header before anything is
+// decoded. nullptr for a malformed, oversized or undecodable file.
+Bitmap DecodeInput(const InputBytes& input);
 
 // Converts job.inputFile. Writes job.sourceBpp, job.imageWidth,
 // job.imageHeight, job.frameNumber, job.outputFile, job.tempFile and, with

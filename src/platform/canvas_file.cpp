@@ -13,6 +13,7 @@
 
 #include "platform/canvas.h"
 #include "platform/canvas_decode.h"
+#include "platform/file_bytes.h"
 #include "platform/jpeg_scan_limits.h"
 
 namespace kelvaro::platform {
@@ -177,7 +178,11 @@ std::optional<RgbaImage> DecodeJpeg(std::FILE* file) {
 }
 
 std::optional<LoadedImage> loadImageFile(const std::string& path) {
-  File file(std::fopen(path.c_str(), "rb"));
+  // One read of the file, then the decoders work on memory: the bytes told
+  // apart by their start are the bytes decoded.
+  std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, kMaxLoadedImageFileBytes);
+  if (!bytes) return std::nullopt;
+  File file(fmemopen(bytes->data(), bytes->size(), "rb"));
   if (!file) return std::nullopt;
   unsigned char magic[8] = {};
   const size_t got = std::fread(magic, 1, sizeof magic, file.get());

@@ -11,6 +11,7 @@
 #include "engine/image_oracle.h"
 #include "engine/jpeg_fixtures.h"
 #include "engine/psd_writer.h"
+#include "support/fifo.h"
 #include "support/temp_dir.h"
 
 namespace kelvaro::engine {
@@ -147,6 +148,17 @@ TEST_F(PipelineTest, InputThatCannotBeDecodedFailsWithoutWritingAnything) {
     EXPECT_TRUE(outputs().empty());
   }
   EXPECT_FALSE(convert(in.file("missing.jpg")));
+  EXPECT_TRUE(outputs().empty());
+}
+
+// The input is checked, then decoded: a FIFO put under its name in between
+// used to hang the run in open for good.
+TEST_F(PipelineTest, AFifoUnderTheInputNameFailsAtOnce) {
+  const std::string fifo = support::makeFifo(in.file("swapped.jpg"));
+  ASSERT_FALSE(fifo.empty());
+  bool converted = true;
+  EXPECT_TRUE(support::returnsWithoutAWriter(fifo, [&] { converted = convert(fifo); }));
+  EXPECT_FALSE(converted);
   EXPECT_TRUE(outputs().empty());
 }
 
