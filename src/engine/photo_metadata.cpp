@@ -1,10 +1,12 @@
 #include "engine/photo_metadata.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
 #include <utility>
+
+#include "engine/byte_order.h"
+#include "engine/jpeg_guard.h"
 
 namespace kelvaro::engine {
 
@@ -19,12 +21,6 @@ constexpr double kMaxDpi = 32767.0;
 
 bool startsWith(std::span<const uint8_t> bytes, std::span<const uint8_t> tag) {
   return bytes.size() >= tag.size() && std::memcmp(bytes.data(), tag.data(), tag.size()) == 0;
-}
-
-uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
-
-uint32_t be32(const uint8_t* p) {
-  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
 }
 
 struct IccChunk {
@@ -61,7 +57,7 @@ IccProfile joinIccChunks(const std::vector<IccChunk>& chunks, bool truncatedChun
     joined.insert(joined.end(), chunk->data.begin(), chunk->data.end());
   }
   // The header's first field is the profile's own size.
-  if (joined.size() < kIccHeaderBytes || be32(joined.data()) != joined.size()) return profile;
+  if (joined.size() < kIccHeaderBytes || ReadBig32(joined.data()) != joined.size()) return profile;
   profile.state = IccProfileState::Found;
   profile.bytes = std::move(joined);
   return profile;
@@ -83,7 +79,8 @@ std::optional<Resolution> jfifDensity(std::span<const uint8_t> payload) {
   const uint8_t unit = payload[7];
   if (unit != 1 && unit != 2) return std::nullopt;
   return usable({unit == 1 ? ResolutionUnit::PerInch : ResolutionUnit::PerCm,
-                 static_cast<double>(be16(&payload[8])), static_cast<double>(be16(&payload[10]))});
+                 static_cast<double>(ReadBig16(&payload[8])),
+                 static_cast<double>(ReadBig16(&payload[10]))});
 }
 
 // The first directory of an Exif block: the resolution tags and the
@@ -91,18 +88,11 @@ std::optional<Resolution> jfifDensity(std::span<const uint8_t> payload) {
 class ExifDirectory {
  public:
   explicit ExifDirectory(std::span<const uint8_t> tiff) : tiff_(tiff) {
-    if (tiff_.size() < 8) return;
-    if (tiff_[0] == 'I' && tiff_[1] == 'I')
-      little_ = true;
-    else if (tiff_[0] == 'M' && tiff_[1] == 'M')
-      little_ = false;
-    else
-      return;
-    if (u16(2) != 42) return;
-    const uint32_t offset = u32(4);
-    if (!fits(offset, 2)) return;
-    const uint32_t count = u16(offset);
-    for (uint32_t i = 0; i < count && fits(offset + 2 + uint64_t{i} * 12, 12); ++i) {
+    if (!tiff_.valid()) return;
+    const uint32_t offset = tiff_.firstDirectory();
+    if (!tiff_.fits(offset, 2)) return;
+    const uint32_t count = tiff_.u16(offset);
+    for (uint32_t i = 0; i < count && tiff_.fits(offset + 2 + uint64_t{i} * 12, 12); ++i) {
       read(offset + 2 + size_t{i} * 12);
     }
   }
@@ -120,33 +110,21 @@ class ExifDirectory {
   static constexpr uint16_t kShort = 3;
   static constexpr uint16_t kRational = 5;
 
-  uint16_t u16(size_t at) const {
-    return little_ ? static_cast<uint16_t>(tiff_[at] | tiff_[at + 1] << 8) : be16(&tiff_[at]);
-  }
-  uint32_t u32(size_t at) const {
-    return little_ ? uint32_t{tiff_[at]} | uint32_t{tiff_[at + 1]} << 8 |
-                         uint32_t{tiff_[at + 2]} << 16 | uint32_t{tiff_[at + 3]} << 24
-                   : be32(&tiff_[at]);
-  }
-  bool fits(uint64_t offset, uint64_t length) const {
-    return offset <= tiff_.size() && length <= tiff_.size() - offset;
-  }
-
   std::optional<uint16_t> shortValue(size_t entry) const {
-    if (u16(entry + 2) != kShort || u32(entry + 4) < 1) return std::nullopt;
-    return u16(entry + 8);
+    if (tiff_.u16(entry + 2) != kShort || tiff_.u32(entry + 4) < 1) return std::nullopt;
+    return tiff_.u16(entry + 8);
   }
   std::optional<double> rationalValue(size_t entry) const {
-    if (u16(entry + 2) != kRational || u32(entry + 4) < 1) return std::nullopt;
-    const uint32_t at = u32(entry + 8);
-    if (!fits(at, 8)) return std::nullopt;
-    const uint32_t numerator = u32(at), denominator = u32(at + 4);
+    if (tiff_.u16(entry + 2) != kRational || tiff_.u32(entry + 4) < 1) return std::nullopt;
+    const uint32_t at = tiff_.u32(entry + 8);
+    if (!tiff_.fits(at, 8)) return std::nullopt;
+    const uint32_t numerator = tiff_.u32(at), denominator = tiff_.u32(at + 4);
     if (denominator == 0) return std::nullopt;
     return static_cast<double>(numerator) / denominator;
   }
 
   void read(size_t entry) {
-    switch (u16(entry)) {
+    switch (tiff_.u16(entry)) {
       case 0x011A:
         xResolution_ = rationalValue(entry);
         break;
@@ -164,15 +142,12 @@ class ExifDirectory {
     }
   }
 
-  std::span<const uint8_t> tiff_;
-  bool little_ = true;
+  TiffBytes tiff_;
   std::optional<double> xResolution_;
   std::optional<double> yResolution_;
   uint16_t unit_ = 2;
   uint16_t orientation_ = 1;
 };
-
-bool isStandalone(uint8_t marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7); }
 
 }  // namespace
 
@@ -197,10 +172,10 @@ PhotoMetadata ReadPhotoMetadata(std::span<const uint8_t> jpeg) {
     while (at < jpeg.size() && jpeg[at] == 0xFF) ++at;  // fill bytes
     if (at >= jpeg.size()) break;
     const uint8_t marker = jpeg[at++];
-    if (isStandalone(marker)) continue;
+    if (IsStandaloneMarker(marker)) continue;
     // Decoders read these markers before the first scan; nothing after it.
     if (marker == 0xDA || marker == 0xD9 || at + 2 > jpeg.size()) break;
-    const uint16_t length = be16(&jpeg[at]);
+    const uint16_t length = ReadBig16(&jpeg[at]);
     if (length < 2 || length > jpeg.size() - at) break;
     const std::span<const uint8_t> payload = jpeg.subspan(at + 2, length - 2u);
     at += length;

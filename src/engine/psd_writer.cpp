@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/byte_order.h"
+
 namespace kelvaro::engine {
 
 namespace {
@@ -158,8 +160,8 @@ class OutputFile {
     const uint8_t* header = buffer_.get();
     const bool asExpected = filePos_ == 0 && used_ == kResourcesAt &&
                             std::memcmp(header, kSignature, sizeof kSignature) == 0 &&
-                            be32(header + kColorModeLengthAt) == 0 &&
-                            be32(header + kResourcesLengthAt) == 0;
+                            ReadBig32(header + kColorModeLengthAt) == 0 &&
+                            ReadBig32(header + kResourcesLengthAt) == 0;
     if (!asExpected) return fail();
     const auto length = static_cast<uint32_t>(resources_.size());
     for (size_t i = 0; i < 4; ++i) {
@@ -169,10 +171,6 @@ class OutputFile {
     inserted_ = static_cast<int64_t>(resources_.size());
     room_ = kBufferBytes;
     return true;
-  }
-
-  static uint32_t be32(const uint8_t* p) {
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
   }
 
   bool append(const uint8_t* bytes, size_t size) {
