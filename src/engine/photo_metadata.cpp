@@ -23,6 +23,9 @@ bool startsWith(std::span<const uint8_t> bytes, std::span<const uint8_t> tag) {
   return bytes.size() >= tag.size() && std::memcmp(bytes.data(), tag.data(), tag.size()) == 0;
 }
 
+// A chunk numbers itself and the count in one byte each.
+constexpr size_t kMaxIccChunks = 255;
+
 struct IccChunk {
   int sequence = 0;
   int count = 0;
@@ -31,11 +34,12 @@ struct IccChunk {
 
 // Joins the chunks in their sequence order: every chunk must name the same
 // count, and each number from 1 to that count must appear exactly once.
-IccProfile joinIccChunks(const std::vector<IccChunk>& chunks, bool truncatedChunk) {
+// broken says that a chunk was cut short or one came beyond any count.
+IccProfile joinIccChunks(const std::vector<IccChunk>& chunks, bool broken) {
   IccProfile profile;
-  if (chunks.empty() && !truncatedChunk) return profile;
+  if (chunks.empty() && !broken) return profile;
   profile.state = IccProfileState::Malformed;
-  if (truncatedChunk) return profile;
+  if (broken) return profile;
   const int count = chunks.front().count;
   if (count < 1 || chunks.size() != static_cast<size_t>(count)) return profile;
   std::vector<const IccChunk*> ordered(static_cast<size_t>(count), nullptr);
@@ -64,7 +68,10 @@ IccProfile joinIccChunks(const std::vector<IccChunk>& chunks, bool truncatedChun
 }
 
 std::optional<Resolution> usable(Resolution resolution) {
-  const auto fits = [](double dpi) { return std::isfinite(dpi) && dpi > 0 && dpi <= kMaxDpi; };
+  // At least the fixed-point number's smallest step, so it is not stored as 0.
+  const auto fits = [](double dpi) {
+    return std::isfinite(dpi) && dpi * 65536.0 >= 0.5 && dpi <= kMaxDpi;
+  };
   if (resolution.unit == ResolutionUnit::None || !fits(resolution.xDpi()) ||
       !fits(resolution.yDpi())) {
     return std::nullopt;
@@ -163,7 +170,7 @@ PhotoMetadata ReadPhotoMetadata(std::span<const uint8_t> jpeg) {
   if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return metadata;
 
   std::vector<IccChunk> iccChunks;
-  bool truncatedChunk = false;
+  bool brokenChunks = false;
   bool jfifSeen = false;
   Resolution jfif;  // the first JFIF block's density decides
   std::optional<ExifDirectory> exif;
@@ -181,8 +188,10 @@ PhotoMetadata ReadPhotoMetadata(std::span<const uint8_t> jpeg) {
     at += length;
 
     if (marker == 0xE2 && startsWith(payload, kIccTag)) {
-      if (payload.size() < sizeof kIccTag + 2) {
-        truncatedChunk = true;
+      // Collected only as far as any count reaches, so a file of many tiny
+      // chunks costs no memory beyond that.
+      if (payload.size() < sizeof kIccTag + 2 || iccChunks.size() == kMaxIccChunks) {
+        brokenChunks = true;
       } else {
         iccChunks.push_back({payload[sizeof kIccTag], payload[sizeof kIccTag + 1],
                              payload.subspan(sizeof kIccTag + 2)});
@@ -195,7 +204,7 @@ PhotoMetadata ReadPhotoMetadata(std::span<const uint8_t> jpeg) {
     }
   }
 
-  metadata.icc = joinIccChunks(iccChunks, truncatedChunk);
+  metadata.icc = joinIccChunks(iccChunks, brokenChunks);
   if (jfif.unit != ResolutionUnit::None) {
     metadata.resolution = jfif;
   } else if (exif) {

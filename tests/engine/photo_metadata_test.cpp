@@ -155,6 +155,9 @@ TEST(ReadPhotoMetadata, ResolutionFromJfifOrElseExif) {
       {"Exif rationals outside the block",
        Exif().resolution(r300).unit(2).misplaceRationals(1000).segment(), none, 0, 0},
       {"beyond what a PSD holds", jfif(2, 20000, 20000), none, 0, 0},
+      {"below its smallest step", Exif().resolution({1, 200000}).segment(), none, 0, 0},
+      {"its smallest step", Exif().resolution({1, 65536}).segment(), inch, 1.0 / 65536,
+       1.0 / 65536},
       {"nothing", "", none, 0, 0},
       // The decoder turns the picture upright, so its width was the height.
       {"orientation 6 swaps the sides", jfif(1, 300, 150) + Exif().orientation(6).segment(), inch,
