@@ -160,6 +160,27 @@ TEST_F(PipelineTest, ThePhotosRgbProfileAndResolutionGoIntoThePsd) {
   }
 }
 
+// The decoder turns a picture upright by its Exif orientation; the
+// resolution's sides turn with it.
+TEST_F(PipelineTest, TheResolutionTurnsWithThePicture) {
+  const std::string wide = support::withJfifDensity(support::makeJpegBytes(40, 20), 1, 300, 150);
+  struct Case {
+    uint16_t orientation;
+    int width;
+    double xResolution;
+    double yResolution;
+  };
+  for (const Case c : {Case{1, 40, 300, 150}, Case{6, 20, 150, 300}, Case{8, 20, 150, 300}}) {
+    const std::string input =
+        in.write("turned.jpg", support::withExifOrientation(wide, c.orientation));
+    ASSERT_TRUE(convert(input)) << c.orientation;
+    EXPECT_EQ(support::identifyPicture(job.outputFile).width, c.width) << c.orientation;
+    const PsdMetadata m = readPsdMetadata(out, job.outputFile);
+    EXPECT_DOUBLE_EQ(m.xResolution, c.xResolution) << c.orientation;
+    EXPECT_DOUBLE_EQ(m.yResolution, c.yResolution) << c.orientation;
+  }
+}
+
 TEST_F(PipelineTest, EveryKindOfJpegComesOutAsThirtyTwoBits) {
   struct Case {
     const char* name;
