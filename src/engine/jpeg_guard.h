@@ -55,6 +55,4 @@ constexpr bool IsStandaloneMarker(uint8_t marker) {
   return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
 }
 
-const char* DescribeJpegVerdict(JpegVerdict verdict);
-
 }  // namespace kelvaro::engine

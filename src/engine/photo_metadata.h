@@ -9,7 +9,10 @@
 
 namespace kelvaro::engine {
 
-// A profile above this size is taken for damage, not for a colour space.
+// A profile above this size is taken for damage, not for a colour space:
+// camera and display profiles take a few kB, and even large printer
+// profiles with their lookup tables stay below it. It bounds what one photo
+// adds to its PSD and holds in memory.
 inline constexpr size_t kMaxIccProfileBytes = size_t{4} << 20;
 
 enum class IccProfileState {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <FreeImage.h>
+
 #include "engine/adjust.h"
 #include "engine/bitmap.h"
 #include "engine/frame.h"

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "engine/byte_order.h"
+#include "platform/file_descriptor.h"
 
 namespace kelvaro::engine {
 
@@ -55,9 +56,6 @@ class OutputFile {
       : path_(std::move(path)), resources_(resources) {}
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
-  ~OutputFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
 
   const std::string& path() const { return path_; }
   bool created() const { return created_; }
@@ -68,8 +66,9 @@ class OutputFile {
     if (created_) return fail();
     // A new file only: an existing one (or a link planted under the name) is
     // never written through.
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0) return fail();
+    fd_ = platform::FileDescriptor(
+        ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd_) return fail();
     created_ = true;
     buffer_ = std::make_unique_for_overwrite<uint8_t[]>(kBufferBytes);
     // Until the resources are in, every byte goes through write.
@@ -89,7 +88,7 @@ class OutputFile {
   }
 
   bool write(const uint8_t* bytes, size_t size) {
-    if (failed_ || fd_ < 0) return false;
+    if (failed_ || !fd_) return false;
     if (resourcesPending()) {
       const uint64_t at = static_cast<uint64_t>(tell());
       if (at > kResourcesAt) return fail();
@@ -103,13 +102,13 @@ class OutputFile {
   }
 
   bool seek(int64_t offset, int whence) {
-    if (failed_ || fd_ < 0 || !flush()) return false;
+    if (failed_ || !fd_ || !flush()) return false;
     int64_t target = offset;
     if (whence == IL_SEEK_CUR) {
       target += tell();
     } else if (whence == IL_SEEK_END) {
       struct stat info {};
-      if (::fstat(fd_, &info) != 0) return fail();
+      if (::fstat(fd_.get(), &info) != 0) return fail();
       target += info.st_size - inserted_;
     } else if (whence != IL_SEEK_SET) {
       return fail();
@@ -120,7 +119,7 @@ class OutputFile {
     }
     const int64_t position =
         target >= static_cast<int64_t>(kResourcesAt) ? target + inserted_ : target;
-    if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) return fail();
+    if (::lseek(fd_.get(), static_cast<off_t>(position), SEEK_SET) < 0) return fail();
     filePos_ = position;
     return true;
   }
@@ -134,12 +133,11 @@ class OutputFile {
   // Flushes, forces the bytes to the device and closes; the file counts as
   // written only when all three succeed, and the resources are in.
   void close() {
-    if (fd_ < 0) return;
+    if (!fd_) return;
     flush();
     if (resourcesPending()) fail();
-    if (!failed_ && ::fsync(fd_) != 0) fail();
-    if (::close(fd_) != 0) fail();
-    fd_ = -1;
+    if (!failed_ && ::fsync(fd_.get()) != 0) fail();
+    if (!fd_.close()) fail();
     closed_ = true;
     room_ = 0;
   }
@@ -187,7 +185,7 @@ class OutputFile {
 
   [[gnu::noinline]] bool putAfterFlush(uint8_t byte) {
     if (resourcesPending()) return write(&byte, 1);
-    if (failed_ || fd_ < 0 || !flush()) return false;
+    if (failed_ || !fd_ || !flush()) return false;
     buffer_[used_++] = byte;
     return true;
   }
@@ -195,7 +193,7 @@ class OutputFile {
   bool flush() {
     size_t done = 0;
     while (done < used_) {
-      const ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
+      const ssize_t n = ::write(fd_.get(), buffer_.get() + done, used_ - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         used_ = 0;
@@ -207,7 +205,7 @@ class OutputFile {
     // waits for little more than the last buffer; fsync still decides
     // whether the file counts as written.
     if (done > 0) {
-      ::sync_file_range(fd_, filePos_, static_cast<off_t>(done), SYNC_FILE_RANGE_WRITE);
+      ::sync_file_range(fd_.get(), filePos_, static_cast<off_t>(done), SYNC_FILE_RANGE_WRITE);
     }
     filePos_ += static_cast<int64_t>(done);
     used_ = 0;
@@ -217,7 +215,7 @@ class OutputFile {
   std::string path_;
   std::span<const uint8_t> resources_;
   int64_t inserted_ = 0;  // bytes put in beyond DevIL's, once the resources are in
-  int fd_ = -1;
+  platform::FileDescriptor fd_;
   bool created_ = false;
   bool failed_ = false;
   bool closed_ = false;
