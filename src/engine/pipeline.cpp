@@ -56,17 +56,15 @@ bool readyForPsd(const Bitmap& image, const Job& job) {
 
 }  // namespace
 
-// Every input is taken as JPEG, whatever its name says. The file's markers
-// are checked and its header read before the decoder allocates anything.
+// Every input is taken as JPEG, whatever its name says. The size comes from
+// the frame header the marker check found, before the decoder runs at all:
+// even FreeImage's header-only load of a progressive file allocates its
+// coefficients, about 3 bytes for every pixel the header claims.
 Bitmap DecodeInput(const InputBytes& input) {
-  if (InspectJpeg(input.bytes()).verdict != JpegVerdict::Ok) return nullptr;
-  {
-    const Bitmap header = LoadJpeg(input, FIF_LOAD_NOPIXELS);
-    if (!header) return nullptr;
-    const Size size = sizeOf(header.get());
-    const uint64_t area = uint64_t{size.width} * size.height;
-    if (area == 0 || area > kMaxInputPixels) return nullptr;
-  }
+  const JpegInspection inspection = InspectJpeg(input.bytes());
+  if (inspection.verdict != JpegVerdict::Ok) return nullptr;
+  const uint64_t area = uint64_t{inspection.width} * inspection.height;
+  if (area == 0 || area > kMaxInputPixels) return nullptr;
   return LoadJpeg(input, kLoadFlags);
 }
 

@@ -23,8 +23,9 @@ namespace kelvaro::engine {
 inline constexpr uint64_t kMaxInputPixels = uint64_t{1} << 28;
 
 // The picture in input as a JPEG, whatever its file was named: the markers
-// are checked and the size read from the header before anything is
-// decoded. nullptr for a malformed, oversized or undecodable file.
+// are checked and the size taken from the frame header before anything is
+// decoded. nullptr for a malformed, oversized or undecodable file, and for
+// one whose coded data is far too short for the frame it claims.
 Bitmap DecodeInput(const InputBytes& input);
 
 // Converts job.inputFile. Writes job.sourceBpp, job.imageWidth,

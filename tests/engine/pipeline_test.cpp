@@ -10,6 +10,7 @@
 #include "engine/child_process.h"
 #include "engine/image_oracle.h"
 #include "engine/jpeg_fixtures.h"
+#include "engine/jpeg_guard.h"
 #include "engine/psd_writer.h"
 #include "support/fifo.h"
 #include "support/temp_dir.h"
@@ -160,6 +161,41 @@ TEST_F(PipelineTest, AFifoUnderTheInputNameFailsAtOnce) {
   EXPECT_TRUE(support::returnsWithoutAWriter(fifo, [&] { converted = convert(fifo); }));
   EXPECT_FALSE(converted);
   EXPECT_TRUE(outputs().empty());
+}
+
+// A few hundred bytes can claim any size. Beyond the pixel cap the frame
+// header alone refuses the file; within it, coded data far too short for
+// the frame does. Neither may cost what the claimed picture would (the
+// header-only load of a progressive file used to allocate 3 bytes a pixel;
+// the 3 kB file claiming 16384 x 16384 took 11 s and 1.85 GB).
+TEST_F(PipelineTest, AClaimedSizeTheFileCannotHoldIsRefusedBeforeDecoding) {
+  const std::string progressive = support::makeJpegBytes(64, 48, false, JPEG_PROGRESSIVE);
+  const uint64_t beyondCapBlocks = uint64_t{20000 / 8} * (16384 / 8);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"20000 x 16384 with data enough for it",
+       support::withPaddedScan(support::withClaimedSize(progressive, 20000, 16384),
+                               beyondCapBlocks / kMaxJpegBlocksPerDataByte + 1)},
+      {"40000 x 40000", support::withClaimedSize(progressive, 40000, 40000)},
+      {"16384 x 16384 from 3 kB", support::withClaimedSize(progressive, 16384, 16384)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto input = InputBytes::Read(in.write("claims.jpg", c.bytes));
+    ASSERT_TRUE(input);
+    EXPECT_EQ(support::inChild([&] {
+                rusage before{}, after{};
+                getrusage(RUSAGE_SELF, &before);
+                const bool refused = !DecodeInput(*input);
+                getrusage(RUSAGE_SELF, &after);
+                const long grownKiB = after.ru_maxrss - before.ru_maxrss;
+                return refused && grownKiB < 64 * 1024;
+              }),
+              support::ChildResult::True);
+  }
 }
 
 TEST_F(PipelineTest, PictureCutShortEitherConvertsWholeOrFailsCleanly) {
