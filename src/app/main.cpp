@@ -16,7 +16,7 @@
 using namespace kelvaro;
 
 int main(int argc, char** argv) {
-  platform::PrepareProcess();
+  const platform::ProcessStart start = platform::PrepareProcess();
 
   // The records the front ends work on. The format lists and registries are
   // constant tables that the engine builds on first use.
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   if (!lock) return 0;
 
   const std::vector<std::string> params(argv + (argc > 0 ? 1 : 0), argv + argc);
-  platform::StdConsole console;
+  platform::StdConsole console(start.standardOutputOpen);
   const cli::ParseResult parsed = cli::ParseCommandLine(params, program, records, console);
   switch (parsed.outcome) {
     case cli::Outcome::ConsoleRun:
