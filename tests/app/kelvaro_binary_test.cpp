@@ -303,11 +303,26 @@ TEST(KelvaroBinary, ASecondInstanceEndsSilentlyWithStatusZero) {
   EXPECT_EQ(runKelvaro({"-v"}).out, "2.9\n");  // the lock went with the first instance
 }
 
-TEST(KelvaroBinary, AnUnusableLockFileEndsSilently) {
-  // A runtime folder that cannot hold the lock file.
-  const auto r = runKelvaro({"-v"}, {{"XDG_RUNTIME_DIR", "/nonexistent/runtime"}});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "");
+// A runtime folder that cannot hold the lock file used to end every run
+// without a word; the lock goes to /tmp instead, and is still exclusive
+// there.
+TEST(KelvaroBinary, AnUnusableRuntimeFolderPutsTheLockInTmp) {
+  const std::string notAFolder = std::string(getenv("XDG_RUNTIME_DIR")) + "/plain-file";
+  close(open(notAFolder.c_str(), O_WRONLY | O_CREAT, 0600));
+  for (const std::string& runtime : {std::string("/nonexistent/runtime"), notAFolder}) {
+    SCOPED_TRACE(runtime);
+    const auto r = runKelvaro({"-v"}, {{"XDG_RUNTIME_DIR", runtime}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "2.9\n");
+  }
+  const std::string saved = std::getenv("XDG_RUNTIME_DIR");
+  setenv("XDG_RUNTIME_DIR", "/nonexistent/runtime", 1);
+  auto held = platform::InstanceLock::Acquire("Vistrane JPG to PSD 2.9 unusable runtime");
+  EXPECT_TRUE(held.has_value());
+  EXPECT_FALSE(platform::InstanceLock::Acquire("Vistrane JPG to PSD 2.9 unusable runtime"));
+  setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  if (held) held->release();
+  unlink("/tmp/Vistrane JPG to PSD 2.9 unusable runtime.lock");
 }
 
 }  // namespace
