@@ -12,6 +12,7 @@
 #include "engine/formats.h"
 #include "engine/input_files.h"
 #include "engine/worker.h"
+#include "platform/paths.h"
 #include "platform/watermark_font.h"
 #include "settings/keywords.h"
 #include "text/ascii.h"
@@ -143,7 +144,8 @@ class ConversionRun {
     if (job_.outputFolder.empty()) job_.outputFolder = folderPart(job_.inputFile);
     echo("Output: ", job_.outputFolder);
     if (job_.outputFolder.starts_with("..")) return fail("Incorrect output folder");
-    job_.outputFolder = ResolveOutputFolder(std::move(job_.outputFolder), job_.programFolder);
+    job_.outputFolder =
+        ResolveOutputFolder(std::move(job_.outputFolder), platform::workingFolder());
     if (!isFolder(job_.outputFolder)) return fail("Invalid output folder");
     return true;
   }
@@ -336,10 +338,10 @@ std::string PathExtension(std::string_view path) {
   return std::string(after);
 }
 
-std::string ResolveOutputFolder(std::string folder, const std::string& programFolder) {
+std::string ResolveOutputFolder(std::string folder, const std::string& workingFolder) {
   if (!folder.starts_with('/')) {
     if (folder.starts_with("./")) folder.erase(0, 2);
-    folder = programFolder + folder;
+    folder = workingFolder + folder;
   }
   if (!folder.ends_with('/')) folder += '/';
   return folder;

@@ -29,6 +29,12 @@ std::string programFolder() {
   return slash == std::string::npos ? std::string("./") : exe.substr(0, slash + 1);
 }
 
+std::string workingFolder() {
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  return ec ? std::string() : withSlash(here.string());
+}
+
 std::string programFileStem() {
   const std::string exe = executablePath();
   std::string name = exe.substr(exe.rfind('/') + 1);
