@@ -1,5 +1,6 @@
 #include "text/ini.h"
 
+#include <cerrno>
 #include <climits>
 
 #include <fcntl.h>
@@ -127,24 +128,34 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
   return doc;
 }
 
-std::optional<IniDocument> IniDocument::Load(const std::string& path) {
+std::optional<IniDocument> IniDocument::Load(const std::string& path, Accept accept) {
   if (path.empty()) return std::nullopt;
-  // Without O_NONBLOCK, opening a FIFO would wait for a writer forever
-  // before fstat could turn it away; regular files read the same either way.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer forever;
+  // regular files read the same either way.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return std::nullopt;
   struct stat info {};
   std::string bytes;
-  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-            static_cast<size_t>(info.st_size) <= kMaxFileBytes;
+  bool ok = fstat(fd, &info) == 0;
+  if (ok && S_ISREG(info.st_mode)) {
+    ok = static_cast<size_t>(info.st_size) <= kMaxFileBytes;
+  } else if (ok) {
+    // A stream is read to its end, waiting for its data as a reader does;
+    // only the open does not wait.
+    const int flags = fcntl(fd, F_GETFL);
+    ok = accept == Accept::Stream && !S_ISDIR(info.st_mode) && flags != -1 &&
+         fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != -1;
+  }
   if (ok) {
     char buffer[65536];
     for (;;) {
       const ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
       if (n < 0) { ok = false; break; }
       if (n == 0) break;
       bytes.append(buffer, static_cast<size_t>(n));
-      // The file may grow while it is read; the bound holds all the same.
+      // The file may grow while it is read, and a stream has no size to
+      // check beforehand; the bound holds all the same.
       if (bytes.size() > kMaxFileBytes) { ok = false; break; }
     }
   }

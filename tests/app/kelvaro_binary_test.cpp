@@ -147,6 +147,19 @@ TEST(KelvaroBinary, AReaderThatWentAwayLeavesTheStatusAtZero) {
   }
 }
 
+TEST(KelvaroBinary, ReadsAProfileFromStandardInput) {
+  const std::string photo = std::string(getenv("XDG_RUNTIME_DIR")) + "/photo.jpg";
+  close(open(photo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+  const int fd = open(photo.c_str(), O_WRONLY);
+  ASSERT_EQ(write(fd, "x", 1), 1);
+  close(fd);
+  const auto r = runKelvaro({"-q", "--profile=/dev/stdin", "-i", photo}, {},
+                            "[CLI]\n--psd-bpp=24\n", 30);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Error: Invalid psd-bpp value\n");
+  unlink(photo.c_str());
+}
+
 // The lock file the program takes, under this test's own runtime folder.
 std::string lockPath() {
   std::string folder = std::getenv("XDG_RUNTIME_DIR");
