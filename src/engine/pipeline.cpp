@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <optional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "engine/adjust.h"
 #include "engine/bitmap.h"
 #include "engine/frame.h"
@@ -12,6 +15,8 @@
 #include "engine/psd_writer.h"
 #include "engine/transforms.h"
 #include "engine/watermark.h"
+#include "platform/removed_on_signal.h"
+#include "platform/unnamed_file.h"
 
 namespace kelvaro::engine {
 
@@ -120,6 +125,52 @@ PixelFill moveInto(Bitmap& image, Size size) {
   };
 }
 
+// Whether the new file may take the output's name: nothing stands there,
+// or a file that is not the input. A folder stays, also behind a link (a
+// rename would replace the link), and so does the input file under any name
+// (a mask such as "%filename%.jpg" in the input's folder, a link to it, a
+// second hard link): the photo is never given up for its own conversion.
+bool mayReplace(const std::string& output, const std::string& input) {
+  struct stat there {};
+  if (::stat(output.c_str(), &there) != 0) return true;
+  if (S_ISDIR(there.st_mode)) return false;
+  struct stat source {};
+  return ::stat(input.c_str(), &source) != 0 || there.st_dev != source.st_dev ||
+         there.st_ino != source.st_ino;
+}
+
+// rename replaces an earlier output in one step, read-only or not; only now
+// is the old file given up. The output is checked once more just before.
+bool publish(const Job& job) {
+  if (!mayReplace(job.outputFile, job.inputFile) ||
+      std::rename(job.tempFile.c_str(), job.outputFile.c_str()) != 0) {
+    ::unlink(job.tempFile.c_str());
+    return false;
+  }
+  return true;
+}
+
+// The PSD is written into an unnamed file in the output folder and given its
+// temporary name only when complete and synced, so a run killed while it
+// writes leaves nothing behind. Where the file system has no unnamed files,
+// it is written under the temporary name, which an interrupting signal
+// removes.
+bool writeOutput(const Settings& settings, Job& job, Size size, const PixelFill& fill) {
+  std::optional<platform::UnnamedFile> unnamed =
+      platform::UnnamedFile::Create(OutputFolder(settings, job));
+  if (unnamed && !WritePsd(unnamed->fd(), size.width, size.height, fill)) return false;
+  job.tempFile = MakeTempPath(settings, job);
+  if (job.tempFile.empty()) return false;
+  const platform::RemovedOnSignal cleanup(job.tempFile);
+  if (unnamed) {
+    if (!unnamed->Name(job.tempFile)) return false;
+    unnamed.reset();
+  } else if (!WritePsd(job.tempFile, size.width, size.height, fill)) {
+    return false;
+  }
+  return publish(job);
+}
+
 }  // namespace
 
 bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFont* font) {
@@ -141,17 +192,8 @@ bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFo
   // The names come after the steps, so %width%, %height% and %bpp% see this
   // file's values.
   job.outputFile = MakeOutputPath(settings, job);
-  job.tempFile = MakeTempPath(settings, job);
-  if (job.tempFile.empty()) return false;
-  if (!WritePsd(job.tempFile, size.width, size.height, moveInto(image, size))) return false;
-
-  // rename replaces an earlier output in one step, read-only or not, and
-  // refuses a folder of that name; only now is the old file given up.
-  if (std::rename(job.tempFile.c_str(), job.outputFile.c_str()) != 0) {
-    std::remove(job.tempFile.c_str());
-    return false;
-  }
-  return true;
+  if (!mayReplace(job.outputFile, job.inputFile)) return false;
+  return writeOutput(settings, job, size, moveInto(image, size));
 }
 
 }  // namespace kelvaro::engine

@@ -35,7 +35,9 @@ Bitmap DecodeInput(const InputBytes& input);
 // An earlier file at job.outputFile is replaced only by a completely written
 // new one: a file that fails anywhere (decoding, a step, the size limits,
 // the write, the final rename) leaves it as it was and leaves no temporary
-// file behind. font is the loaded watermark font of a text watermark run.
+// file behind. A folder under the output name (or a link to one) and the
+// input file itself are never replaced: the file fails. font is the loaded
+// watermark font of a text watermark run.
 bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFont* font);
 
 }  // namespace kelvaro::engine

@@ -30,32 +30,26 @@ class DevilImage {
   ILuint name_ = 0;
 };
 
-// The file DevIL writes into. DevIL only ever sees a pointer to it as its
-// file handle; every result of the system calls is checked here and a
-// failure sticks, so that the caller learns of it after ilSave returns.
+// The file DevIL writes into, an open descriptor that stays the caller's.
+// DevIL only ever sees a pointer to this object as its file handle; every
+// result of the system calls is checked here and a failure sticks, so that
+// the caller learns of it after ilSave returns.
 class OutputFile {
  public:
   static constexpr size_t kBufferBytes = 1u << 20;
 
-  explicit OutputFile(std::string path) : path_(std::move(path)) {}
+  OutputFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
-  ~OutputFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
 
-  const std::string& path() const { return path_; }
-  bool created() const { return created_; }
+  const std::string& name() const { return name_; }
+  bool opened() const { return opened_; }
   bool failed() const { return failed_; }
-  bool closed() const { return closed_; }
+  bool finished() const { return finished_; }
 
   bool open() {
-    if (created_) return fail();
-    // A new file only: an existing one (or a link planted under the name) is
-    // never written through.
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0) return fail();
-    created_ = true;
+    if (opened_ || fd_ < 0) return fail();
+    opened_ = true;
     buffer_ = std::make_unique_for_overwrite<uint8_t[]>(kBufferBytes);
     room_ = kBufferBytes;
     return true;
@@ -73,7 +67,7 @@ class OutputFile {
   }
 
   bool write(const uint8_t* bytes, size_t size) {
-    if (failed_ || fd_ < 0) return false;
+    if (!writable()) return false;
     while (size > 0) {
       if (used_ == kBufferBytes && !flush()) return false;
       const size_t take = std::min(size, kBufferBytes - used_);
@@ -86,7 +80,7 @@ class OutputFile {
   }
 
   bool seek(int64_t offset, int whence) {
-    if (failed_ || fd_ < 0 || !flush()) return false;
+    if (!writable() || !flush()) return false;
     int64_t target = offset;
     if (whence == IL_SEEK_CUR) {
       target += filePos_;
@@ -104,15 +98,13 @@ class OutputFile {
 
   int64_t tell() const { return filePos_ + static_cast<int64_t>(used_); }
 
-  // Flushes, forces the bytes to the device and closes; the file counts as
-  // written only when all three succeed.
-  void close() {
-    if (fd_ < 0) return;
+  // Flushes and forces the bytes to the device; the file counts as written
+  // only when both succeed. The descriptor stays open for the caller.
+  void finish() {
+    if (!writable()) return;
     flush();
     if (!failed_ && ::fsync(fd_) != 0) fail();
-    if (::close(fd_) != 0) fail();
-    fd_ = -1;
-    closed_ = true;
+    finished_ = true;
     room_ = 0;
   }
 
@@ -123,8 +115,10 @@ class OutputFile {
   }
 
  private:
+  bool writable() const { return opened_ && !finished_ && !failed_; }
+
   [[gnu::noinline]] bool putAfterFlush(uint8_t byte) {
-    if (failed_ || fd_ < 0 || !flush()) return false;
+    if (!writable() || !flush()) return false;
     buffer_[used_++] = byte;
     return true;
   }
@@ -151,15 +145,15 @@ class OutputFile {
     return true;
   }
 
-  std::string path_;
   int fd_ = -1;
-  bool created_ = false;
+  std::string name_;
+  bool opened_ = false;
   bool failed_ = false;
-  bool closed_ = false;
+  bool finished_ = false;
   int64_t filePos_ = 0;  // file offset at which the buffer starts
   std::unique_ptr<uint8_t[]> buffer_;
   size_t used_ = 0;
-  size_t room_ = 0;  // what put may fill without a flush: none once failed or closed
+  size_t room_ = 0;  // what put may fill without a flush: none once failed or finished
 };
 
 // DevIL keeps its callbacks process-wide, so one save runs at a time and the
@@ -171,12 +165,12 @@ OutputFile* asFile(ILHANDLE handle) { return static_cast<OutputFile*>(handle); }
 
 ILHANDLE ILAPIENTRY openOutput(ILconst_string name) {
   OutputFile* file = pendingFile;
-  if (!file || file->path() != name || !file->open()) return nullptr;
+  if (!file || file->name() != name || !file->open()) return nullptr;
   return file;
 }
 
 void ILAPIENTRY closeOutput(ILHANDLE handle) {
-  if (handle) asFile(handle)->close();
+  if (handle) asFile(handle)->finish();
 }
 
 ILint ILAPIENTRY putOutput(ILubyte byte, ILHANDLE handle) {
@@ -229,10 +223,11 @@ void InitPsdWriter() {
   });
 }
 
-bool WritePsd(const std::string& path, uint32_t width, uint32_t height, const PixelFill& fill) {
-  if (!fill || !FitsPsd(width, height)) return false;
+bool WritePsd(int fd, uint32_t width, uint32_t height, const PixelFill& fill) {
+  if (fd < 0 || !fill || !FitsPsd(width, height)) return false;
   std::lock_guard<std::mutex> hold(saveLock);
-  OutputFile file(path);
+  // DevIL opens its output by name; the name only leads it back to fd.
+  OutputFile file(fd, "kelvaro output.psd");
   bool saved = false;
   {
     ilEnable(IL_FILE_OVERWRITE);
@@ -249,16 +244,26 @@ bool WritePsd(const std::string& path, uint32_t width, uint32_t height, const Pi
       if (ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE)) {
         ilRegisterOrigin(IL_ORIGIN_UPPER_LEFT);
         WriteCallbacks callbacks(file);
-        saved = ilSave(IL_PSD, path.c_str()) == IL_TRUE;
+        saved = ilSave(IL_PSD, file.name().c_str()) == IL_TRUE;
       }
     }
     // Clear whatever error the save left, so it is not reported for the next.
     while (ilGetError() != IL_NO_ERROR) {
     }
   }
-  file.close();
-  const bool ok = saved && file.created() && file.closed() && !file.failed();
-  if (!ok && file.created()) ::unlink(path.c_str());
+  file.finish();
+  return saved && file.opened() && file.finished() && !file.failed();
+}
+
+bool WritePsd(const std::string& path, uint32_t width, uint32_t height, const PixelFill& fill) {
+  if (!fill || !FitsPsd(width, height)) return false;
+  // A new file only: an existing one (or a link planted under the name) is
+  // never written through.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = WritePsd(fd, width, height, fill);
+  if (::close(fd) != 0) ok = false;
+  if (!ok) ::unlink(path.c_str());
   return ok;
 }
 

@@ -46,4 +46,9 @@ using PixelFill = std::function<void(uint8_t* bgraTopDown)>;
 // which saves the memory of a second copy of the picture.
 bool WritePsd(const std::string& path, uint32_t width, uint32_t height, const PixelFill& fill);
 
+// The same into fd, a new empty file open for writing that stays open and
+// the caller's: true only when every byte was written and synced to the
+// device. On failure the file holds whatever was written.
+bool WritePsd(int fd, uint32_t width, uint32_t height, const PixelFill& fill);
+
 }  // namespace kelvaro::engine

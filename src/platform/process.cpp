@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/removed_on_signal.h"
+
 namespace kelvaro::platform {
 
 namespace {
@@ -34,6 +36,7 @@ ProcessStart PrepareProcess() {
   std::setlocale(LC_ALL, "");
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+  InstallTemporaryFileCleanup();
   return start;
 }
 

@@ -19,7 +19,9 @@ struct ProcessStart {
 //   "kelvaro --help | head -1" goes away early). A file-size limit
 //   (ulimit -f) likewise fails the write that crosses it, so the output file
 //   is given up cleanly instead of the process dying beside a half written
-//   temporary file.
+//   temporary file;
+// - SIGINT, SIGTERM and SIGHUP remove a named temporary file being written
+//   before they end the process.
 ProcessStart PrepareProcess();
 
 }  // namespace kelvaro::platform

@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,53 @@ TEST_F(PipelineTest, AFolderUnderTheOutputNameFailsTheFileAndStaysAlone) {
   EXPECT_FALSE(convert(in.write("photo.jpg", support::makeJpegBytes(16, 16))));
   EXPECT_EQ(outputs(), std::vector<std::string>{"photo.psd"}) << "temporary file left";
   EXPECT_EQ(support::readFile(job.outputFolder + "photo.psd/inside"), "kept");
+}
+
+// A link under the output name that leads to a folder used to be replaced
+// by the PSD; it is a folder under that name as far as the user can see.
+TEST_F(PipelineTest, ALinkToAFolderUnderTheOutputNameFailsTheFileAndStaysAlone) {
+  fs::create_directory(out.path() + "elsewhere");
+  std::ofstream(out.path() + "elsewhere/inside") << "kept";
+  fs::create_directory_symlink(out.path() + "elsewhere", job.outputFolder + "photo.psd");
+  EXPECT_FALSE(convert(in.write("photo.jpg", support::makeJpegBytes(16, 16))));
+  EXPECT_EQ(outputs(), std::vector<std::string>{"photo.psd"}) << "temporary file left";
+  EXPECT_TRUE(fs::is_symlink(job.outputFolder + "photo.psd"));
+  EXPECT_EQ(support::readFile(job.outputFolder + "photo.psd/inside"), "kept");
+}
+
+// A mask such as "%filename%.jpg" with the output in the input's folder
+// names the photo itself; it used to be replaced by the PSD.
+TEST_F(PipelineTest, TheInputFileIsNeverReplacedByItsConversion) {
+  const std::string jpeg = support::makeJpegBytes(16, 16);
+  struct Case {
+    const char* name;
+    std::string mask;
+    std::function<void(const std::string& photo)> prepare;
+  };
+  const Case cases[] = {
+      {"the output name is the input's", "%filename%.jpg",
+       [&](const std::string&) { job.outputFolder = in.path(); }},
+      {"a link to the input under the output name", "",
+       [&](const std::string& photo) {
+         fs::create_symlink(photo, job.outputFolder + "photo.psd");
+       }},
+      {"a hard link to the input under the output name", "",
+       [&](const std::string& photo) {
+         fs::create_hard_link(photo, job.outputFolder + "photo.psd");
+       }},
+  };
+  const std::string folder = job.outputFolder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    job.outputFolder = folder;
+    for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+    settings.Advanced.filenameMask = c.mask;
+    const std::string photo = in.write("photo.jpg", jpeg);
+    c.prepare(photo);
+    EXPECT_FALSE(convert(photo));
+    EXPECT_EQ(support::readFile(photo), jpeg);
+    EXPECT_EQ(folderListing(in.path()), std::vector<std::string>{"photo.jpg"});
+  }
 }
 
 TEST_F(PipelineTest, AMissingOutputFolderFailsTheFile) {

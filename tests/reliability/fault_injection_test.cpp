@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -161,6 +162,21 @@ pid_t startKelvaro(const std::vector<std::string>& args) {
   return child;
 }
 
+// Whether process pid has a file in folder open that holds data already:
+// the PSD it is writing, named or not.
+bool writingInto(pid_t pid, const std::string& folder) {
+  std::error_code ec;
+  const std::string descriptors = "/proc/" + std::to_string(pid) + "/fd";
+  for (const auto& entry : fs::directory_iterator(descriptors, ec)) {
+    std::error_code linkError;
+    const std::string target = fs::read_symlink(entry.path(), linkError).string();
+    if (linkError || !target.starts_with(folder)) continue;
+    struct stat info {};
+    if (stat(entry.path().c_str(), &info) == 0 && info.st_size > 0) return true;
+  }
+  return false;
+}
+
 // The temporary files the converter writes before the rename.
 std::vector<std::string> temporaryFiles(const std::string& folder) {
   std::vector<std::string> names;
@@ -172,9 +188,12 @@ std::vector<std::string> temporaryFiles(const std::string& folder) {
   return names;
 }
 
-TEST_F(FaultInjectionTest, AKillInTheMiddleOfTheWriteLeavesTheEarlierOutputWhole) {
+// Killed runs used to leave their named temporary files behind (61 kills
+// of a 24-megapixel conversion left 32 of them, 1.1 GB); the PSD is now
+// written into a file that has no name until it is complete.
+TEST_F(FaultInjectionTest, AKillInTheMiddleOfTheWriteLeavesTheEarlierOutputWholeAndNothingElse) {
   // 4000 x 3000 pixels make a 48 MB PSD: its write lasts long enough to be
-  // caught while the temporary file grows.
+  // caught while the file grows.
   photo = dir.write("in/photo.jpg", support::makeJpegBytes(4000, 3000));
   const std::string earlier = out + "photo.psd";
   writeAt(earlier, "earlier");
@@ -187,9 +206,7 @@ TEST_F(FaultInjectionTest, AKillInTheMiddleOfTheWriteLeavesTheEarlierOutputWhole
     int status = 0;
     while (std::chrono::steady_clock::now() < deadline) {
       if (waitpid(child, &status, WNOHANG) == child) break;  // finished before the kill
-      const auto temps = temporaryFiles(out);
-      std::error_code ec;
-      if (!temps.empty() && fs::file_size(out + temps.front(), ec) > 0 && !ec) {
+      if (writingInto(child, out)) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
         killedMidWrite = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
@@ -208,14 +225,9 @@ TEST_F(FaultInjectionTest, AKillInTheMiddleOfTheWriteLeavesTheEarlierOutputWhole
   ASSERT_TRUE(killedMidWrite) << "the write was never caught in progress";
 
   EXPECT_EQ(support::readFile(earlier), "earlier") << "the final name took a partial PSD";
-  // What a killed process leaves is its temporary file, never the final name.
-  const auto leftovers = temporaryFiles(out);
-  EXPECT_LE(leftovers.size(), 1u);
-  for (const std::string& name : leftovers) {
-    EXPECT_TRUE(name.starts_with("kelvaro") && name.ends_with(".psd")) << name;
-  }
+  EXPECT_EQ(temporaryFiles(out), std::vector<std::string>{}) << "a killed run left a file";
 
-  // The next run is not disturbed by the leftover and completes the output.
+  // The next run completes the output.
   const auto r = support::runKelvaro(arguments(), {}, "", 300);
   EXPECT_TRUE(endsWith(r.out, kCompleted)) << r.out;
   const auto layout = support::readPsdLayout(earlier);
