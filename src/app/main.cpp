@@ -1,6 +1,7 @@
 // The program's entry: process-wide set-up, the one-instance lock, then the
 // command line decides which front end runs. The exit status is 0 on every
 // path; failures are reported as text only.
+#include <new>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@
 
 using namespace kelvaro;
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   const platform::ProcessStart start = platform::PrepareProcess();
 
   // The records the front ends work on. The format lists and registries are
@@ -51,5 +52,9 @@ int main(int argc, char** argv) {
     case cli::Outcome::Error:
       return 0;
   }
+  return 0;
+} catch (const std::bad_alloc&) {
+  // Memory ran out before or after the conversion's own handling: the exit
+  // status stays 0 all the same.
   return 0;
 }

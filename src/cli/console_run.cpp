@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <memory>
+#include <new>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -285,8 +287,14 @@ class ConversionRun {
     engine::WorkerRun work(s_, job_, records_.inputFiles, progress, progressLock);
     work.font = font_.get();
     work.printLine = [this](std::string_view line) { say(line); };
-    std::thread worker([&work] { engine::ConversionWorker(work); });
-    worker.join();
+    try {
+      std::thread worker([&work] { engine::ConversionWorker(work); });
+      worker.join();
+    } catch (const std::system_error&) {
+      // No thread to convert on (memory or the thread limit exhausted): the
+      // run converts nothing and says so.
+      return 0;
+    }
     return progress.convertedCount;
   }
 
@@ -303,7 +311,12 @@ class ConversionRun {
 
 void RunConsoleConversion(bool quiet, const std::string& programTitle, ConsoleRecords& records,
                           platform::Console& console) {
-  ConversionRun(quiet, records, console).run(programTitle);
+  try {
+    ConversionRun(quiet, records, console).run(programTitle);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out outside any one file's conversion.
+    console.printLine(records.strings.LocalizedString("Msg", "Conversion is not complete"));
+  }
 }
 
 bool IsValidConversion(std::string_view text) {
