@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/icon_tables.h"
 #include "app/program_identity.h"
 #include "cli/command_line.h"
 #include "cli/console_run.h"
@@ -23,7 +22,6 @@ int main(int argc, char** argv) try {
   // constant tables that the engine builds on first use.
   cli::ConsoleRecords records;
   engine::InitPsdWriter();
-  const app::IconTables icons = app::MakeIconTables();
 
   const cli::ProgramIdentity program{
       app::MakeProgramTitle(app::kProgramName, app::kVersionNumber),
@@ -42,7 +40,7 @@ int main(int argc, char** argv) try {
       cli::FinishConsoleRun(console, parsed.pause);
       return 0;
     case cli::Outcome::WindowFrontEnd:
-      // The window front end takes over here, with icons.
+      // The window front end takes over here.
       return 0;
     case cli::Outcome::Uninstall:
     case cli::Outcome::Screenshots:
