@@ -49,7 +49,9 @@ Placement PlacementOf(const WatermarkSettings& w) {
   return {w.imageBoundary, w.imagePosition, w.imageXOffset, w.imageYOffset, w.imageRotation};
 }
 
-Extent SizeOf(FIBITMAP* bitmap) { return {FreeImage_GetWidth(bitmap), FreeImage_GetHeight(bitmap)}; }
+Extent SizeOf(FIBITMAP* bitmap) {
+  return {FreeImage_GetWidth(bitmap), FreeImage_GetHeight(bitmap)};
+}
 
 // A clip lies on the image, so each of its values fits an int.
 int Pixels(int64_t value) { return static_cast<int>(value); }
