@@ -8,7 +8,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "engine/bitmap.h"
 
@@ -20,12 +19,14 @@ class InputBytes {
   // that cannot be opened, is no regular file, is empty or is larger.
   static std::optional<InputBytes> Read(const std::string& path);
 
-  explicit InputBytes(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  explicit InputBytes(std::string bytes) : bytes_(std::move(bytes)) {}
 
-  std::span<const uint8_t> bytes() const { return bytes_; }
+  std::span<const uint8_t> bytes() const {
+    return {reinterpret_cast<const uint8_t*>(bytes_.data()), bytes_.size()};
+  }
 
  private:
-  std::vector<uint8_t> bytes_;
+  std::string bytes_;
 };
 
 // Decodes the bytes as a JPEG picture with FreeImage's load flags; nullptr

@@ -244,19 +244,4 @@ JpegInspection inspect(std::span<const uint8_t> bytes, int nesting) {
 
 JpegInspection InspectJpeg(std::span<const uint8_t> bytes) { return inspect(bytes, 0); }
 
-const char* DescribeJpegVerdict(JpegVerdict verdict) {
-  switch (verdict) {
-    case JpegVerdict::Ok: return "well-formed";
-    case JpegVerdict::Unreadable: return "unreadable";
-    case JpegVerdict::NotJpeg: return "not a JPEG file";
-    case JpegVerdict::BadSegment: return "malformed segment length";
-    case JpegVerdict::BadFrame: return "malformed frame header";
-    case JpegVerdict::BadScan: return "malformed scan header";
-    case JpegVerdict::TooManyScans: return "too many scans";
-    case JpegVerdict::BadExif: return "malformed Exif block";
-    case JpegVerdict::TooLittleData: return "too little data for the frame";
-  }
-  return "";
-}
-
 }  // namespace kelvaro::engine

@@ -64,6 +64,4 @@ inline constexpr uint64_t kMaxJpegBlocksPerDataByte = 16;
 
 JpegInspection InspectJpeg(std::span<const uint8_t> bytes);
 
-const char* DescribeJpegVerdict(JpegVerdict verdict);
-
 }  // namespace kelvaro::engine

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <FreeImage.h>
+
 #include "engine/adjust.h"
 #include "engine/bitmap.h"
 #include "engine/frame.h"
@@ -163,7 +165,7 @@ bool writeOutput(const Settings& settings, Job& job, Size size, const PixelFill&
   if (job.tempFile.empty()) return false;
   const platform::RemovedOnSignal cleanup(job.tempFile);
   if (unnamed) {
-    if (!unnamed->Name(job.tempFile)) return false;
+    if (!unnamed->giveName(job.tempFile)) return false;
     unnamed.reset();
   } else if (!WritePsd(job.tempFile, size.width, size.height, fill)) {
     return false;

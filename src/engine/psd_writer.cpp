@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_descriptor.h"
+
 namespace kelvaro::engine {
 
 namespace {
@@ -259,10 +261,12 @@ bool WritePsd(const std::string& path, uint32_t width, uint32_t height, const Pi
   if (!fill || !FitsPsd(width, height)) return false;
   // A new file only: an existing one (or a link planted under the name) is
   // never written through.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = WritePsd(fd, width, height, fill);
-  if (::close(fd) != 0) ok = false;
+  platform::FileDescriptor file(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!file) return false;
+  bool ok = WritePsd(file.get(), width, height, fill);
+  // close(2) can be the first to report a failed write.
+  if (!file.close()) ok = false;
   if (!ok) ::unlink(path.c_str());
   return ok;
 }

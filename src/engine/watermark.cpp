@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/frame.h"
+#include <FreeImage.h>
 
 namespace kelvaro::engine {
 namespace {
@@ -21,7 +21,7 @@ constexpr PositionRule kPositions[] = {
     {Rule::Offset, Rule::Far},    {Rule::Centre, Rule::Far},    {Rule::Far, Rule::Far},
 };
 
-int64_t Coordinate(Rule rule, int64_t areaSide, int64_t stampSide, int64_t offset) {
+int64_t coordinate(Rule rule, int64_t areaSide, int64_t stampSide, int64_t offset) {
   switch (rule) {
     case Rule::Offset:
       return offset;
@@ -42,36 +42,36 @@ struct Placement {
   int rotation;
 };
 
-Placement PlacementOf(const WatermarkSettings& w) {
+Placement placementOf(const WatermarkSettings& w) {
   if (w.doWatermark == 1) {
     return {w.textBoundary, w.textPosition, w.textXOffset, w.textYOffset, w.textRotation};
   }
   return {w.imageBoundary, w.imagePosition, w.imageXOffset, w.imageYOffset, w.imageRotation};
 }
 
-Extent SizeOf(FIBITMAP* bitmap) {
+Extent sizeOf(FIBITMAP* bitmap) {
   return {FreeImage_GetWidth(bitmap), FreeImage_GetHeight(bitmap)};
 }
 
 // A clip lies on the image, so each of its values fits an int.
-int Pixels(int64_t value) { return static_cast<int>(value); }
+int pixels(int64_t value) { return static_cast<int>(value); }
 
 // Blends the clipped stamp over the image where it lies. Only the covered
 // rectangle of the image takes part: outside the stamp the blend would
 // leave every pixel as it is.
-Bitmap Stamp(Bitmap img, FIBITMAP* stamp, const Clip& clip) {
-  Bitmap part(FreeImage_Copy(stamp, Pixels(clip.source.x), Pixels(clip.source.y),
-                             Pixels(clip.source.x + clip.extent.width),
-                             Pixels(clip.source.y + clip.extent.height)));
+Bitmap blendStamp(Bitmap img, FIBITMAP* stamp, const Clip& clip) {
+  Bitmap part(FreeImage_Copy(stamp, pixels(clip.source.x), pixels(clip.source.y),
+                             pixels(clip.source.x + clip.extent.width),
+                             pixels(clip.source.y + clip.extent.height)));
   if (!part) return img;
-  Bitmap under(FreeImage_Copy(img.get(), Pixels(clip.target.x), Pixels(clip.target.y),
-                              Pixels(clip.target.x + clip.extent.width),
-                              Pixels(clip.target.y + clip.extent.height)));
+  Bitmap under(FreeImage_Copy(img.get(), pixels(clip.target.x), pixels(clip.target.y),
+                              pixels(clip.target.x + clip.extent.width),
+                              pixels(clip.target.y + clip.extent.height)));
   if (!under) return img;
   Bitmap blended(FreeImage_Composite(part.get(), FALSE, nullptr, under.get()));
   if (!blended) return img;
   // A factor above 255 copies the pixels as they are.
-  FreeImage_Paste(img.get(), blended.get(), Pixels(clip.target.x), Pixels(clip.target.y), 256);
+  FreeImage_Paste(img.get(), blended.get(), pixels(clip.target.x), pixels(clip.target.y), 256);
   return img;
 }
 
@@ -96,8 +96,8 @@ Spot PlaceInArea(int position, const Area& area, int xOffset, int yOffset, Exten
   Spot spot;
   if (position >= 0 && position < static_cast<int>(std::size(kPositions))) {
     const PositionRule rule = kPositions[position];
-    spot.x = Coordinate(rule.x, area.width, stamp.width, xOffset);
-    spot.y = Coordinate(rule.y, area.height, stamp.height, yOffset);
+    spot.x = coordinate(rule.x, area.width, stamp.width, xOffset);
+    spot.y = coordinate(rule.y, area.height, stamp.height, yOffset);
   }
   return {spot.x + area.x, spot.y + area.y};
 }
@@ -128,13 +128,14 @@ Bitmap ApplyWatermark(Bitmap img, const Settings& s, const Job& job,
   const WatermarkSettings& w = s.Watermark;
   if (w.doWatermark == 0 || !img) return img;
   img = To24Bits(std::move(img));
+  if (!img) return img;
 
   Bitmap stamp;
   if (w.doWatermark == 1) stamp = RenderText(s, job, font);
   if (w.doWatermark == 2) stamp = RenderImage(s);
   if (!stamp) return img;
 
-  const Placement placement = PlacementOf(w);
+  const Placement placement = placementOf(w);
   if (placement.rotation >= 1 && placement.rotation <= 359) {
     Bitmap rotated(FreeImage_Rotate(stamp.get(), placement.rotation, nullptr));
     if (!rotated) return img;
@@ -143,10 +144,10 @@ Bitmap ApplyWatermark(Bitmap img, const Settings& s, const Job& job,
 
   const std::optional<Clip> clip =
       PlaceStamp(placement.boundary, s.Frame, placement.position, placement.xOffset,
-                 placement.yOffset, SizeOf(stamp.get()), Pixels(FreeImage_GetWidth(img.get())),
-                 Pixels(FreeImage_GetHeight(img.get())));
+                 placement.yOffset, sizeOf(stamp.get()), pixels(FreeImage_GetWidth(img.get())),
+                 pixels(FreeImage_GetHeight(img.get())));
   if (!clip) return img;
-  return Stamp(std::move(img), stamp.get(), *clip);
+  return blendStamp(std::move(img), stamp.get(), *clip);
 }
 
 }  // namespace kelvaro::engine

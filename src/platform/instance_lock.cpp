@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
 
 namespace kelvaro::platform {
 
@@ -27,32 +26,16 @@ std::optional<InstanceLock> InstanceLock::Acquire(std::string_view programTitle)
   // Close-on-exec: a program started from here (a browser, a file viewer)
   // must not keep the lock alive after this process has ended.
   const auto openLockFile = [](const std::string& path) {
-    return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+    return FileDescriptor(
+        open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600));
   };
-  int fd = openLockFile(PathFor(programTitle));
-  if (fd < 0) fd = openLockFile(FallbackPathFor(programTitle));
-  if (fd < 0) return InstanceLock(-1);
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  return InstanceLock(fd);
+  FileDescriptor file = openLockFile(PathFor(programTitle));
+  if (!file) file = openLockFile(FallbackPathFor(programTitle));
+  if (!file) return InstanceLock(FileDescriptor());
+  if (flock(file.get(), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
+  return InstanceLock(std::move(file));
 }
 
-InstanceLock::InstanceLock(InstanceLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
-  if (this != &other) {
-    release();
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-InstanceLock::~InstanceLock() { release(); }
-
-void InstanceLock::release() {
-  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-}
+void InstanceLock::release() { file_.close(); }
 
 }  // namespace kelvaro::platform

@@ -23,19 +23,19 @@ std::string withSlash(std::string folder) {
 
 }  // namespace
 
-std::string programFolder() {
+std::string ProgramFolder() {
   const std::string exe = executablePath();
   const size_t slash = exe.rfind('/');
   return slash == std::string::npos ? std::string("./") : exe.substr(0, slash + 1);
 }
 
-std::string workingFolder() {
+std::string WorkingFolder() {
   std::error_code ec;
   const std::filesystem::path here = std::filesystem::current_path(ec);
   return ec ? std::string() : withSlash(here.string());
 }
 
-std::string programFileStem() {
+std::string ProgramFileStem() {
   const std::string exe = executablePath();
   std::string name = exe.substr(exe.rfind('/') + 1);
   const size_t dot = name.rfind('.');
@@ -43,7 +43,7 @@ std::string programFileStem() {
   return name.empty() ? std::string("kelvaro") : name;
 }
 
-std::string applicationDataFolder() {
+std::string ApplicationDataFolder() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   if (xdg && xdg[0] == '/') return withSlash(xdg);
   const char* home = std::getenv("HOME");

@@ -1,7 +1,6 @@
 #include "platform/unnamed_file.h"
 
 #include <string>
-#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,29 +17,15 @@ std::optional<UnnamedFile> UnnamedFile::Create(const std::string& folder) {
   // Linking by descriptor (AT_EMPTY_PATH) needs a capability ordinary users
   // lack; the descriptor's entry under /proc links for everyone.
   if (::access("/proc/self/fd", X_OK) != 0) return std::nullopt;
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(),
-                        O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd < 0) return std::nullopt;
-  return UnnamedFile(fd);
+  FileDescriptor file(::open(folder.empty() ? "." : folder.c_str(),
+                             O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  if (!file) return std::nullopt;
+  return UnnamedFile(std::move(file));
 }
 
-UnnamedFile::UnnamedFile(UnnamedFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-UnnamedFile& UnnamedFile::operator=(UnnamedFile&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-UnnamedFile::~UnnamedFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-bool UnnamedFile::Name(const std::string& path) const {
-  if (fd_ < 0) return false;
-  return ::linkat(AT_FDCWD, descriptorPath(fd_).c_str(), AT_FDCWD, path.c_str(),
+bool UnnamedFile::giveName(const std::string& path) const {
+  if (!file_) return false;
+  return ::linkat(AT_FDCWD, descriptorPath(file_.get()).c_str(), AT_FDCWD, path.c_str(),
                   AT_SYMLINK_FOLLOW) == 0;
 }
 

@@ -4,6 +4,9 @@
 // It gets a name only once it is complete.
 #include <optional>
 #include <string>
+#include <utility>
+
+#include "platform/file_descriptor.h"
 
 namespace kelvaro::platform {
 
@@ -14,22 +17,17 @@ class UnnamedFile {
   // (no /proc), and when the folder cannot take a new file.
   static std::optional<UnnamedFile> Create(const std::string& folder);
 
-  UnnamedFile(UnnamedFile&& other) noexcept;
-  UnnamedFile& operator=(UnnamedFile&& other) noexcept;
-  UnnamedFile(const UnnamedFile&) = delete;
-  UnnamedFile& operator=(const UnnamedFile&) = delete;
-  // Closes the file; one never named is gone with it.
-  ~UnnamedFile();
-
-  int fd() const { return fd_; }
+  // Closing the file (when the object goes) discards it unless it was
+  // named.
+  int fd() const { return file_.get(); }
 
   // Gives the file the name path, in the folder it was made in; false when
   // something already stands under that name or the link fails.
-  bool Name(const std::string& path) const;
+  bool giveName(const std::string& path) const;
 
  private:
-  explicit UnnamedFile(int fd) : fd_(fd) {}
-  int fd_ = -1;
+  explicit UnnamedFile(FileDescriptor file) : file_(std::move(file)) {}
+  FileDescriptor file_;
 };
 
 }  // namespace kelvaro::platform
