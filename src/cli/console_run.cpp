@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <memory>
-#include <new>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
