@@ -24,8 +24,8 @@ Bitmap LoadJpeg(const InputBytes& input, int flags) {
   const std::span<const uint8_t> bytes = input.bytes();
   if (bytes.empty() || bytes.size() > kMaxJpegFileBytes) return nullptr;
   // A memory stream opened on a buffer is only ever read from.
-  const Memory memory(FreeImage_OpenMemory(const_cast<BYTE*>(bytes.data()),
-                                           static_cast<DWORD>(bytes.size())));
+  const Memory memory(FreeImage_OpenMemory(
+      const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size())));
   if (!memory) return nullptr;
   return Bitmap(FreeImage_LoadFromMemory(FIF_JPEG, memory.get(), flags));
 }

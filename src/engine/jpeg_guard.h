@@ -64,4 +64,10 @@ inline constexpr uint64_t kMaxJpegBlocksPerDataByte = 16;
 
 JpegInspection InspectJpeg(std::span<const uint8_t> bytes);
 
+// Markers that stand alone, without a length and a payload: TEM and the
+// restart markers.
+constexpr bool IsStandaloneMarker(uint8_t marker) {
+  return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
+}
+
 }  // namespace kelvaro::engine

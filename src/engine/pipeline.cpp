@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <optional>
+#include <span>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +17,8 @@
 #include "engine/input_bytes.h"
 #include "engine/jpeg_guard.h"
 #include "engine/naming.h"
+#include "engine/photo_metadata.h"
+#include "engine/psd_resources.h"
 #include "engine/psd_writer.h"
 #include "engine/transforms.h"
 #include "engine/watermark.h"
@@ -34,7 +39,9 @@ struct Size {
 
 Size sizeOf(FIBITMAP* image) { return {FreeImage_GetWidth(image), FreeImage_GetHeight(image)}; }
 
-bool fitsPsd(Size size) { return FitsPsd(size.width, size.height); }
+bool fitsPsd(Size size, size_t resourceBytes) {
+  return FitsPsd(size.width, size.height, resourceBytes);
+}
 
 // For a 24-bit colour picture, FreeImage_ConvertTo32Bits does no more than
 // widen every line with FreeImage_ConvertLine24To32. Doing that line by line
@@ -80,7 +87,7 @@ namespace {
 // The chain of image steps; the size they pass on is read back from the
 // working image after the steps that can change it.
 Bitmap runSteps(Bitmap image, const Settings& settings, Job& job,
-                const platform::WatermarkFont* font) {
+                const platform::WatermarkFont* font, size_t resourceBytes) {
   image = Rotate(std::move(image), settings);
   if (!image) return nullptr;
   Size size = sizeOf(image.get());
@@ -91,7 +98,7 @@ Bitmap runSteps(Bitmap image, const Settings& settings, Job& job,
   // No later step changes the size, so a picture too large for a PSD (too
   // wide, too high or too many bytes) is given up here rather than carried
   // through the whole chain.
-  if (!fitsPsd(size)) return nullptr;
+  if (!fitsPsd(size, resourceBytes)) return nullptr;
   image = Flip(std::move(image), settings);
   if (image) image = CorrectColors(std::move(image), settings);
   if (image) image = Greyscale(std::move(image), settings);
@@ -157,17 +164,20 @@ bool publish(const Job& job) {
 // writes leaves nothing behind. Where the file system has no unnamed files,
 // it is written under the temporary name, which an interrupting signal
 // removes.
-bool writeOutput(const Settings& settings, Job& job, Size size, const PixelFill& fill) {
+bool writeOutput(const Settings& settings, Job& job, Size size, const PixelFill& fill,
+                 std::span<const uint8_t> resources) {
   std::optional<platform::UnnamedFile> unnamed =
       platform::UnnamedFile::Create(OutputFolder(settings, job));
-  if (unnamed && !WritePsd(unnamed->fd(), size.width, size.height, fill)) return false;
+  if (unnamed && !WritePsd(unnamed->fd(), size.width, size.height, fill, resources)) {
+    return false;
+  }
   job.tempFile = MakeTempPath(settings, job);
   if (job.tempFile.empty()) return false;
   const platform::RemovedOnSignal cleanup(job.tempFile);
   if (unnamed) {
     if (!unnamed->giveName(job.tempFile)) return false;
     unnamed.reset();
-  } else if (!WritePsd(job.tempFile, size.width, size.height, fill)) {
+  } else if (!WritePsd(job.tempFile, size.width, size.height, fill, resources)) {
     return false;
   }
   return publish(job);
@@ -176,26 +186,38 @@ bool writeOutput(const Settings& settings, Job& job, Size size, const PixelFill&
 }  // namespace
 
 bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFont* font) {
+  job.carriedMetadata.clear();
   Bitmap image;
+  // The photo's colour profile and resolution, made into the PSD's image
+  // resources right away, so the profile is not held twice through the chain.
+  std::vector<uint8_t> resources;
+  std::vector<std::string> carried;
   {
     // The file is read once; its bytes go as soon as the picture is decoded.
     const std::optional<InputBytes> input = InputBytes::Read(job.inputFile);
     if (input) image = DecodeInput(*input);
+    if (image) {
+      const PhotoMetadata metadata = ReadPhotoMetadata(input->bytes());
+      resources = MakePsdImageResources(metadata);
+      carried = DescribeCarriedMetadata(metadata);
+    }
   }
   job.sourceBpp = image ? static_cast<int32_t>(FreeImage_GetBPP(image.get())) : 0;
   if (!image) return false;
   const Size loaded = sizeOf(image.get());
   if (loaded.width == 0 || loaded.height == 0) return false;
-  image = runSteps(std::move(image), settings, job, font);
+  image = runSteps(std::move(image), settings, job, font, resources.size());
   if (!image) return false;
   const Size size = sizeOf(image.get());
-  if (!readyForPsd(image, job) || !fitsPsd(size)) return false;
+  if (!readyForPsd(image, job) || !fitsPsd(size, resources.size())) return false;
 
   // The names come after the steps, so %width%, %height% and %bpp% see this
   // file's values.
   job.outputFile = MakeOutputPath(settings, job);
   if (!mayReplace(job.outputFile, job.inputFile)) return false;
-  return writeOutput(settings, job, size, moveInto(image, size));
+  if (!writeOutput(settings, job, size, moveInto(image, size), resources)) return false;
+  job.carriedMetadata = std::move(carried);
+  return true;
 }
 
 }  // namespace kelvaro::engine

@@ -29,8 +29,10 @@ inline constexpr uint64_t kMaxInputPixels = uint64_t{1} << 28;
 Bitmap DecodeInput(const InputBytes& input);
 
 // Converts job.inputFile. Writes job.sourceBpp, job.imageWidth,
-// job.imageHeight, job.frameNumber, job.outputFile, job.tempFile and, with
-// job.autoBpp, job.outputBpp. True when the PSD stands under job.outputFile.
+// job.imageHeight, job.frameNumber, job.outputFile, job.tempFile,
+// job.carriedMetadata and, with job.autoBpp, job.outputBpp. True when the PSD
+// stands under job.outputFile. The photo's RGB colour profile and its
+// resolution go into the PSD's image resources.
 //
 // An earlier file at job.outputFile is replaced only by a completely written
 // new one: a file that fails anywhere (decoding, a step, the size limits,

@@ -85,6 +85,7 @@ int ConversionWorker(WorkerRun& run) {
 
     const int64_t started = now();
     if (convertOne(convert, run)) {
+      for (const std::string& line : run.job.carriedMetadata) print(line, "");
       print("[OK] Saving As: ", run.job.outputFile);
       ++converted;
       previousMs = std::max(now() - started, kMinFileMs);
