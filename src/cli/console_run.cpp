@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -274,18 +273,14 @@ class ConversionRun {
   }
 
   int32_t convert() {
-    Progress& progress = records_.progress;
-    progress.fileIndex = 0;
-    progress.currentFile.clear();
-    progress.convertedCount = 0;
-    progress.running = 1;
-    std::mutex progressLock;
-    engine::WorkerRun work(s_, job_, records_.inputFiles, progress, progressLock);
+    engine::SharedProgress progress;
+    engine::WorkerRun work(s_, job_, records_.inputFiles, progress);
     work.font = font_.get();
     work.printLine = [this](std::string_view line) { say(line); };
     std::thread worker([&work] { engine::ConversionWorker(work); });
     worker.join();
-    return progress.convertedCount;
+    records_.progress = progress.snapshot();
+    return records_.progress.convertedCount;
   }
 
   const bool quiet_;

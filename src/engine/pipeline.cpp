@@ -69,30 +69,32 @@ Bitmap decode(const std::string& path) {
 // The chain of image steps; the size they pass on is read back from the
 // working image after the steps that can change it.
 Bitmap runSteps(Bitmap image, const Settings& settings, Job& job,
-                const platform::WatermarkFont* font) {
+                const platform::WatermarkFont* font, const StepBoundary& between) {
   image = Rotate(std::move(image), settings);
   if (!image) return nullptr;
+  between();
   Size size = sizeOf(image.get());
   image = Resize(std::move(image), static_cast<int>(size.width), static_cast<int>(size.height),
                  settings);
   if (!image) return nullptr;
+  between();
   size = sizeOf(image.get());
   // No later step changes the size, so a picture too large for a PSD (too
   // wide, too high or too many bytes) is given up here rather than carried
   // through the whole chain.
   if (!fitsPsd(size)) return nullptr;
-  image = Flip(std::move(image), settings);
-  if (image) image = CorrectColors(std::move(image), settings);
-  if (image) image = Greyscale(std::move(image), settings);
-  if (image) image = Threshold(std::move(image), settings);
-  if (image) image = Dither(std::move(image), settings);
-  if (image) image = ApplyFrame(std::move(image), settings);
-  if (!image) return nullptr;
+  for (Bitmap (*step)(Bitmap, const Settings&) :
+       {&Flip, &CorrectColors, &Greyscale, &Threshold, &Dither, &ApplyFrame}) {
+    image = step(std::move(image), settings);
+    if (!image) return nullptr;
+    between();
+  }
   job.imageWidth = static_cast<int32_t>(size.width);
   job.imageHeight = static_cast<int32_t>(size.height);
   job.frameNumber = 1;
   image = ApplyWatermark(std::move(image), settings, job, font);
   if (!image) return nullptr;
+  between();
   return toOutputDepth(std::move(image), job);
 }
 
@@ -118,13 +120,16 @@ PixelFill moveInto(Bitmap& image, Size size) {
 
 }  // namespace
 
-bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFont* font) {
+bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFont* font,
+                 const StepBoundary& betweenSteps) {
+  const StepBoundary between = betweenSteps ? betweenSteps : StepBoundary([] {});
   Bitmap image = decode(job.inputFile);
   job.sourceBpp = image ? static_cast<int32_t>(FreeImage_GetBPP(image.get())) : 0;
   if (!image) return false;
   const Size loaded = sizeOf(image.get());
   if (loaded.width == 0 || loaded.height == 0) return false;
-  image = runSteps(std::move(image), settings, job, font);
+  between();
+  image = runSteps(std::move(image), settings, job, font, between);
   if (!image) return false;
   const Size size = sizeOf(image.get());
   if (!readyForPsd(image, job) || !fitsPsd(size)) return false;
@@ -134,6 +139,7 @@ bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFo
   job.outputFile = MakeOutputPath(settings, job);
   job.tempFile = MakeTempPath(settings, job);
   if (job.tempFile.empty()) return false;
+  between();
   if (!WritePsd(job.tempFile, size.width, size.height, moveInto(image, size))) return false;
 
   // rename replaces an earlier output in one step, read-only or not, and

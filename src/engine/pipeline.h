@@ -3,6 +3,7 @@
 // the settings switch on, then the PSD under a temporary name that replaces
 // the output only once it is completely written.
 #include <cstdint>
+#include <functional>
 
 #include "platform/watermark_font.h"
 #include "settings/settings.h"
@@ -28,6 +29,12 @@ inline constexpr uint64_t kMaxInputPixels = uint64_t{1} << 28;
 // new one: a file that fails anywhere (decoding, a step, the size limits,
 // the write, the final rename) leaves it as it was and leaves no temporary
 // file behind. font is the loaded watermark font of a text watermark run.
-bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFont* font);
+//
+// betweenSteps, when given, is called after decoding, after each image step
+// and before the write, at points where no lock is held: the worker's pause
+// gate waits there.
+using StepBoundary = std::function<void()>;
+bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFont* font,
+                 const StepBoundary& betweenSteps = {});
 
 }  // namespace kelvaro::engine

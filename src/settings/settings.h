@@ -241,7 +241,8 @@ struct Job {
   int32_t frameNumber = 1;
 };
 
-// Shared between the worker and its observer; every access holds ProgressLock.
+// What the worker publishes about a run. During the run it is reached only
+// through the engine's SharedProgress, which holds it behind its lock.
 struct Progress {
   int32_t fileIndex = 0;
   std::string currentFile;
