@@ -12,6 +12,7 @@
 #include "engine/input_files.h"
 #include "engine/worker.h"
 #include "platform/watermark_font.h"
+#include "settings/font_flags.h"
 #include "settings/keywords.h"
 #include "text/ascii.h"
 #include "text/placeholders.h"
@@ -239,10 +240,7 @@ class ConversionRun {
             {"Watermark offset (x/y): ", number(w.textXOffset) + "/" + number(w.textYOffset)},
             {"Watermark rotation: ", number(w.textRotation)},
             {"Watermark size/mode: ", keyword(KeywordTable::SizeMode, w.textSize)}});
-      const FontStyle style = FontStyleFlags(w.fontStyle);
-      const FontEffect effect = FontEffectFlags(w.fontEffect);
-      font_ = platform::LoadWatermarkFont(w.font, w.fontSize, style.bold, style.italic,
-                                          effect.underline, effect.strikeOut);
+      font_ = LoadWatermarkFont(w);
       if (!font_) return fail("Invalid watermark font");
     } else if (w.doWatermark == 2) {
       echo({{"Watermark image: ", w.image},
@@ -304,23 +302,6 @@ bool IsValidConversion(std::string_view text) {
     if (format == text) return true;
   }
   return false;
-}
-
-FontStyle FontStyleFlags(int code) {
-  switch (code) {
-    case 1: return {true, false};
-    case 2: return {false, true};
-    case 3: return {true, true};
-    default: return {};
-  }
-}
-
-FontEffect FontEffectFlags(int code) {
-  switch (code) {
-    case 1: return {true, false};
-    case 2: return {false, true};
-    default: return {};
-  }
 }
 
 std::string PathExtension(std::string_view path) {
