@@ -87,6 +87,9 @@ void ProgressDialog::display(const ProgressView& view) {
   bar_->setRange(0, view.barMaximum);
   bar_->setValue(view.barValue);
   ok_->setEnabled(view.okEnabled);
+  // Once the run has ended, Enter presses OK.
+  ok_->setDefault(view.okEnabled);
+  if (view.okEnabled) ok_->setFocus();
 }
 
 void ProgressDialog::startWorker() {
