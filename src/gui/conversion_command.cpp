@@ -10,8 +10,7 @@
 
 namespace kelvaro::gui {
 
-void startConversion(MainWindow& window, ConversionDialogs& dialogs,
-                     const engine::FileConverter& convert) {
+void startConversion(MainWindow& window, const engine::FileConverter& convert) {
   FrontEnd& frontEnd = window.frontEnd();
   ConvertForm form;
   form.inputText = window.inputField()->text().toStdString();
@@ -27,16 +26,13 @@ void startConversion(MainWindow& window, ConversionDialogs& dialogs,
   if (prepared.recentFoldersChanged) window.fillOutputFolderList();
   window.setStatusText(prepared.status);
   if (prepared.warning) {
-    dialogs.warn(&window, frontEnd.strings.LocalizedString("Msg", "Warning"),
+    window.dialogs().warn(&window, frontEnd.strings.LocalizedString("Msg", "Warning"),
                  prepared.warning->text);
     return;
   }
-  runProgressDialog(window, dialogs, prepared.font.get(), convert);
+  runProgressDialog(window, prepared.font.get(), convert);
 }
 
-void startConversion(MainWindow& window) {
-  SystemConversionDialogs dialogs;
-  startConversion(window, dialogs, {});
-}
+void startConversion(MainWindow& window) { startConversion(window, {}); }
 
 }  // namespace kelvaro::gui

@@ -8,7 +8,6 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 
-#include "gui/conversion_dialogs.h"
 #include "gui/main_window.h"
 #include "gui/progress_text.h"
 
@@ -26,13 +25,12 @@ int measureWidth(const QFont& font, std::string_view text) {
 
 }  // namespace
 
-ProgressDialog::ProgressDialog(MainWindow& window, ConversionDialogs& dialogs,
-                               const platform::WatermarkFont* font, engine::FileConverter convert)
+ProgressDialog::ProgressDialog(MainWindow& window, const platform::WatermarkFont* font,
+                               engine::FileConverter convert)
     : QDialog(&window,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                   Qt::WindowCloseButtonHint),
       window_(window),
-      dialogs_(dialogs),
       work_(window.frontEnd().settings, window.frontEnd().job, window.frontEnd().inputFiles,
             progress_) {
   FrontEnd& frontEnd = window.frontEnd();
@@ -141,7 +139,7 @@ void ProgressDialog::askToBreak() {
   bool yes = false;
   {
     const engine::GateHold hold(gate_);
-    yes = dialogs_.askYesNo(this, frontEnd.strings.LocalizedString("Msg", "Warning"),
+    yes = window_.dialogs().askYesNo(this, frontEnd.strings.LocalizedString("Msg", "Warning"),
                             frontEnd.strings.LocalizedString("Msg", "Ask break conversion"));
     // Cleared before the worker goes on, so that it starts no further file.
     if (yes) progress_.stop();
@@ -161,9 +159,9 @@ void ProgressDialog::reject() {
   QDialog::reject();
 }
 
-void runProgressDialog(MainWindow& window, ConversionDialogs& dialogs,
-                       const platform::WatermarkFont* font, engine::FileConverter convert) {
-  ProgressDialog dialog(window, dialogs, font, std::move(convert));
+void runProgressDialog(MainWindow& window, const platform::WatermarkFont* font,
+                       engine::FileConverter convert) {
+  ProgressDialog dialog(window, font, std::move(convert));
   dialog.run();
   window.frontEnd().progress = dialog.finalProgress();
 }

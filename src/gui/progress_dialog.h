@@ -22,7 +22,6 @@ class QTimer;
 
 namespace kelvaro::gui {
 
-class ConversionDialogs;
 class MainWindow;
 
 inline constexpr int kProgressPollMs = 15;
@@ -31,10 +30,11 @@ class ProgressDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // The dialog for the input files of the window's front end; convert
-  // replaces ConvertFile when given (tests).
-  ProgressDialog(MainWindow& window, ConversionDialogs& dialogs,
-                 const platform::WatermarkFont* font, engine::FileConverter convert = {});
+  // The dialog for the input files of the window's front end; its question
+  // goes through the window's dialogs. convert replaces ConvertFile when
+  // given (tests).
+  ProgressDialog(MainWindow& window, const platform::WatermarkFont* font,
+                 engine::FileConverter convert = {});
   ~ProgressDialog() override;
 
   // Starts the worker, shows the dialog and returns once it is closed.
@@ -61,7 +61,6 @@ class ProgressDialog : public QDialog {
   void display(const ProgressView& view);
 
   MainWindow& window_;
-  ConversionDialogs& dialogs_;
   engine::SharedProgress progress_;
   engine::PauseGate gate_;
   engine::WorkerRun work_;
@@ -81,7 +80,7 @@ class ProgressDialog : public QDialog {
 
 // Shows the dialog for the front end's input files, runs the worker and
 // returns when the user has closed the dialog.
-void runProgressDialog(MainWindow& window, ConversionDialogs& dialogs,
-                       const platform::WatermarkFont* font, engine::FileConverter convert = {});
+void runProgressDialog(MainWindow& window, const platform::WatermarkFont* font,
+                       engine::FileConverter convert = {});
 
 }  // namespace kelvaro::gui

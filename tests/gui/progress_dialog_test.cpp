@@ -30,7 +30,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class NoWindowDialogs : public WindowDialogs {
+// Message boxes answered by the test. The break question keeps the event
+// loop running for a while, as a real box does, and notes what the worker
+// did meanwhile.
+class AnsweringBoxes : public WindowDialogs {
  public:
   std::optional<std::string> openInputFile(QWidget*, const std::string&,
                                            const std::vector<FilterEntry>&,
@@ -41,13 +44,7 @@ class NoWindowDialogs : public WindowDialogs {
                                           const std::string&) override {
     return std::nullopt;
   }
-};
 
-// Message boxes answered by the test. The break question keeps the event
-// loop running for a while, as a real box does, and notes what the worker
-// did meanwhile.
-class AnsweringBoxes : public ConversionDialogs {
- public:
   struct Box {
     std::string title, text;
   };
@@ -145,7 +142,7 @@ class ProgressDialogTest : public ::testing::Test {
     program.folder = dir.path();
     PrepareFrontEnd(frontEnd, program);
     ApplyDefaults(frontEnd.settings, false);
-    window = std::make_unique<MainWindow>(frontEnd, windowDialogs);
+    window = std::make_unique<MainWindow>(frontEnd, boxes);
     window->finishStartup(false);
     photo = dir.write("photos/holiday.jpg", "\xFF\xD8\xFF\xE0 taken as a photo here");
   }
@@ -160,7 +157,6 @@ class ProgressDialogTest : public ::testing::Test {
 
   support::TempDir dir{"progress"};
   FrontEnd frontEnd;
-  NoWindowDialogs windowDialogs;
   AnsweringBoxes boxes;
   TestConverter converter;
   std::unique_ptr<MainWindow> window;
@@ -169,7 +165,7 @@ class ProgressDialogTest : public ::testing::Test {
 
 TEST_F(ProgressDialogTest, AFailedCheckWarnsAndOpensNoDialog) {
   window->inputField()->setText("   ");
-  startConversion(*window, boxes, converter.function());
+  startConversion(*window, converter.function());
   ASSERT_EQ(boxes.warnings.size(), 1u);
   EXPECT_EQ(boxes.warnings[0].title, "Warning");
   EXPECT_EQ(boxes.warnings[0].text,
@@ -181,7 +177,7 @@ TEST_F(ProgressDialogTest, AFailedCheckWarnsAndOpensNoDialog) {
   window->addInputFile(photo);
   frontEnd.settings.Watermark.doWatermark = 2;
   frontEnd.settings.Watermark.image = "";
-  startConversion(*window, boxes, converter.function());
+  startConversion(*window, converter.function());
   ASSERT_EQ(boxes.warnings.size(), 1u);
   EXPECT_EQ(boxes.warnings[0].text, "Selected watermark image is invalid/empty!");
   EXPECT_EQ(window->statusText().toStdString(), "Preparing...");
@@ -214,7 +210,7 @@ TEST_F(ProgressDialogTest, ASingleFileRunReportsItsEndAndOkClosesTheDialog) {
       QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
       closedByOk = !dialog.isVisible();
     });
-    startConversion(*window, boxes, converter.function());
+    startConversion(*window, converter.function());
     // The worker ends long before the first poll: the title still names the file.
     EXPECT_EQ(title, "Conversion complete (1/1)");
     EXPECT_EQ(fileLine, c.fileLine);
@@ -262,7 +258,7 @@ TEST_F(ProgressDialogTest, TitleTimeAndBarFollowTheFilesAndOkWaitsForTheEnd) {
     endBar = dialog.bar()->value();
     dialog.close();
   });
-  runProgressDialog(*window, boxes, nullptr, converter.function());
+  runProgressDialog(*window, nullptr, converter.function());
   EXPECT_EQ(bars, (std::vector<int>{1, 2, 3, 4, 5, 6}));
   EXPECT_FALSE(okWhileRunning);
   EXPECT_TRUE(openAfterOk) << "OK closed the dialog while the worker ran";
@@ -296,7 +292,7 @@ TEST_F(ProgressDialogTest, TheBreakQuestionHoldsTheWorkerAndYesStopsAfterTheFile
     slow.steps = 10;
     slow.stepMs = 10;
     inputs(3);
-    boxes = AnsweringBoxes{};
+    boxes.questions.clear();
     boxes.answer = c.yes;
     size_t stepsWhenAsked = 0, stepsWhenAnswered = 0;
     boxes.whileAsked = [&] {
@@ -314,7 +310,7 @@ TEST_F(ProgressDialogTest, TheBreakQuestionHoldsTheWorkerAndYesStopsAfterTheFile
       fileLine = textOf(dialog.fileLine());
       dialog.close();
     });
-    runProgressDialog(*window, boxes, nullptr, slow.function());
+    runProgressDialog(*window, nullptr, slow.function());
     ASSERT_EQ(boxes.questions.size(), 1u);
     EXPECT_EQ(boxes.questions[0].title, "Warning");
     EXPECT_EQ(boxes.questions[0].text, "Do you want to break the conversion?");
