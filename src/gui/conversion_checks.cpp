@@ -58,10 +58,10 @@ std::optional<int32_t> OutputDepthSetting(const OutputSettings& output, std::str
 
 PreparedConversion PrepareConversion(const ConvertForm& form, Settings& settings, Job& job,
                                      InputFileList& inputFiles, text::StringTable& strings) {
-  job.inputFile = std::string(text::trimBlanks(form.inputText));
+  job.inputFile = std::string(text::TrimBlanks(form.inputText));
   inputFiles.clear();
   engine::addInputFile(job.inputFile, job, inputFiles);
-  job.outputFolder = std::string(text::trimBlanks(form.outputFolderText));
+  job.outputFolder = std::string(text::TrimBlanks(form.outputFolderText));
   const auto& formats = engine::OutputFormatList();
   if (form.formatIndex >= 0 && static_cast<size_t>(form.formatIndex) < formats.size()) {
     job.outputFormat = formats[static_cast<size_t>(form.formatIndex)];

@@ -104,13 +104,17 @@ MainWindow::MainWindow(FrontEnd& frontEnd, WindowDialogs& dialogs)
   resize(ClientWidthFor(s.Window.width), height());
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The field loses its focus while the children go and reports its
+  // editing finished; by then this window is half gone.
+  disconnect(inputField_, nullptr, this, nullptr);
+}
 
 QString MainWindow::text(const char* group, std::string_view key) {
   return QString::fromStdString(frontEnd_.strings.LocalizedString(group, key));
 }
 
-void MainWindow::finishStartup(bool withUpdateCheck) {
+void MainWindow::finishMainWindowStartup(bool withUpdateCheck) {
   engine::BuildRegistries();
   if (frontEnd_.settings.Window.isMaximized != 0) setWindowState(windowState() | Qt::WindowMaximized);
   if (frontEnd_.settings.File.recentOutFolders.empty()) {
@@ -277,7 +281,7 @@ void MainWindow::fillOutputFormatList() {
   for (size_t i = 0; i < formats.size(); ++i) {
     const auto record = registry.find(formats[i]);
     const std::string description = record == registry.end() ? "" : record->second.description;
-    const std::string caption = text::asciiUpper(formats[i]) + " (" + description + ")";
+    const std::string caption = text::AsciiUpper(formats[i]) + " (" + description + ")";
     formatList_->addItem(icon, QString::fromStdString(caption), static_cast<int>(i));
     if (formats[i] == frontEnd_.settings.Output.format) selected = static_cast<int>(i);
   }

@@ -40,7 +40,7 @@ ProgressDialog::ProgressDialog(MainWindow& window, const platform::WatermarkFont
 
   const int total = static_cast<int>(frontEnd.inputFiles.size());
   const int averageWidth =
-      averageCharWidth([this](std::string_view text) { return measureWidth(this->font(), text); });
+      AverageCharWidth([this](std::string_view text) { return measureWidth(this->font(), text); });
   report_ = std::make_unique<ProgressReport>(frontEnd.strings, total, averageWidth);
 
   setModal(true);

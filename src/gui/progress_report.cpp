@@ -26,11 +26,11 @@ bool ProgressReport::update(const Progress& seen) {
   if (seen.fileIndex <= shown_) return false;
   shown_ = seen.fileIndex;
   view_.title = strings_.LocalizedString("Dialog", "Convert Progress") + count(shown_);
-  view_.fileLine = fileLineText(seen.currentFile, averageWidth_);
+  view_.fileLine = FileLineText(seen.currentFile, averageWidth_);
   if (total_ >= kFilesForEstimate && seen.lastFileMs != 0) {
     view_.timeLine = text::FillPlaceholders(
         strings_.LocalizedString("Dialog", "Time Remaining"),
-        formatDuration(remainingMs(seen.lastFileMs, total_, shown_)));
+        formatDuration(RemainingMs(seen.lastFileMs, total_, shown_)));
   }
   view_.barValue = shown_;
   return true;

@@ -28,7 +28,7 @@ std::string formatDuration(int64_t ms) {
          twoDigits(seconds % 60);
 }
 
-int64_t remainingMs(int64_t lastFileMs, int total, int fileIndex) {
+int64_t RemainingMs(int64_t lastFileMs, int total, int fileIndex) {
   return lastFileMs * (int64_t{total} - fileIndex + 1);
 }
 
@@ -42,13 +42,13 @@ std::string shortenPath(std::string_view text, int maxChars) {
          text::EncodeUtf8(chars.substr(chars.size() - keep));
 }
 
-int averageCharWidth(const TextWidth& measure) {
+int AverageCharWidth(const TextWidth& measure) {
   const int width = measure ? measure(kSampleText) : 0;
   const int average = width / kSampleLength;
   return average > 0 ? average : kUnmeasuredCharWidth;
 }
 
-std::string fileLineText(std::string_view path, int averageWidth) {
+std::string FileLineText(std::string_view path, int averageWidth) {
   const size_t length = text::DecodeUtf8(path).size();
   if (averageWidth <= 0 || length * static_cast<size_t>(averageWidth) <= kFileLineWidth) {
     return std::string(path);

@@ -15,7 +15,7 @@ std::string formatDuration(int64_t ms);
 
 // Milliseconds left when file fileIndex of total starts and the file before
 // it took lastFileMs: that file's time for this one and each one after it.
-int64_t remainingMs(int64_t lastFileMs, int total, int fileIndex);
+int64_t RemainingMs(int64_t lastFileMs, int total, int fileIndex);
 
 // A text longer than maxChars characters becomes its first and last
 // (maxChars - 3) / 2 characters around "..."; any other text is returned as
@@ -31,10 +31,10 @@ using TextWidth = std::function<int(std::string_view text)>;
 
 // The width of the sample text "abc123:\-" divided by its 9 characters; 7
 // when it cannot be measured.
-int averageCharWidth(const TextWidth& measure);
+int AverageCharWidth(const TextWidth& measure);
 
 // The file line for path: shortened to the characters that fit the line when
 // path at averageWidth pixels a character is wider than the line.
-std::string fileLineText(std::string_view path, int averageWidth);
+std::string FileLineText(std::string_view path, int averageWidth);
 
 }  // namespace kelvaro::gui

@@ -143,7 +143,7 @@ class ProgressDialogTest : public ::testing::Test {
     PrepareFrontEnd(frontEnd, program);
     ApplyDefaults(frontEnd.settings, false);
     window = std::make_unique<MainWindow>(frontEnd, boxes);
-    window->finishStartup(false);
+    window->finishMainWindowStartup(false);
     photo = dir.write("photos/holiday.jpg", "\xFF\xD8\xFF\xE0 taken as a photo here");
   }
 

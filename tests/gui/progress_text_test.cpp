@@ -22,9 +22,9 @@ TEST(FormatDuration, WholeSecondsAsHoursMinutesSecondsWithDaysInFront) {
 
 TEST(RemainingTime, TheLastFilesTimeForThisFileAndEachOneAfterIt) {
   // Twelve files of two seconds each, the third starting.
-  EXPECT_EQ(formatDuration(remainingMs(2000, 12, 3)), "00:00:20");
-  EXPECT_EQ(remainingMs(1000, 5, 5), 1000);
-  EXPECT_EQ(remainingMs(1'500'000'000, 1'000'000, 1), 1'500'000'000LL * 1'000'000);
+  EXPECT_EQ(formatDuration(RemainingMs(2000, 12, 3)), "00:00:20");
+  EXPECT_EQ(RemainingMs(1000, 5, 5), 1000);
+  EXPECT_EQ(RemainingMs(1'500'000'000, 1'000'000, 1), 1'500'000'000LL * 1'000'000);
 }
 
 TEST(ShortenPath, KeepsBothEndsAroundThreeDots) {
@@ -56,23 +56,23 @@ TEST(ShortenPath, CutsBetweenCharactersNeverInsideOne) {
 TEST(FileLine, ShortenedOnlyWhenWiderThanTheLine) {
   const std::string forty(40, 'x');
   // 40 characters at 7 pixels are exactly 280: they fit.
-  EXPECT_EQ(fileLineText(forty, 7), forty);
+  EXPECT_EQ(FileLineText(forty, 7), forty);
   // At 8 pixels 35 characters fit: 16 + "..." + 16.
-  EXPECT_EQ(fileLineText(forty, 8), std::string(16, 'x') + "..." + std::string(16, 'x'));
+  EXPECT_EQ(FileLineText(forty, 8), std::string(16, 'x') + "..." + std::string(16, 'x'));
 }
 
 TEST(AverageCharWidth, TheSampleTextsWidthOverNineAndSevenWhenUnmeasured) {
   std::string measured;
-  EXPECT_EQ(averageCharWidth([&](std::string_view text) {
+  EXPECT_EQ(AverageCharWidth([&](std::string_view text) {
               measured = text;
               return 62;
             }),
             6);
   EXPECT_EQ(measured, "abc123:\\-");
-  EXPECT_EQ(averageCharWidth([](std::string_view) { return 0; }), 7);
-  EXPECT_EQ(averageCharWidth(nullptr), 7);
+  EXPECT_EQ(AverageCharWidth([](std::string_view) { return 0; }), 7);
+  EXPECT_EQ(AverageCharWidth(nullptr), 7);
   // Narrower than a pixel a character would leave no character budget at all.
-  EXPECT_EQ(averageCharWidth([](std::string_view) { return 8; }), 7);
+  EXPECT_EQ(AverageCharWidth([](std::string_view) { return 8; }), 7);
 }
 
 }  // namespace
