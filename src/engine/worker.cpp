@@ -1,6 +1,7 @@
 #include "engine/worker.h"
 
 #include <algorithm>
+#include <exception>
 #include <string>
 
 #include <fcntl.h>
@@ -19,6 +20,16 @@ namespace {
 void setModificationTime(const std::string& path, std::time_t seconds) {
   const timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
   utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+// Memory that runs out inside a file's chain (or any other exception a step
+// raises) fails that file; the run goes on with the next.
+bool convertOne(const FileConverter& convert, WorkerRun& run, const StepBoundary& pause) {
+  try {
+    return convert(run.settings, run.job, run.font, pause);
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -66,7 +77,7 @@ int ConversionWorker(WorkerRun& run) {
     if (debug) print("File Format: ", DetectFileSignature(run.job.inputFile));
 
     const int64_t started = now();
-    if (convert(run.settings, run.job, run.font, pause)) {
+    if (convertOne(convert, run, pause)) {
       for (const std::string& line : run.job.carriedMetadata) print(line, "");
       print("[OK] Saving As: ", run.job.outputFile);
       ++converted;
