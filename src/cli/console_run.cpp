@@ -13,6 +13,7 @@
 #include "engine/input_files.h"
 #include "engine/worker.h"
 #include "platform/watermark_font.h"
+#include "settings/font_flags.h"
 #include "settings/keywords.h"
 #include "text/ascii.h"
 #include "text/placeholders.h"
@@ -309,23 +310,6 @@ bool IsValidConversion(std::string_view text) {
     if (format == text) return true;
   }
   return false;
-}
-
-FontStyle FontStyleFlags(int code) {
-  switch (code) {
-    case 1: return {true, false};
-    case 2: return {false, true};
-    case 3: return {true, true};
-    default: return {};
-  }
-}
-
-FontEffect FontEffectFlags(int code) {
-  switch (code) {
-    case 1: return {true, false};
-    case 2: return {false, true};
-    default: return {};
-  }
 }
 
 std::string PathExtension(std::string_view path) {
