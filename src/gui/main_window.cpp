@@ -5,6 +5,7 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
+#include <QtGui/QCloseEvent>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
 #include <QtGui/QKeySequence>
@@ -32,7 +33,7 @@ namespace kelvaro::gui {
 
 namespace {
 
-constexpr char kNoticeText[] = "Vistrane JPG to PSD is made by Vistrane, www.vistrane.example";
+constexpr char kNoticeText[] = "Made by Vistrane \xC2\xB7 www.vistrane.example";
 
 void place(QWidget* widget, const Rect& r) { widget->setGeometry(r.x, r.y, r.width, r.height); }
 
@@ -66,6 +67,7 @@ MainWindow::MainWindow(FrontEnd& frontEnd, WindowDialogs& dialogs)
   convertButton_ = new QPushButton(container_);
   convertButton_->setIconSize(QSize(64, 64));
   convertButton_->setToolTip(text("Menu", "Convert"));
+  convertButton_->setIcon(IconFor(frontEnd_.images, frontEnd_.icons.buttons, "Convert"));
   buildFieldButtons();
   notice_ = new QLabel(QString::fromUtf8(kNoticeText), central);
   notice_->setEnabled(false);
@@ -214,7 +216,7 @@ BarHeights MainWindow::barHeights() const {
 void MainWindow::applyClientHeight() { setFixedHeight(FixedClientHeight(barHeights())); }
 
 void MainWindow::layoutMainWindow() {
-  if (!container_) return;
+  if (!notice_) return;  // still being built
   const MainLayout l = LayoutMainWindow(width(), height(), barHeights());
   place(container_, l.container);
   place(inputLabel_, l.inputLabel);
@@ -241,8 +243,13 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   layoutMainWindow();
 }
 
+void MainWindow::closeEvent(QCloseEvent* event) {
+  QMainWindow::closeEvent(event);
+  if (event->isAccepted()) Q_EMIT closed();
+}
+
 void MainWindow::runCommand(CommandId command) {
-  emit commandIssued(static_cast<int>(command));
+  Q_EMIT commandIssued(static_cast<int>(command));
   switch (command) {
     case CommandId::New: newJob(); break;
     case CommandId::Exit: close(); break;

@@ -74,12 +74,15 @@ class MainWindow : public QMainWindow {
   std::vector<QToolButton*> fieldButtons() const { return fieldButtons_; }
   QString statusText() const;
 
- signals:
+ Q_SIGNALS:
   // Every command, whatever started it, before it runs.
   void commandIssued(int command);  // a CommandId
+  // The window was closed (close box or Exit): the front end's loop ends.
+  void closed();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
