@@ -4,6 +4,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QFont>
+#include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QCheckBox>
@@ -38,11 +39,15 @@ constexpr int kSubAreaHeight = 215;
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-// A colour value R + G*256 + B*65536 as a filled picture.
+// A colour value R + G*256 + B*65536 as a filled picture with a grey
+// edge, so that white shows on white.
 QPixmap swatch(int64_t color, int width, int height) {
   QPixmap picture(width, height);
   picture.fill(QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
                       static_cast<int>((color >> 16) & 0xFF)));
+  QPainter edge(&picture);
+  edge.setPen(Qt::gray);
+  edge.drawRect(0, 0, width - 1, height - 1);
   return picture;
 }
 
@@ -56,7 +61,23 @@ int32_t storedDate(const QDateTime& shown) {
 
 }  // namespace
 
-void ModelSpinBox::setShownText(const QString& text) { lineEdit()->setText(text); }
+ModelSpinBox::ModelSpinBox(QWidget* parent) : QAbstractSpinBox(parent) {
+  connect(lineEdit(), &QLineEdit::textEdited, this, [this] { typing_ = true; });
+  connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
+    if (!typing_) return;
+    typing_ = false;
+    Q_EMIT typed(text());
+  });
+}
+
+void ModelSpinBox::stepBy(int steps) {
+  typing_ = false;
+  Q_EMIT stepped(steps);
+}
+
+void ModelSpinBox::setShownText(const QString& text) {
+  if (!typing_ && lineEdit()->text() != text) lineEdit()->setText(text);
+}
 
 PreferencesWindow::PreferencesWindow(prefs::PreferencesModel& model, text::StringTable& strings,
                                      const QIcon& formatIcon, prefs::Dialogs* dialogs,
@@ -104,6 +125,7 @@ PreferencesWindow::PreferencesWindow(prefs::PreferencesModel& model, text::Strin
   cancel_ = new QPushButton(dialogText("Cancel"), this);
   cancel_->setGeometry(510, 315, 80, 25);
   for (QPushButton* button : {defaults_, ok_, cancel_}) button->setAutoDefault(false);
+  ok_->setDefault(true);  // Enter presses OK
 
   buildAreas();
   rows_.resize(model_.rows().size());
@@ -168,7 +190,7 @@ void PreferencesWindow::buildRow(int index) {
       fillList(w.list, row);
       break;
     case Editor::Check:
-      w.check = new QCheckBox(parent);
+      w.check = new RowCheckBox(parent);
       w.check->setGeometry(kEditorX, y, 240, 20);
       break;
     case Editor::Number:
@@ -264,8 +286,8 @@ void PreferencesWindow::connectRow(int index) {
       model_.stepSpin(index, steps);
       refresh();
     });
-    connect(w.spin, &QAbstractSpinBox::editingFinished, this, [this, index, spin = w.spin] {
-      model_.setSpinText(index, spin->text().toStdString());
+    connect(w.spin, &ModelSpinBox::typed, this, [this, index](const QString& text) {
+      model_.setSpinText(index, text.toStdString());
       refresh();
     });
   }
@@ -311,7 +333,7 @@ void PreferencesWindow::refreshRow(int index) {
     const QSignalBlocker quiet(w.slider);
     w.slider->setValue(row.slider);
   }
-  if (w.spin && w.spin->text() != qs(row.text)) w.spin->setShownText(qs(row.text));
+  if (w.spin) w.spin->setShownText(qs(row.text));
   if (row.editor == Editor::ColorButton) {
     w.button->setIcon(QIcon(swatch(ParseColor(row.text), 34, 12)));
   }
@@ -333,13 +355,10 @@ void PreferencesWindow::showEvent(QShowEvent* event) {
 }
 
 void PreferencesWindow::takeTypedSpinTexts() {
-  // A text typed into a spin box and not yet finished counts as finished.
+  // A text still being typed into a spin box counts as finished.
   for (size_t i = 0; i < rows_.size(); ++i) {
     ModelSpinBox* spin = rows_[i].spin;
-    const std::string typed = spin ? spin->text().toStdString() : std::string();
-    if (spin && typed != model_.row(static_cast<int>(i)).text) {
-      model_.setSpinText(static_cast<int>(i), typed);
-    }
+    if (spin && spin->typing()) model_.setSpinText(static_cast<int>(i), spin->text().toStdString());
   }
 }
 

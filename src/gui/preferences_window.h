@@ -7,11 +7,11 @@
 
 #include <QtGui/QIcon>
 #include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
 
 #include "prefs/model.h"
 
-class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
 class QLabel;
@@ -28,15 +28,34 @@ class ModelSpinBox : public QAbstractSpinBox {
   Q_OBJECT
 
  public:
-  using QAbstractSpinBox::QAbstractSpinBox;
-  void stepBy(int steps) override { Q_EMIT stepped(steps); }
+  explicit ModelSpinBox(QWidget* parent = nullptr);
+  void stepBy(int steps) override;
+  // Shows the model's text, unless the user is typing a new one.
   void setShownText(const QString& text);
+  bool typing() const { return typing_; }
 
  Q_SIGNALS:
   void stepped(int steps);
+  // The typed text is complete: Enter, or the focus left the box.
+  void typed(const QString& text);
 
  protected:
   StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
+
+ private:
+  bool typing_ = false;
+};
+
+// A check box without a text of its own that a click anywhere on it
+// toggles, as wide as the row's other editors.
+class RowCheckBox : public QCheckBox {
+  Q_OBJECT
+
+ public:
+  using QCheckBox::QCheckBox;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
 // The widgets of one row; those its editor does not use stay null.

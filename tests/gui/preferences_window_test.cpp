@@ -24,18 +24,14 @@
 #include "gui/preferences_window.h"
 #include "prefs/pages.h"
 #include "settings/config.h"
+#include "support/qt_test_application.h"
 #include "support/temp_dir.h"
 #include "text/ini.h"
 
 namespace kelvaro::gui {
 namespace {
 
-void ensureApplication() {
-  static int argc = 1;
-  static char name[] = "kelvaro-test";
-  static char* argv[] = {name, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
-}
+void ensureApplication() { support::testApplication(); }
 
 struct ScriptedDialogs : prefs::Dialogs {
   std::optional<uint32_t> color;
@@ -64,6 +60,8 @@ struct Window {
                   startPage);
     window.emplace(*model, strings, QIcon(), &dialogs, std::nullopt);
     window->show();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&*window));
   }
   static Settings defaults() {
     Settings s;
@@ -87,7 +85,7 @@ struct Window {
     std::vector<std::string> labels;
     for (const prefs::Row& row : model->rows()) {
       const QLabel* label = window->widgets(model->find(row.section, row.key)).label;
-      if (label->isVisibleTo(window.operator->()) && label->isVisible()) {
+      if (label->isVisible()) {
         labels.push_back(label->text().toStdString());
       }
     }
@@ -159,7 +157,7 @@ TEST(PreferencesWindow, WidgetsDriveTheModelAndShowItsAnswer) {
   brightness.spin->setFocus();
   brightness.spin->selectAll();
   QTest::keyClicks(brightness.spin, "150");
-  QTest::keyClick(brightness.spin, Qt::Key_Return);
+  QTest::keyClick(brightness.spin, Qt::Key_Tab);  // leaving the box finishes the edit
   EXPECT_EQ(brightness.spin->text().toStdString(), "100");
   EXPECT_EQ(brightness.slider->value(), 200);
 
@@ -180,7 +178,11 @@ TEST(PreferencesWindow, WidgetsDriveTheModelAndShowItsAnswer) {
   EXPECT_TRUE(w.widgets("Transform", "Do Image Flip Vertical").check->isEnabled());
 
   w.dialogs.color = 0x0080FFu;  // FF8000
-  QTest::mouseClick(w.widgets("Transform", "Image Rotation Back Color").button, Qt::LeftButton);
+  QPushButton* swatch = w.widgets("Transform", "Image Rotation Back Color").button;
+  QTest::mouseClick(swatch, Qt::LeftButton);  // disabled while rotation is off
+  EXPECT_EQ(w.widgets("Transform", "Image Rotation Back Color").field->text().toStdString(), "000000");
+  QTest::mouseClick(w.widgets("Transform", "Do Image Rotation").check, Qt::LeftButton);
+  QTest::mouseClick(swatch, Qt::LeftButton);
   EXPECT_EQ(w.widgets("Transform", "Image Rotation Back Color").field->text().toStdString(), "FF8000");
 
   w.showPage(6);
@@ -228,7 +230,7 @@ TEST(PreferencesWindow, CancelEscapeAndDefaultsAnsweredNoStoreNothing) {
     Q_EMIT w.widgets("Interface", "UI Size").list->activated(0);
     const std::string_view way = how;
     if (way == "Cancel") QTest::mouseClick(w.window->cancelButton(), Qt::LeftButton);
-    if (way == "Escape") QTest::keyClick(w.window.operator->(), Qt::Key_Escape);
+    if (way == "Escape") QTest::keyClick(&*w.window, Qt::Key_Escape);
     if (way == "Defaults, No") QTest::mouseClick(w.window->defaultsButton(), Qt::LeftButton);
     EXPECT_FALSE(w.window->stored().has_value()) << how;
     EXPECT_TRUE(w.settings == opened) << how;
