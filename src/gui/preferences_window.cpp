@@ -115,6 +115,14 @@ PreferencesWindow::PreferencesWindow(prefs::PreferencesModel& model, text::Strin
   heading_->setPalette(white);
   heading_->setFont(QFont(QStringLiteral("MS Shell Dlg"), 10, QFont::Bold));
 
+  buildAreas();
+  rows_.resize(model_.rows().size());
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    buildRow(static_cast<int>(i));
+    connectRow(static_cast<int>(i));
+  }
+
+  // Made last, so the Tab key reaches them after the page's rows.
   const auto dialogText = [this](const char* key) {
     return qs(strings_.LocalizedString("Dialog", key));
   };
@@ -126,13 +134,6 @@ PreferencesWindow::PreferencesWindow(prefs::PreferencesModel& model, text::Strin
   cancel_->setGeometry(510, 315, 80, 25);
   for (QPushButton* button : {defaults_, ok_, cancel_}) button->setAutoDefault(false);
   ok_->setDefault(true);  // Enter presses OK
-
-  buildAreas();
-  rows_.resize(model_.rows().size());
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    buildRow(static_cast<int>(i));
-    connectRow(static_cast<int>(i));
-  }
 
   connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
     const int index = tree_->indexOfTopLevelItem(item);
