@@ -37,8 +37,7 @@ std::optional<prefs::FontChoice> SystemPreferenceDialogs::chooseFont(const std::
 std::string QtFilterEntry(const prefs::FileFilter& filter) {
   QString patterns = QString::fromStdString(filter.patterns);
   patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-  return (QString::fromStdString(filter.name) + QStringLiteral(" (") + patterns +
-          QLatin1Char(')'))
+  return (QString::fromStdString(filter.name) + QStringLiteral(" (") + patterns + QLatin1Char(')'))
       .toStdString();
 }
 

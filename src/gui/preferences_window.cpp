@@ -82,8 +82,12 @@ void ModelSpinBox::setShownText(const QString& text) {
 PreferencesWindow::PreferencesWindow(prefs::PreferencesModel& model, text::StringTable& strings,
                                      const QIcon& formatIcon, prefs::Dialogs* dialogs,
                                      std::optional<DesktopSize> desktop, QWidget* parent)
-    : QDialog(parent), model_(model), strings_(strings), formatIcon_(formatIcon),
-      dialogs_(dialogs), desktop_(desktop) {
+    : QDialog(parent),
+      model_(model),
+      strings_(strings),
+      formatIcon_(formatIcon),
+      dialogs_(dialogs),
+      desktop_(desktop) {
   if (!dialogs_) {
     ownDialogs_ = std::make_unique<SystemPreferenceDialogs>(this);
     dialogs_ = ownDialogs_.get();
@@ -198,8 +202,8 @@ void PreferencesWindow::buildRow(int index) {
       w.field = new QLineEdit(parent);
       w.field->setGeometry(kEditorX, y, 160, 20);
       // Digits, and a sign so that a negative offset can be typed as well.
-      w.field->setValidator(new QRegularExpressionValidator(
-          QRegularExpression(QStringLiteral("-?[0-9]*")), w.field));
+      w.field->setValidator(
+          new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), w.field));
       w.units = new QComboBox(parent);
       w.units->setGeometry(340, y - 1, 70, 21);
       for (const std::string& unit : row.units) w.units->addItem(qs(unit));
@@ -342,8 +346,8 @@ void PreferencesWindow::refreshRow(int index) {
     const QSignalBlocker quiet(w.date);
     w.date->setDateTime(shownDate(row.date));
   }
-  for (QWidget* widget : std::initializer_list<QWidget*>{
-           w.label, w.list, w.check, w.field, w.units, w.slider, w.spin, w.button, w.date}) {
+  for (QWidget* widget : std::initializer_list<QWidget*>{w.label, w.list, w.check, w.field, w.units,
+                                                         w.slider, w.spin, w.button, w.date}) {
     if (!widget) continue;
     widget->setVisible(row.visible);
     widget->setEnabled(row.enabled);

@@ -103,7 +103,8 @@ PreferencesModel::PreferencesModel(Settings& settings, const PreferencesSources&
   rows_ = std::move(layout.rows);
   areas_ = std::move(layout.areas);
   title_ = strings_.LocalizedString("Preferences", "Title");
-  for (std::string_view key : kPageKeys) pageNames_.push_back(strings_.LocalizedString("Preferences", key));
+  for (std::string_view key : kPageKeys)
+    pageNames_.push_back(strings_.LocalizedString("Preferences", key));
   if (startPage >= 0 && startPage < kPageCount) page_ = startPage;
   fill(sources);
   applyRules();
@@ -161,7 +162,8 @@ void PreferencesModel::fill(const PreferencesSources& sources) {
             break;
           }
           case ListSource::Fonts: {
-            if (settings_.Watermark.fonts.empty()) settings_.Watermark.fonts = settings_.Watermark.font;
+            if (settings_.Watermark.fonts.empty())
+              settings_.Watermark.fonts = settings_.Watermark.font;
             const std::string current = readText(s, *field);
             for (std::string& name : ListParts(readText(s, *row.listField))) {
               row.entries.push_back({std::move(name), 0, {}});
@@ -222,7 +224,8 @@ void PreferencesModel::fillThemes(Row& row, const ThemeNames& themes) {
     if (id == settings_.Interface.uiTheme) row.selected = static_cast<int>(row.entries.size());
     row.entries.push_back({name, 0, id});
   }
-  if (row.entries.empty()) row.entries.push_back({strings_.LocalizedString("Preferences", "None"), 0, {}});
+  if (row.entries.empty())
+    row.entries.push_back({strings_.LocalizedString("Preferences", "None"), 0, {}});
 }
 
 void PreferencesModel::fillColors(Row& row, const std::string& list, const std::string& current) {
@@ -244,7 +247,8 @@ void PreferencesModel::showSubArea(std::string_view formatKey, int page) {
   const std::vector<std::string>& formats = page == 2 ? inputFormats_ : outputFormats_;
   std::string_view chosen;
   if (formatRow.selected >= 0) {
-    const auto position = static_cast<size_t>(formatRow.entries[static_cast<size_t>(formatRow.selected)].data);
+    const auto position =
+        static_cast<size_t>(formatRow.entries[static_cast<size_t>(formatRow.selected)].data);
     if (position < formats.size()) chosen = formats[position];
   }
   for (Area& area : areas_) {
@@ -267,7 +271,8 @@ void PreferencesModel::applyRules() {
   at("Input", "RAW Tone Mapping").enabled = rawLoadAs == 4 || rawLoadAs == 5;
 
   const bool rotation = at("Transform", "Do Image Rotation").checked;
-  for (std::string_view key : {"Image Rotation Type", "Image Rotation", "Image Rotation Back Color"}) {
+  for (std::string_view key :
+       {"Image Rotation Type", "Image Rotation", "Image Rotation Back Color"}) {
     at("Transform", key).enabled = rotation;
   }
   const bool resize = at("Transform", "Do Image Resize").checked;
@@ -298,14 +303,16 @@ void PreferencesModel::selectPage(int index) {
 
 void PreferencesModel::select(int index, int entry) {
   Row& row = at(index);
-  if (row.editor != Editor::List || entry < -1 || entry >= static_cast<int>(row.entries.size())) return;
+  if (row.editor != Editor::List || entry < -1 || entry >= static_cast<int>(row.entries.size()))
+    return;
   row.selected = entry;
   applyRules();
 }
 
 void PreferencesModel::selectUnit(int index, int unit) {
   Row& row = at(index);
-  if (row.editor != Editor::Number || unit < -1 || unit >= static_cast<int>(row.units.size())) return;
+  if (row.editor != Editor::Number || unit < -1 || unit >= static_cast<int>(row.units.size()))
+    return;
   row.unit = unit;
   applyRules();
 }
@@ -371,14 +378,16 @@ void PreferencesModel::pressColorButton(Row& row, Dialogs& dialogs) {
 
 void PreferencesModel::pressColorList(Row& row, Dialogs& dialogs) {
   const uint32_t initial =
-      row.selected >= 0 ? static_cast<uint32_t>(row.entries[static_cast<size_t>(row.selected)].data) : 0;
+      row.selected >= 0 ? static_cast<uint32_t>(row.entries[static_cast<size_t>(row.selected)].data)
+                        : 0;
   const std::optional<uint32_t> chosen = dialogs.chooseColor(initial);
   if (!chosen) return;
   const uint32_t color = *chosen & 0xFFFFFFu;
   const std::string list = readText(settings_, *row.listField);
   const std::vector<std::string> parts = ListParts(list);
-  const bool listed = std::any_of(parts.begin(), parts.end(),
-                                  [color](const std::string& part) { return ParseColor(part) == color; });
+  const bool listed = std::any_of(parts.begin(), parts.end(), [color](const std::string& part) {
+    return ParseColor(part) == color;
+  });
   if (!listed) {
     const std::string colorText = FormatColor(color);
     row.entries.push_back({ColorName(strings_, colorText), color, {}});
@@ -394,7 +403,8 @@ void PreferencesModel::pressColorList(Row& row, Dialogs& dialogs) {
 
 void PreferencesModel::pressFont(Row& row, Dialogs& dialogs) {
   Row& size = at("Watermark", "Font Size");
-  const std::string shown = row.selected >= 0 ? row.entries[static_cast<size_t>(row.selected)].text : "";
+  const std::string shown =
+      row.selected >= 0 ? row.entries[static_cast<size_t>(row.selected)].text : "";
   const std::optional<FontChoice> chosen = dialogs.chooseFont(shown, LeadingInteger(size.text));
   if (!chosen) return;
   std::string name = chosen->name;
@@ -446,8 +456,9 @@ ThemeChange PreferencesModel::themeChangeFor(int sizeCode, const std::string& th
 
 int PreferencesModel::outputFormatPosition() const {
   const Row& format = rows_.at(static_cast<size_t>(find("Output", "Format")));
-  return format.selected >= 0 ? static_cast<int>(format.entries[static_cast<size_t>(format.selected)].data)
-                              : -1;
+  return format.selected >= 0
+             ? static_cast<int>(format.entries[static_cast<size_t>(format.selected)].data)
+             : -1;
 }
 
 ThemeChange PreferencesModel::pressOk() {
@@ -464,7 +475,8 @@ ThemeChange PreferencesModel::pressOk() {
       continue;
     }
     const SettingField& field = *row.field;
-    const Entry* entry = row.selected >= 0 ? &row.entries[static_cast<size_t>(row.selected)] : nullptr;
+    const Entry* entry =
+        row.selected >= 0 ? &row.entries[static_cast<size_t>(row.selected)] : nullptr;
     switch (row.editor) {
       case Editor::List:
         switch (row.source) {
@@ -473,7 +485,8 @@ ThemeChange PreferencesModel::pressOk() {
             break;
           case ListSource::InputFormats:
           case ListSource::OutputFormats: {
-            const auto& formats = row.source == ListSource::InputFormats ? inputFormats_ : outputFormats_;
+            const auto& formats =
+                row.source == ListSource::InputFormats ? inputFormats_ : outputFormats_;
             if (entry && static_cast<size_t>(entry->data) < formats.size()) {
               store(s, field, formats[static_cast<size_t>(entry->data)]);
             }
@@ -524,7 +537,7 @@ ThemeChange PreferencesModel::pressOk() {
 }
 
 std::optional<ThemeChange> PreferencesModel::pressDefaults(Dialogs& dialogs,
-                                                          std::optional<DesktopSize> desktop) {
+                                                           std::optional<DesktopSize> desktop) {
   if (!dialogs.askYesNo(strings_.LocalizedString("Msg", "Reset to Defaults"),
                         strings_.LocalizedString("Msg", "Ask reset to defaults"))) {
     return std::nullopt;

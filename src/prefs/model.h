@@ -22,7 +22,7 @@ using ThemeNames = std::map<std::string, std::string>;
 struct PreferencesSources {
   text::StringTable& strings;
   ThemeNames themes;
-  std::vector<std::string> inputFormats;   // extensions in their list's order
+  std::vector<std::string> inputFormats;  // extensions in their list's order
   std::vector<std::string> outputFormats;
 };
 
@@ -54,14 +54,14 @@ class PreferencesModel {
   const std::string& title() const { return title_; }
 
   // What the user does. Each call applies the rules afterwards.
-  void selectPage(int index);                 // outside 0..8 changes nothing
-  void select(int row, int entry);            // a list's entry
-  void selectUnit(int row, int unit);         // a number row's unit list
+  void selectPage(int index);          // outside 0..8 changes nothing
+  void select(int row, int entry);     // a list's entry
+  void selectUnit(int row, int unit);  // a number row's unit list
   void setChecked(int row, bool checked);
-  void setText(int row, std::string text);    // a number or text field
+  void setText(int row, std::string text);  // a number or text field
   void moveSlider(int row, int value);
   void setSpinText(int row, std::string_view text);
-  void stepSpin(int row, int steps);          // arrow presses, up positive
+  void stepSpin(int row, int steps);  // arrow presses, up positive
   void setDate(int row, int32_t date);
   // The colour swatch of a colour button, or the "..." button of a row.
   void choose(int row, Dialogs& dialogs);

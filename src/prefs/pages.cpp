@@ -14,12 +14,12 @@ namespace {
 using Keys = std::span<const std::string_view>;
 using KeyList = std::initializer_list<std::string_view>;
 
-constexpr std::string_view kFrameLoading[] = {"All Frames", "First Frame", "Middle Frame", "Last Frame",
-                                "Random Frame"};
+constexpr std::string_view kFrameLoading[] = {"All Frames", "First Frame", "Middle Frame",
+                                              "Last Frame", "Random Frame"};
 constexpr std::string_view kBoundary[] = {"Bound Image", "Bound Frame"};
 constexpr std::string_view kPosition[] = {"Top-Left",    "Top-Center",    "Top-Right",
-                            "Middle-Left", "Middle-Center", "Middle-Right",
-                            "Bottom-Left", "Bottom-Center", "Bottom-Right"};
+                                          "Middle-Left", "Middle-Center", "Middle-Right",
+                                          "Bottom-Left", "Bottom-Center", "Bottom-Right"};
 constexpr std::string_view kPixels[] = {"Pixels"};
 constexpr Range kAngle = {0, 360};
 constexpr Range kOpacity = {1, 255};
@@ -68,7 +68,8 @@ class Builder {
             Keys entryKeys) {
     Row& row = add(section, key, labelKey, Editor::List);
     int position = 0;
-    for (std::string_view entryKey : entryKeys) row.entries.push_back({text(entryKey), position++, {}});
+    for (std::string_view entryKey : entryKeys)
+      row.entries.push_back({text(entryKey), position++, {}});
     return row;
   }
 
@@ -167,8 +168,7 @@ void input(Builder& b) {
   b.subArea("psd");
   b.list("Input", "PSD Color Mode", "Color Mode", {"RGB", "CMYK", "LAB"});
   b.subArea("raw");
-  b.list("Input", "RAW Load As", "Load As",
-         {"Auto", "RGB8", "RGB16", "RGB24", "RGB48HS", "RGB48"});
+  b.list("Input", "RAW Load As", "Load As", {"Auto", "RGB8", "RGB16", "RGB24", "RGB48HS", "RGB48"});
   b.number("Input", "RAW Header Size", "Header Size", {"Bytes"});
   b.number("Input", "RAW Image Width", "Image Width", kPixels);
   b.number("Input", "RAW Image Height", "Image Height", kPixels);
@@ -247,8 +247,7 @@ void transform(Builder& b) {
   b.color("Transform", "Image Rotation Back Color", "Background Color");
   b.check("Transform", "Do Image Resize", "Image Resize");
   b.number("Transform", "Image Width", "Image Width", {"Pixels", "Percent"}, "Image Width Unit");
-  b.number("Transform", "Image Height", "Image Height", {"Pixels", "Percent"},
-           "Image Height Unit");
+  b.number("Transform", "Image Height", "Image Height", {"Pixels", "Percent"}, "Image Height Unit");
   b.check("Transform", "Keep Aspect Ratio", "Keep Aspect Ratio");
   b.list("Transform", "Image Resize Type", "Resize Type", {"All Images", "Large Images"});
   b.list("Transform", "Image Resize Algorithm", "Resize Algorithm",
@@ -302,13 +301,14 @@ void watermark(Builder& b) {
   b.number("Watermark", "Font Size", "Font Size", {"Points"});
   b.number("Watermark", "Font Leading", "Font Leading", kPixels);
   b.colorList("Font Color", "Font Color", "Font Colors");
-  Row& style = b.list("Watermark", "Font Style", "Font Style",
-                      {"Regular", "Bold", "Italic", "Bold Italic"});
+  Row& style =
+      b.list("Watermark", "Font Style", "Font Style", {"Regular", "Bold", "Italic", "Bold Italic"});
   for (Entry& e : style.entries) {
     const FontStyle flags = FontStyleFlags(static_cast<int>(e.data));
     e.data = (flags.bold ? kBoldFlag : 0) | (flags.italic ? kItalicFlag : 0);
   }
-  Row& effect = b.list("Watermark", "Font Effect", "Font Effect", {"None", "Underline", "Strikeout"});
+  Row& effect =
+      b.list("Watermark", "Font Effect", "Font Effect", {"None", "Underline", "Strikeout"});
   for (Entry& e : effect.entries) {
     const FontEffect flags = FontEffectFlags(static_cast<int>(e.data));
     e.data = (flags.underline ? kUnderlineFlag : 0) | (flags.strikeOut ? kStrikeOutFlag : 0);

@@ -14,8 +14,8 @@ inline constexpr int kPageCount = 9;
 
 // The tree's items in order; each is also the key of its heading text.
 inline constexpr std::array<std::string_view, kPageCount> kPageKeys = {
-    "General", "Interface", "Input",     "Output",   "Transform",
-    "Adjustment", "Frame",  "Watermark", "Advanced",
+    "General",    "Interface", "Input",     "Output",   "Transform",
+    "Adjustment", "Frame",     "Watermark", "Advanced",
 };
 
 struct PageLayout {

@@ -55,8 +55,8 @@ int GammaHundredths(std::string_view text) {
     ++end;
   }
   float value = 0;
-  const auto result = std::from_chars(number.data(), number.data() + end, value,
-                                      std::chars_format::fixed);
+  const auto result =
+      std::from_chars(number.data(), number.data() + end, value, std::chars_format::fixed);
   if (result.ec == std::errc::result_out_of_range) value = kGammaMax;
   else if (result.ec != std::errc()) value = 0;
   if (negative) value = -value;

@@ -54,9 +54,8 @@ struct Window {
   explicit Window(Settings opened = defaults(), int startPage = 0) : settings(std::move(opened)) {
     ensureApplication();
     strings = text::BuildStringTable();
-    model.emplace(settings,
-                  prefs::PreferencesSources{strings, {{"handdrawn", "Hand-drawn"}, {"tango", "Tango"}},
-                                            {"jpg"}, {"psd"}},
+    const prefs::ThemeNames themes = {{"handdrawn", "Hand-drawn"}, {"tango", "Tango"}};
+    model.emplace(settings, prefs::PreferencesSources{strings, themes, {"jpg"}, {"psd"}},
                   startPage);
     window.emplace(*model, strings, QIcon(), &dialogs, std::nullopt);
     window->show();
@@ -134,7 +133,8 @@ TEST(PreferencesWindow, EachPageShowsItsRowsInEnglish) {
   const std::string folder = screenshotFolder();
   for (int page = 0; page < prefs::kPageCount; ++page) {
     w.showPage(page);
-    EXPECT_EQ(w.window->heading()->text().toStdString(), w.model->pageNames()[static_cast<size_t>(page)]);
+    EXPECT_EQ(w.window->heading()->text().toStdString(),
+              w.model->pageNames()[static_cast<size_t>(page)]);
     EXPECT_EQ(w.visibleLabels(), pages[static_cast<size_t>(page)]) << "page " << page;
     const std::string file = folder + std::to_string(page) + "-" +
                              std::string(prefs::kPageKeys[static_cast<size_t>(page)]) + ".png";
@@ -178,12 +178,12 @@ TEST(PreferencesWindow, WidgetsDriveTheModelAndShowItsAnswer) {
   EXPECT_TRUE(w.widgets("Transform", "Do Image Flip Vertical").check->isEnabled());
 
   w.dialogs.color = 0x0080FFu;  // FF8000
-  QPushButton* swatch = w.widgets("Transform", "Image Rotation Back Color").button;
-  QTest::mouseClick(swatch, Qt::LeftButton);  // disabled while rotation is off
-  EXPECT_EQ(w.widgets("Transform", "Image Rotation Back Color").field->text().toStdString(), "000000");
+  const RowWidgets& backColor = w.widgets("Transform", "Image Rotation Back Color");
+  QTest::mouseClick(backColor.button, Qt::LeftButton);  // disabled while rotation is off
+  EXPECT_EQ(backColor.field->text().toStdString(), "000000");
   QTest::mouseClick(w.widgets("Transform", "Do Image Rotation").check, Qt::LeftButton);
-  QTest::mouseClick(swatch, Qt::LeftButton);
-  EXPECT_EQ(w.widgets("Transform", "Image Rotation Back Color").field->text().toStdString(), "FF8000");
+  QTest::mouseClick(backColor.button, Qt::LeftButton);
+  EXPECT_EQ(backColor.field->text().toStdString(), "FF8000");
 
   w.showPage(6);
   QComboBox* frame = w.widgets("Frame", "Do Frame").list;
@@ -284,15 +284,14 @@ TEST(PreferencesWindow, OpensOnItsStartPageOnceAndRefreshesTheMainWindowAfterOk)
   ScriptedDialogs dialogs;
   int shownPage = -1;
   bool modalOverMain = false;
-  const auto change = RunPreferencesWindow(*f.window, kOutputPreferencesPage, &dialogs,
-                                           [&](PreferencesWindow& p) {
-                                             shownPage = p.model().page();
-                                             modalOverMain = QApplication::activeModalWidget() == &p &&
-                                                             p.parentWidget() == &*f.window;
-                                             const int size = p.model().find("Interface", "UI Size");
-                                             Q_EMIT p.widgets(size).list->activated(0);
-                                             QTest::mouseClick(p.okButton(), Qt::LeftButton);
-                                           });
+  const auto changeIconSize = [&](PreferencesWindow& p) {
+    shownPage = p.model().page();
+    modalOverMain = QApplication::activeModalWidget() == &p && p.parentWidget() == &*f.window;
+    Q_EMIT p.widgets(p.model().find("Interface", "UI Size")).list->activated(0);
+    QTest::mouseClick(p.okButton(), Qt::LeftButton);
+  };
+  const auto change =
+      RunPreferencesWindow(*f.window, kOutputPreferencesPage, &dialogs, changeIconSize);
   EXPECT_EQ(shownPage, kOutputPreferencesPage);
   EXPECT_TRUE(modalOverMain);
   EXPECT_EQ(f.frontEnd.preferencesStartPage, 0);

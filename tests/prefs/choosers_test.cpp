@@ -104,7 +104,8 @@ TEST(FontChooser, AddsNewNamesWithoutCommasAndTakesSizeAndStyle) {
   const Case cases[] = {
       {{"Tahoma", 20, true, false}, {"Arial", "Tahoma", "Verdana"}, 1, "Arial,Tahoma,Verdana", 1},
       {{"Noto Sans, Bold", 9, true, true},
-       {"Arial", "Tahoma", "Verdana", "Noto Sans Bold"}, 3, "Arial,Tahoma,Verdana,Noto Sans Bold", 3},
+       {"Arial", "Tahoma", "Verdana", "Noto Sans Bold"}, 3,
+       "Arial,Tahoma,Verdana,Noto Sans Bold", 3},
       // Another spelling is a new part of the list; the list selects the first match.
       {{"arial", 14, false, true}, {"Arial", "Tahoma", "Verdana", "arial"}, 0,
        "Arial,Tahoma,Verdana,arial", 2},

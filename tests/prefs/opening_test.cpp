@@ -31,7 +31,8 @@ TEST(Opening, EveryPersistentSettingHasAControl) {
     EXPECT_GE(m.find(field.section, field.key), 0) << name;
   }
   // The two unit fields are the unit lists of the size rows.
-  EXPECT_EQ(Of(m, "Transform", "Image Width").unitField, FindField("Transform", "Image Width Unit"));
+  EXPECT_EQ(Of(m, "Transform", "Image Width").unitField,
+            FindField("Transform", "Image Width Unit"));
   EXPECT_EQ(Of(m, "Transform", "Image Height").unitField,
             FindField("Transform", "Image Height Unit"));
   EXPECT_EQ(Of(m, "Watermark", "Font").listField, FindField("Watermark", "Fonts"));
@@ -108,7 +109,8 @@ TEST(Opening, EveryTextComesFromTheStringTable) {
     for (const Entry& e : row.entries) entries += (entries.empty() ? "" : "|") + e.text;
     EXPECT_EQ(entries, c.entries) << c.key;
   }
-  EXPECT_EQ(Of(m, "Transform", "Image Width").units, (std::vector<std::string>{"pixels", "percent"}));
+  EXPECT_EQ(Of(m, "Transform", "Image Width").units,
+            (std::vector<std::string>{"pixels", "percent"}));
   EXPECT_EQ(Of(m, "Input", "RAW Header Size").units, std::vector<std::string>{"bytes"});
   EXPECT_EQ(Of(m, "Watermark", "Font Size").units, std::vector<std::string>{"points"});
 }
@@ -238,7 +240,8 @@ TEST(Opening, FontListComesFromTheFontsOrTheFont) {
     std::string fontsAfter;
   };
   const Case cases[] = {
-      {"Arial, Tahoma ,Verdana", "tahoma", {"Arial", "Tahoma", "Verdana"}, 1, "Arial, Tahoma ,Verdana"},
+      {"Arial, Tahoma ,Verdana", "tahoma", {"Arial", "Tahoma", "Verdana"}, 1,
+       "Arial, Tahoma ,Verdana"},
       {"Arial,Tahoma", "Courier", {"Arial", "Tahoma"}, 0, "Arial,Tahoma"},
       {"", "DejaVu Sans", {"DejaVu Sans"}, 0, "DejaVu Sans"},
       {"", "", {}, -1, ""},

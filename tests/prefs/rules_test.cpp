@@ -122,7 +122,8 @@ TEST(Rules, ListsShowTheirSubAreas) {
       {"Output", "Format", 0, 3, {"psd"}},
   };
   Settings s = DefaultSettings();
-  PreferencesModel m = Open(s, {.inputFormats = {"jpg", "raw", "gif"}, .outputFormats = {"psd", "png"}});
+  PreferencesModel m =
+      Open(s, {.inputFormats = {"jpg", "raw", "gif"}, .outputFormats = {"psd", "png"}});
   for (const Case& c : cases) {
     m.select(RowOf(m, c.section, c.key), c.code);
     for (const Area& area : m.areas()) {

@@ -164,7 +164,8 @@ TEST(Ok, StoresWhatTheControlsShow) {
          s.Watermark.fontColor = "ff8000";
        },
        [](const Settings& s) { return s.Watermark.fontColor == "FF8000"; }},
-      {"a font colour not in the list takes the first", [](Settings& s) { s.Watermark.backColor = "ABCDEF"; },
+      {"a colour not in the list takes the first",
+       [](Settings& s) { s.Watermark.backColor = "ABCDEF"; },
        [](const Settings& s) { return s.Watermark.backColor == "000000"; }},
       {"the font in the list's spelling", [](Settings& s) { s.Watermark.font = "TAHOMA"; },
        [](const Settings& s) { return s.Watermark.font == "Tahoma"; }},
@@ -220,7 +221,8 @@ TEST(Ok, ColourCorrectionIsDerivedFromItsFourControls) {
     if (c.spinText) m.setSpinText(row, c.spinText);
     else m.setChecked(row, true);
     m.pressOk();
-    EXPECT_EQ(s.Adjustment.doImageColorCorrection, c.expected) << c.key << " " << (c.spinText ? c.spinText : "ticked");
+    EXPECT_EQ(s.Adjustment.doImageColorCorrection, c.expected)
+        << c.key << " " << (c.spinText ? c.spinText : "ticked");
   }
 }
 
@@ -271,7 +273,9 @@ TEST(Ok, ThemeChangeSaysWhatTheMainWindowRebuilds) {
     if (c.theme) {
       const Row& themes = Of(m, "Interface", "UI Theme");
       for (size_t i = 0; i < themes.entries.size(); ++i) {
-        if (themes.entries[i].id == c.theme) m.select(RowOf(m, "Interface", "UI Theme"), static_cast<int>(i));
+        if (themes.entries[i].id == c.theme) {
+          m.select(RowOf(m, "Interface", "UI Theme"), static_cast<int>(i));
+        }
       }
     }
     EXPECT_EQ(m.pressOk(), c.change) << c.size << " " << (c.theme ? c.theme : "-");
@@ -297,7 +301,8 @@ TEST(Defaults, NoChangesNothingAndYesResetsEverySetting) {
   EXPECT_EQ(m.pressDefaults(dialogs), std::nullopt);
   EXPECT_TRUE(s == opened);
   EXPECT_EQ(dialogs.questionTitle, "Reset to Defaults");
-  EXPECT_EQ(dialogs.question, "Are you sure you want to reset all your settings to the default values?");
+  EXPECT_EQ(dialogs.question,
+            "Are you sure you want to reset all your settings to the default values?");
 
   dialogs.yes = true;
   // The window shows size 1 and theme tango; the defaults are 2 and handdrawn.
