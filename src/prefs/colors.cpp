@@ -22,7 +22,7 @@ constexpr NamedColor kColorNames[] = {
 }  // namespace
 
 std::string ColorName(text::StringTable& strings, std::string_view colorText) {
-  const std::string upper = text::asciiUpper(colorText);
+  const std::string upper = text::AsciiUpper(colorText);
   for (const NamedColor& c : kColorNames) {
     if (upper == c.rgb) return strings.LocalizedString("Preferences", c.key);
   }

@@ -11,10 +11,14 @@
 #include "prefs/pages.h"
 #include "prefs/values.h"
 #include "text/ascii.h"
+#include "text/integer.h"
 
 namespace kelvaro::prefs {
 
 namespace {
+
+// The whole number typed into a number field or a spin box.
+int typedInteger(std::string_view text) { return text::ReadInteger(text, text::IntegerForm::Decimal); }
 
 // Settings fields through the field table: numbers widened to 64 bits,
 // texts as they are. A row's editor decides which of the two it uses.
@@ -147,7 +151,7 @@ void PreferencesModel::fill(const PreferencesSources& sources) {
             const std::vector<std::string>& formats = in ? inputFormats_ : outputFormats_;
             const std::string current = readText(s, *field);
             for (size_t i = 0; i < formats.size(); ++i) {
-              row.entries.push_back({text::asciiUpper(formats[i]), static_cast<int64_t>(i), {}});
+              row.entries.push_back({text::AsciiUpper(formats[i]), static_cast<int64_t>(i), {}});
               if (formats[i] == current && row.selected < 0) row.selected = static_cast<int>(i);
             }
             if (row.selected < 0 && !row.entries.empty()) row.selected = 0;
@@ -170,7 +174,7 @@ void PreferencesModel::fill(const PreferencesSources& sources) {
             }
             row.selected = row.entries.empty() ? -1 : 0;
             for (size_t i = 0; i < row.entries.size(); ++i) {
-              if (text::equalsIgnoreAsciiCase(row.entries[i].text, current)) {
+              if (text::EqualsIgnoreAsciiCase(row.entries[i].text, current)) {
                 row.selected = static_cast<int>(i);
                 break;
               }
@@ -216,7 +220,7 @@ void PreferencesModel::fill(const PreferencesSources& sources) {
 void PreferencesModel::fillThemes(Row& row, const ThemeNames& themes) {
   std::vector<std::pair<std::string, std::string>> sorted(themes.begin(), themes.end());
   std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-    return text::asciiLower(a.first) < text::asciiLower(b.first);
+    return text::AsciiLower(a.first) < text::AsciiLower(b.first);
   });
   row.selected = 0;
   for (auto& [id, name] : sorted) {
@@ -343,7 +347,7 @@ void PreferencesModel::moveSlider(int index, int value) {
 void PreferencesModel::setSpinText(int index, std::string_view text) {
   Row& row = at(index);
   if (row.editor != Editor::SliderSpin) return;
-  setSpin(row, row.coupling == Coupling::Gamma ? GammaHundredths(text) : LeadingInteger(text));
+  setSpin(row, row.coupling == Coupling::Gamma ? GammaHundredths(text) : typedInteger(text));
   applyRules();
 }
 
@@ -405,7 +409,7 @@ void PreferencesModel::pressFont(Row& row, Dialogs& dialogs) {
   Row& size = at("Watermark", "Font Size");
   const std::string shown =
       row.selected >= 0 ? row.entries[static_cast<size_t>(row.selected)].text : "";
-  const std::optional<FontChoice> chosen = dialogs.chooseFont(shown, LeadingInteger(size.text));
+  const std::optional<FontChoice> chosen = dialogs.chooseFont(shown, typedInteger(size.text));
   if (!chosen) return;
   std::string name = chosen->name;
   std::erase(name, ',');
@@ -417,7 +421,7 @@ void PreferencesModel::pressFont(Row& row, Dialogs& dialogs) {
     store(settings_, *row.listField, AppendToList(list, name));
   }
   for (size_t i = 0; i < row.entries.size(); ++i) {
-    if (text::equalsIgnoreAsciiCase(row.entries[i].text, name)) {
+    if (text::EqualsIgnoreAsciiCase(row.entries[i].text, name)) {
       row.selected = static_cast<int>(i);
       break;
     }
@@ -432,7 +436,7 @@ void PreferencesModel::pressFont(Row& row, Dialogs& dialogs) {
 void PreferencesModel::pressImage(Row& row, Dialogs& dialogs) {
   const std::string chosen =
       dialogs.chooseFile(strings_.LocalizedString("Dialog", "Select Watermark Image"),
-                         std::string(text::trimSpaces(row.text)), WatermarkImageFilters(strings_));
+                         std::string(text::TrimSpaces(row.text)), WatermarkImageFilters(strings_));
   if (!chosen.empty()) row.text = chosen;
 }
 
@@ -511,7 +515,7 @@ ThemeChange PreferencesModel::pressOk() {
         store(s, field, row.checked ? 1 : 0);
         break;
       case Editor::Number:
-        store(s, field, LeadingInteger(row.text));
+        store(s, field, typedInteger(row.text));
         if (row.unitField) store(s, *row.unitField, row.unit);
         break;
       case Editor::SliderSpin:

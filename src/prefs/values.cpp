@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
 #include <cmath>
-#include <cstdint>
 #include <system_error>
 
 #include "text/ascii.h"
@@ -30,18 +28,6 @@ std::string_view skipBlanksAndSign(std::string_view text, bool& negative) {
 }
 
 }  // namespace
-
-int LeadingInteger(std::string_view text) {
-  bool negative = false;
-  const std::string_view digits = skipBlanksAndSign(text, negative);
-  int64_t value = 0;
-  for (char c : digits) {
-    if (!isDigit(c)) break;
-    value = std::min<int64_t>(value * 10 + (c - '0'), int64_t{INT_MAX} + 1);
-  }
-  if (negative) value = -value;
-  return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
-}
 
 int GammaHundredths(std::string_view text) {
   bool negative = false;
@@ -84,7 +70,7 @@ std::string CleanFieldText(std::string_view text) {
   for (char c : text) {
     if (c != '\t' && c != '\r' && c != '\n') kept += c;
   }
-  return std::string(text::trimSpaces(kept));
+  return std::string(text::TrimSpaces(kept));
 }
 
 std::vector<std::string> ListParts(std::string_view list) {
@@ -93,7 +79,7 @@ std::vector<std::string> ListParts(std::string_view list) {
   while (start <= list.size()) {
     size_t comma = list.find(',', start);
     if (comma == std::string_view::npos) comma = list.size();
-    const std::string_view part = text::trimSpaces(list.substr(start, comma - start));
+    const std::string_view part = text::TrimSpaces(list.substr(start, comma - start));
     if (!part.empty()) parts.emplace_back(part);
     start = comma + 1;
   }

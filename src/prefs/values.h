@@ -6,11 +6,6 @@
 
 namespace kelvaro::prefs {
 
-// The integer at the start of text: leading spaces and tabs skipped, an
-// optional sign, then digits; 0 when there are none. A number beyond the
-// 32-bit range reads as the nearest end of it.
-int LeadingInteger(std::string_view text);
-
 // A gamma text (a decimal number with a point, 0 when it holds none) in
 // hundredths, rounded and clamped to 1..999.
 int GammaHundredths(std::string_view text);

@@ -271,7 +271,7 @@ struct MainWindowFixture {
     ApplyDefaults(frontEnd.settings, false);
     frontEnd.themes = {{"handdrawn", "Hand-drawn"}, {"tango", "Tango"}};
     window.emplace(frontEnd, windowDialogs);
-    window->finishStartup(false);
+    window->finishMainWindowStartup(false);
   }
   support::TempDir folder{"prefs-main"};
   FrontEnd frontEnd;
@@ -299,8 +299,8 @@ TEST(PreferencesWindow, OpensOnItsStartPageOnceAndRefreshesTheMainWindowAfterOk)
   EXPECT_EQ(f.window->toolbar()->iconSize(), QSize(16, 16));
   const auto saved = text::IniDocument::Load(f.frontEnd.config.file);
   ASSERT_TRUE(saved.has_value());
-  ASSERT_NE(saved->Find("Interface", "UI Size"), nullptr);
-  EXPECT_EQ(*saved->Find("Interface", "UI Size"), "0");
+  ASSERT_NE(saved->find("Interface", "UI Size"), nullptr);
+  EXPECT_EQ(*saved->find("Interface", "UI Size"), "0");
 
   // Cancel saves nothing and leaves the toolbar.
   std::filesystem::remove(f.frontEnd.config.file);

@@ -253,6 +253,23 @@ TEST(Ok, StoresEditedControls) {
   EXPECT_EQ(s.Transform.doImageFlipVertical, 1);
 }
 
+TEST(Ok, NumberFieldsStoreTheWholeNumberTheyStartWith) {
+  struct Case { const char* typed; int32_t stored; };
+  const Case cases[] = {
+      {"150", 150},          {"  -20", -20},         {"\t+7px", 7},   {"12abc", 12},
+      {"abc", 0},            {"", 0},                {"-", 0},        {"- 5", 0},
+      {"1.5", 1},            {"99999999999", INT_MAX},                 {"-99999999999", INT_MIN},
+      {"2147483647", INT_MAX},                       {"-2147483648", INT_MIN},
+  };
+  for (const Case& c : cases) {
+    Settings s = DefaultSettings();
+    PreferencesModel m = Open(s);
+    m.setText(RowOf(m, "Watermark", "Text X Offset"), c.typed);
+    m.pressOk();
+    EXPECT_EQ(s.Watermark.textXOffset, c.stored) << c.typed;
+  }
+}
+
 TEST(Ok, ThemeChangeSaysWhatTheMainWindowRebuilds) {
   struct Case {
     int size;          // entry to select, -1 to leave

@@ -1,23 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <climits>
 
 #include "prefs/colors.h"
 #include "prefs/values.h"
 
 namespace kelvaro::prefs {
 namespace {
-
-TEST(LeadingInteger, ReadsBlanksSignAndDigitsUpToTheFirstOtherCharacter) {
-  struct Case { const char* text; int value; };
-  const Case cases[] = {
-      {"150", 150},        {"  -20", -20},       {"\t+7px", 7},   {"12abc", 12},
-      {"abc", 0},          {"", 0},              {"-", 0},        {"- 5", 0},
-      {"1.5", 1},          {"99999999999", INT_MAX},               {"-99999999999", INT_MIN},
-      {"2147483647", INT_MAX},                   {"-2147483648", INT_MIN},
-  };
-  for (const Case& c : cases) EXPECT_EQ(LeadingInteger(c.text), c.value) << c.text;
-}
 
 TEST(GammaText, ReadsADecimalInHundredthsClampedToTheSpinRange) {
   struct Case { const char* text; int hundredths; };
