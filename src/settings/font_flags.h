@@ -11,6 +11,7 @@ namespace kelvaro {
 struct FontStyle {
   bool bold = false;
   bool italic = false;
+  bool operator==(const FontStyle&) const = default;
 };
 // 0 regular, 1 bold, 2 italic, 3 bold italic; any other code regular.
 FontStyle FontStyleFlags(int code);
@@ -18,6 +19,7 @@ FontStyle FontStyleFlags(int code);
 struct FontEffect {
   bool underline = false;
   bool strikeOut = false;
+  bool operator==(const FontEffect&) const = default;
 };
 // 1 underline, 2 strike-out; any other code none.
 FontEffect FontEffectFlags(int code);
