@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <QtCore/QMimeData>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QDropEvent>
 #include <QtTest/QSignalSpy>
@@ -23,6 +24,7 @@
 
 #include "gui/main_window.h"
 #include "gui/open_document.h"
+#include "gui/preferences_window.h"
 #include "support/qt_test_application.h"
 #include "support/temp_dir.h"
 
@@ -53,6 +55,12 @@ class AnsweringDialogs : public WindowDialogs {
     askedStart = startFolder;
     return folder;
   }
+  // Convert with nothing to convert warns; no box is shown.
+  std::vector<std::string> warnings;
+  void warn(QWidget*, const std::string&, const std::string& text) override {
+    warnings.push_back(text);
+  }
+  bool askYesNo(QWidget*, const std::string&, const std::string&) override { return false; }
 };
 
 const std::string kJpegBytes = "\xFF\xD8\xFF\xE0 not decoded here";
@@ -160,6 +168,16 @@ TEST_F(MainWindowTest, EveryMenuItemToolbarButtonAndFieldButtonReachesItsCommand
   std::vector<std::string> opened;
   ScopedDocumentOpener opener([&](const std::string& target) { opened.push_back(target); });
   // Dialogs stay cancelled, so the input and folder commands change nothing.
+  // The preferences window opens modal: its page is noted and it is cancelled.
+  std::vector<int> preferencePages;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* p = qobject_cast<PreferencesWindow*>(QApplication::activeModalWidget())) {
+      preferencePages.push_back(p->model().page());
+      p->reject();
+    }
+  });
+  closer.start(5);
   const std::vector<int> menuIds = {0, 5, 7, 3, 14, 16, 17, 18, 21, 22, 23, 24};
   std::vector<int> seen;
   for (QAction* menu : w.menuBar()->actions()) {
@@ -197,9 +215,8 @@ TEST_F(MainWindowTest, EveryMenuItemToolbarButtonAndFieldButtonReachesItsCommand
     fieldIds.push_back(issued[0]);
   }
   EXPECT_EQ(fieldIds, (std::vector<int>{5, 7, 8}));
-  // Options... opens the preferences on the Output page.
-  EXPECT_EQ(frontEnd.preferencesStartPage, 3);
-  w.runCommand(CommandId::Preferences);
+  // Preferences (menu, toolbar) opens on the General page, Options... on Output.
+  EXPECT_EQ(preferencePages, (std::vector<int>{0, 0, 3}));
   EXPECT_EQ(frontEnd.preferencesStartPage, 0);
 
   // The documents: feedback and homepage, each time it was asked.
