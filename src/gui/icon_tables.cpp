@@ -1,6 +1,6 @@
-#include "app/icon_tables.h"
+#include "gui/icon_tables.h"
 
-namespace kelvaro::app {
+namespace kelvaro::gui {
 
 namespace {
 
@@ -35,4 +35,4 @@ IconTables MakeIconTables() {
   return tables;
 }
 
-}  // namespace kelvaro::app
+}  // namespace kelvaro::gui

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvaro::app {
+namespace kelvaro::gui {
 
 struct IconSlot {
   std::string_view name;
@@ -21,4 +21,4 @@ struct IconTables {
 // Every name of every table in its own slot, numbered in table order.
 IconTables MakeIconTables();
 
-}  // namespace kelvaro::app
+}  // namespace kelvaro::gui

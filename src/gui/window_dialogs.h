@@ -1,0 +1,37 @@
+#pragma once
+// The standard dialogs the main window asks, behind an interface so that
+// tests answer them instead of a user.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui/input_filter.h"
+
+class QWidget;
+
+namespace kelvaro::gui {
+
+class WindowDialogs {
+ public:
+  virtual ~WindowDialogs() = default;
+  // One existing file, or nothing when cancelled. The first filter entry is
+  // preset.
+  virtual std::optional<std::string> openInputFile(QWidget* parent, const std::string& title,
+                                                   const std::vector<FilterEntry>& filter,
+                                                   const std::string& initialFile) = 0;
+  // A folder, or nothing when cancelled.
+  virtual std::optional<std::string> chooseFolder(QWidget* parent, const std::string& title,
+                                                  const std::string& startFolder) = 0;
+};
+
+// The toolkit's own dialogs.
+class SystemDialogs : public WindowDialogs {
+ public:
+  std::optional<std::string> openInputFile(QWidget* parent, const std::string& title,
+                                           const std::vector<FilterEntry>& filter,
+                                           const std::string& initialFile) override;
+  std::optional<std::string> chooseFolder(QWidget* parent, const std::string& title,
+                                          const std::string& startFolder) override;
+};
+
+}  // namespace kelvaro::gui
