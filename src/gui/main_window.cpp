@@ -32,8 +32,6 @@ namespace kelvaro::gui {
 
 namespace {
 
-constexpr char kNoticeText[] = "Vistrane JPG to PSD is made by Vistrane, www.vistrane.example";
-
 void place(QWidget* widget, const Rect& r) { widget->setGeometry(r.x, r.y, r.width, r.height); }
 
 }  // namespace
@@ -67,7 +65,8 @@ MainWindow::MainWindow(FrontEnd& frontEnd, WindowDialogs& dialogs)
   convertButton_->setIconSize(QSize(64, 64));
   convertButton_->setToolTip(text("Menu", "Convert"));
   buildFieldButtons();
-  notice_ = new QLabel(QString::fromUtf8(kNoticeText), central);
+  notice_ = new QLabel(
+      QString::fromUtf8(kMakerNotice.data(), static_cast<qsizetype>(kMakerNotice.size())), central);
   notice_->setEnabled(false);
 
   connect(convertButton_, &QPushButton::clicked, this, [this] { startConversion(*this); });
@@ -214,7 +213,7 @@ BarHeights MainWindow::barHeights() const {
 void MainWindow::applyClientHeight() { setFixedHeight(FixedClientHeight(barHeights())); }
 
 void MainWindow::layoutMainWindow() {
-  if (!container_) return;
+  if (!notice_) return;  // still being built
   const MainLayout l = LayoutMainWindow(width(), height(), barHeights());
   place(container_, l.container);
   place(inputLabel_, l.inputLabel);
