@@ -4,7 +4,7 @@ namespace kelvaro::gui {
 
 namespace {
 
-constexpr MenuEntry kRule{true};
+constexpr MenuEntry kRule{true, CommandId::Nothing, "", "", ""};
 
 constexpr MenuEntry kFileMenu[] = {
     {false, CommandId::New, "New", "Ctrl+N", "New"},
@@ -39,7 +39,7 @@ constexpr MenuLayout kMenus[] = {
     {"Help", kHelpMenu},
 };
 
-constexpr ToolbarEntry kSeparator{true};
+constexpr ToolbarEntry kSeparator{true, CommandId::Nothing, "", ""};
 
 constexpr ToolbarEntry kToolbar[] = {
     {false, CommandId::New, "New", "New"},

@@ -5,6 +5,7 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
+#include <QtGui/QCloseEvent>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
 #include <QtGui/QKeySequence>
@@ -64,6 +65,7 @@ MainWindow::MainWindow(FrontEnd& frontEnd, WindowDialogs& dialogs)
   convertButton_ = new QPushButton(container_);
   convertButton_->setIconSize(QSize(64, 64));
   convertButton_->setToolTip(text("Menu", "Convert"));
+  convertButton_->setIcon(IconFor(frontEnd_.images, frontEnd_.icons.buttons, "Convert"));
   buildFieldButtons();
   notice_ = new QLabel(
       QString::fromUtf8(kMakerNotice.data(), static_cast<qsizetype>(kMakerNotice.size())), central);
@@ -238,6 +240,11 @@ void MainWindow::requestLayout() {
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   layoutMainWindow();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  QMainWindow::closeEvent(event);
+  if (event->isAccepted()) Q_EMIT closed();
 }
 
 void MainWindow::runCommand(CommandId command) {

@@ -77,9 +77,12 @@ class MainWindow : public QMainWindow {
  Q_SIGNALS:
   // Every command, whatever started it, before it runs.
   void commandIssued(int command);  // a CommandId
+  // The window was closed (close box or Exit): the front end's loop ends.
+  void closed();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 

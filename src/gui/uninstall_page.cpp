@@ -42,7 +42,8 @@ void RunUninstallPage(text::StringTable& strings) {
   }
   page.show();
   page.activateWindow();
-  page.setFocus();
+  // Keyboard users start at the box: space clears it, Tab goes on to Next.
+  page.visitBox()->setFocus();
   QApplication::exec();
 }
 

@@ -29,6 +29,10 @@ void RunWindowFrontEnd(const ProgramInfo& program, const std::function<void()>& 
 
   SystemDialogs dialogs;
   MainWindow window(frontEnd, dialogs);
+  // The main window alone ends the loop, whatever other windows are open.
+  QApplication::setQuitOnLastWindowClosed(false);
+  QObject::connect(&window, &MainWindow::closed, qApp, &QCoreApplication::quit,
+                   Qt::QueuedConnection);
   window.finishStartup();
   QApplication::exec();
 

@@ -10,7 +10,7 @@
 #   xs_focus "$wid"              # input focus to it
 #   xdotool type --delay 30 "text"; xdotool key alt+x
 #   xs_wait_exit [SECONDS]       # the program's exit status (fails on a hang)
-#   xs_opened                    # what xdg-open was asked to open, one per line
+#   xs_opened [SECONDS]          # what xdg-open was asked to open, one per line
 #   xs_fail "message"            # screenshot + logs, then exit 1
 #
 # Everything started here is stopped, and $XS_DIR removed, when the script
@@ -109,7 +109,15 @@ xs_wait_exit() {
   return $status
 }
 
+# The program hands documents to a detached xdg-open, which may still be
+# starting when the program has ended: waits up to SECONDS (default 5) for a
+# first line. Use a short wait to check that nothing was opened.
 xs_opened() {
+  local limit=$((${1:-5} * 10)) tries=0
+  while [ ! -s "$XS_DIR/opened" ] && [ $tries -lt $limit ]; do
+    tries=$((tries + 1))
+    sleep 0.1
+  done
   [ -f "$XS_DIR/opened" ] && cat "$XS_DIR/opened"
   return 0
 }

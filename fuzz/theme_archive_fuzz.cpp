@@ -1,0 +1,31 @@
+// A theme archive as the window front end meets it: any bytes in gfx/, named
+// by the scan and loaded over the built-in pictures with every table flagged.
+#include <cstdint>
+#include <string>
+
+#include "gui/themes.h"
+#include "scratch.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace kelvaro::gui;
+  static const std::string folder = [] {
+    const std::string gfx = fuzz::scratch().folder() + "gfx/";
+    std::filesystem::create_directories(gfx);
+    return gfx;
+  }();
+  fuzz::scratch().write("gfx/t.zip", data, size);
+  const ThemeFolders folders{{folder}};
+  const IconTables tables = MakeIconTables();
+  ImageStore store;
+  store.slots.assign(tables.slotCount, Picture{1, 1, {0xff123456}});
+  std::string theme = "t";
+  loadThemeImages(ThemeFlags{}, folders, scanThemes(folders), theme, 2, tables, store);
+  // Every slot holds a whole picture inside the side cap.
+  for (const Picture& picture : store.slots) {
+    if (picture.width < 1 || picture.height < 1 || picture.width > 4096 || picture.height > 4096 ||
+        picture.argb.size() != static_cast<size_t>(picture.width) * picture.height) {
+      __builtin_trap();
+    }
+  }
+  return 0;
+}
