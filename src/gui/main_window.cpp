@@ -103,13 +103,17 @@ MainWindow::MainWindow(FrontEnd& frontEnd, WindowDialogs& dialogs)
   resize(ClientWidthFor(s.Window.width), height());
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The field loses its focus while the children go and reports its
+  // editing finished; by then this window is half gone.
+  disconnect(inputField_, nullptr, this, nullptr);
+}
 
 QString MainWindow::text(const char* group, std::string_view key) {
   return QString::fromStdString(frontEnd_.strings.LocalizedString(group, key));
 }
 
-void MainWindow::finishStartup(bool withUpdateCheck) {
+void MainWindow::finishMainWindowStartup(bool withUpdateCheck) {
   engine::BuildRegistries();
   if (frontEnd_.settings.Window.isMaximized != 0) setWindowState(windowState() | Qt::WindowMaximized);
   if (frontEnd_.settings.File.recentOutFolders.empty()) {

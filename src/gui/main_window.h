@@ -34,7 +34,7 @@ class MainWindow : public QMainWindow {
   // Completes the set-up once and shows the window; the automatic update
   // check follows when the event loop runs, unless withUpdateCheck is false
   // (the screenshot mode).
-  void finishStartup(bool withUpdateCheck = true);
+  void finishMainWindowStartup(bool withUpdateCheck = true);
 
   // Each first destroys what it built before, so a theme or picture size
   // change can run them again.

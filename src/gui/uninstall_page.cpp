@@ -2,7 +2,6 @@
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
 
@@ -34,17 +33,17 @@ UninstallPage::UninstallPage(text::StringTable& strings)
   });
 }
 
-void RunUninstallPage(text::StringTable& strings) {
-  UninstallPage page(strings);
+std::unique_ptr<UninstallPage> ShowUninstallPage(text::StringTable& strings) {
+  auto page = std::make_unique<UninstallPage>(strings);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
-    page.move(area.center() - QPoint(page.width() / 2, page.height() / 2));
+    page->move(area.center() - QPoint(page->width() / 2, page->height() / 2));
   }
-  page.show();
-  page.activateWindow();
+  page->show();
+  page->activateWindow();
   // Keyboard users start at the box: space clears it, Tab goes on to Next.
-  page.visitBox()->setFocus();
-  QApplication::exec();
+  page->visitBox()->setFocus();
+  return page;
 }
 
 }  // namespace kelvaro::gui

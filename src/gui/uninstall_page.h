@@ -1,6 +1,8 @@
 #pragma once
 // The small page "-U" shows: a ticked box to visit the vendor's uninstall
 // centre and a Next button.
+#include <memory>
+
 #include <QtWidgets/QWidget>
 
 #include "text/string_table.h"
@@ -24,8 +26,9 @@ class UninstallPage : public QWidget {
   QPushButton* next_;
 };
 
-// Shows the page, centred, and runs until Next or the close box ends it;
-// Next with the box ticked opens the uninstall centre's page first.
-void RunUninstallPage(text::StringTable& strings);
+// Builds the page and shows it centred with the keyboard focus; the event
+// loop then runs until Next or the close box closes it. Next with the box
+// ticked opens the uninstall centre's page first.
+std::unique_ptr<UninstallPage> ShowUninstallPage(text::StringTable& strings);
 
 }  // namespace kelvaro::gui

@@ -33,7 +33,7 @@ void RunWindowFrontEnd(const ProgramInfo& program, const std::function<void()>& 
   QApplication::setQuitOnLastWindowClosed(false);
   QObject::connect(&window, &MainWindow::closed, qApp, &QCoreApplication::quit,
                    Qt::QueuedConnection);
-  window.finishStartup();
+  window.finishMainWindowStartup();
   QApplication::exec();
 
   PrepareSettingsForExit(frontEnd.settings, window.placement());

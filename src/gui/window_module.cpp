@@ -42,7 +42,8 @@ extern "C" __attribute__((visibility("default"))) void kelvaro_window_run_1(
       break;
     case KELVARO_WINDOW_UNINSTALL: {
       text::StringTable strings = text::BuildStringTable();
-      gui::RunUninstallPage(strings);
+      const auto page = gui::ShowUninstallPage(strings);
+      QApplication::exec();
       break;
     }
     case KELVARO_WINDOW_SCREENSHOTS:

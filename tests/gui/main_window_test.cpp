@@ -77,7 +77,7 @@ class MainWindowTest : public ::testing::Test {
 
   MainWindow& open() {
     window = std::make_unique<MainWindow>(frontEnd, dialogs);
-    window->finishStartup(false);
+    window->finishMainWindowStartup(false);
     window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QCoreApplication::processEvents();
