@@ -97,7 +97,7 @@ void makeScreenshots(const ProgramInfo& program, const std::string& given) {
 
   SystemDialogs dialogs;
   MainWindow window(frontEnd, dialogs);
-  window.finishStartup(false);
+  window.finishMainWindowStartup(false);
   window.raise();
   window.activateWindow();
 

@@ -38,7 +38,7 @@ class AuxiliaryWindowsTest : public ::testing::Test {
 
   MainWindow& open() {
     window = std::make_unique<MainWindow>(frontEnd, dialogs);
-    window->finishStartup(false);
+    window->finishMainWindowStartup(false);
     window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
     return *window;

@@ -43,7 +43,7 @@ class UpdateCommandTest : public ::testing::Test {
 
   MainWindow& open(bool withUpdateCheck = false) {
     window = std::make_unique<MainWindow>(frontEnd, dialogs);
-    window->finishStartup(withUpdateCheck);
+    window->finishMainWindowStartup(withUpdateCheck);
     return *window;
   }
 
