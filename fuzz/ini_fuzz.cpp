@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "text/ini.h"
+#include "text/integer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kelvaro::text;
@@ -12,11 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const IniSection& section : doc.sections()) {
     // A repeated section is read as it is listed, but looked up only in
     // its first instance, as the settings readers do.
-    const bool first = doc.FindSection(section.name) == &section;
+    const bool first = doc.findSection(section.name) == &section;
     for (const IniEntry& entry : section.entries) {
-      IniInteger(entry.value);
+      ReadInteger(entry.value, IntegerForm::Decimal);
       if (entry.value.size() > IniDocument::kMaxLineBytes) __builtin_trap();
-      if (first && doc.Find(section.name, entry.key) == nullptr) __builtin_trap();
+      if (first && doc.find(section.name, entry.key) == nullptr) __builtin_trap();
     }
   }
   return 0;

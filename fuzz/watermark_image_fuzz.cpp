@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kelvaro::platform;
   const std::string path = fuzz::scratch().write("stamp", data, size);
-  const auto loaded = loadImageFile(path);
+  const auto loaded = LoadImageFile(path);
   if (loaded) {
     const int width = loaded->canvas.width(), height = loaded->canvas.height();
     // What comes back is a picture inside the load cap, never an empty one.

@@ -72,6 +72,6 @@ int main(int argc, char** argv) {
     case cli::Outcome::Error:
       return 0;
   }
-  app::RunWindowMode(window, platform::programFolder());
+  app::RunWindowMode(window, platform::ProgramFolder());
   return 0;
 }

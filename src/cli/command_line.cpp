@@ -188,7 +188,7 @@ ParseResult ParseCommandLine(Parameters params, const ProgramIdentity& program,
   if (params.empty()) return ParseResult{};
 
   engine::BuildRegistries();
-  ResetRunState(records.job, records.inputFiles, platform::programFolder());
+  ResetRunState(records.job, records.inputFiles, platform::ProgramFolder());
   engine::buildInputExtensionList();
   ApplyDefaults(records.settings, true);
   records.strings = text::BuildStringTable();
@@ -203,7 +203,7 @@ ParseResult ParseCommandLine(Parameters params, const ProgramIdentity& program,
           console.printLine(program.version);
         } else {
           for (const std::string& line :
-               HelpLines(platform::programFileStem(), engine::InputFormatList())) {
+               HelpLines(platform::ProgramFileStem(), engine::InputFormatList())) {
             console.printLine(line);
           }
         }

@@ -218,6 +218,17 @@ class ConversionRun {
           {"Frame opacity: ", number(f.solidOpacity)}});
   }
 
+  // Where the stamp goes; the text and the picture stamp each have their
+  // own fields for it.
+  void echoPlacement(int boundary, int position, int32_t x, int32_t y, int32_t rotation,
+                     int size) {
+    echo({{"Watermark boundary: ", keyword(KeywordTable::Boundary, boundary)},
+          {"Watermark position: ", keyword(KeywordTable::Position, position)},
+          {"Watermark offset (x/y): ", number(x) + "/" + number(y)},
+          {"Watermark rotation: ", number(rotation)},
+          {"Watermark size/mode: ", keyword(KeywordTable::SizeMode, size)}});
+  }
+
   bool checkWatermark() {
     const WatermarkSettings& w = s_.Watermark;
     echo("Watermark: ", keyword(KeywordTable::WatermarkType, w.doWatermark));
@@ -234,12 +245,9 @@ class ConversionRun {
             {"Watermark text padding: ", number(w.textPadding)},
             {"Watermark text opacity: ", number(w.textOpacity)},
             {"Watermark background color: ", w.backColor},
-            {"Watermark background opacity: ", number(w.backOpacity)},
-            {"Watermark boundary: ", keyword(KeywordTable::Boundary, w.textBoundary)},
-            {"Watermark position: ", keyword(KeywordTable::Position, w.textPosition)},
-            {"Watermark offset (x/y): ", number(w.textXOffset) + "/" + number(w.textYOffset)},
-            {"Watermark rotation: ", number(w.textRotation)},
-            {"Watermark size/mode: ", keyword(KeywordTable::SizeMode, w.textSize)}});
+            {"Watermark background opacity: ", number(w.backOpacity)}});
+      echoPlacement(w.textBoundary, w.textPosition, w.textXOffset, w.textYOffset,
+                    w.textRotation, w.textSize);
       const FontStyle style = FontStyleFlags(w.fontStyle);
       const FontEffect effect = FontEffectFlags(w.fontEffect);
       font_ = platform::LoadWatermarkFont(w.font, w.fontSize, style.bold, style.italic,
@@ -248,12 +256,9 @@ class ConversionRun {
     } else if (w.doWatermark == 2) {
       echo({{"Watermark image: ", w.image},
             {"Watermark greyscale: ", number(w.imageGreyscale)},
-            {"Watermark opacity: ", number(w.imageOpacity)},
-            {"Watermark boundary: ", keyword(KeywordTable::Boundary, w.imageBoundary)},
-            {"Watermark position: ", keyword(KeywordTable::Position, w.imagePosition)},
-            {"Watermark offset (x/y): ", number(w.imageXOffset) + "/" + number(w.imageYOffset)},
-            {"Watermark rotation: ", number(w.imageRotation)},
-            {"Watermark size/mode: ", keyword(KeywordTable::SizeMode, w.imageSize)}});
+            {"Watermark opacity: ", number(w.imageOpacity)}});
+      echoPlacement(w.imageBoundary, w.imagePosition, w.imageXOffset, w.imageYOffset,
+                    w.imageRotation, w.imageSize);
       if (!isNonEmptyFile(w.image)) return fail("Invalid watermark image");
     }
     return true;
@@ -268,7 +273,7 @@ class ConversionRun {
   }
 
   int import() {
-    const std::string extension = text::asciiLower(PathExtension(job_.inputFile));
+    const std::string extension = text::AsciiLower(PathExtension(job_.inputFile));
     if (extension == "txt" || extension == "lst") return 0;
     return engine::addInputFile(job_.inputFile, job_, records_.inputFiles) ? 1 : 0;
   }

@@ -48,8 +48,6 @@ constexpr std::string_view kHelp[] = {
 
 }  // namespace
 
-std::span<const std::string_view> HelpTemplate() { return kHelp; }
-
 std::vector<std::string> HelpLines(std::string_view programStem,
                                    std::span<const std::string> inputFormats) {
   std::vector<std::string> lines;
@@ -58,7 +56,7 @@ std::vector<std::string> HelpLines(std::string_view programStem,
     std::string_view format;
     if (!inputFormats.empty()) {
       const auto last = static_cast<int32_t>(inputFormats.size() - 1);
-      format = inputFormats[static_cast<size_t>(platform::randomInt(0, last))];
+      format = inputFormats[static_cast<size_t>(platform::RandomInt(0, last))];
     }
     lines.push_back(text::FillPlaceholders(line, programStem, format));
   }

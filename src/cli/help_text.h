@@ -7,12 +7,9 @@
 
 namespace kelvaro::cli {
 
-// The help lines with "%s1%" (program file name) and "%s2%" (an input format)
-// still in them. A blank line is one space, so it shows in every console.
-std::span<const std::string_view> HelpTemplate();
-
-// The help lines filled in: programStem for "%s1%" and, for each line, an
-// entry of inputFormats drawn at random for "%s2%".
+// The help lines filled in: programStem for "%s1%" (the program's file name)
+// and, for each line, an entry of inputFormats drawn at random for "%s2%". A
+// blank line is one space, so it shows in every console.
 std::vector<std::string> HelpLines(std::string_view programStem,
                                    std::span<const std::string> inputFormats);
 

@@ -11,18 +11,11 @@ namespace kelvaro::cli {
 namespace {
 
 std::string_view parameterAt(Parameters params, size_t k) {
-  return k < params.size() ? text::trimSpaces(params[k]) : std::string_view{};
+  return k < params.size() ? text::TrimSpaces(params[k]) : std::string_view{};
 }
 
 bool startsWith(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
-}
-
-int digitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return 99;
 }
 
 }  // namespace
@@ -31,7 +24,7 @@ std::string OptionNameAt(Parameters params, size_t k) {
   std::string_view p = parameterAt(params, k);
   if (!startsWith(p, "-")) return {};
   if (startsWith(p, "--")) p = p.substr(0, p.find('='));
-  return text::asciiUpper(p);
+  return text::AsciiUpper(p);
 }
 
 std::string OptionValueAt(Parameters params, size_t k) {
@@ -43,32 +36,12 @@ std::string OptionValueAt(Parameters params, size_t k) {
   return std::string(p);
 }
 
-int32_t ReadInteger(std::string_view text) {
-  size_t i = text.find_first_not_of(" \t");
-  if (i == std::string_view::npos) return 0;
-  bool negative = false;
-  if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
-  int base = 10;
-  if (i < text.size() && (text[i] == '$' || text[i] == '%')) base = text[i++] == '$' ? 16 : 2;
-
-  // One past the largest magnitude keeps INT32_MIN reachable; anything above
-  // it saturates.
-  constexpr int64_t kCap = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-  int64_t magnitude = 0;
-  for (; i < text.size(); ++i) {
-    const int digit = digitValue(text[i]);
-    if (digit >= base) break;
-    magnitude = std::min(magnitude * base + digit, kCap);
-  }
-  if (negative) return static_cast<int32_t>(-magnitude);
-  return static_cast<int32_t>(std::min(magnitude, kCap - 1));
-}
-
 float ReadDecimal(std::string_view text) {
-  const std::string_view word = text::trimBlanks(text);
-  if (text::equalsIgnoreAsciiCase(word, "+Infinity")) return std::numeric_limits<float>::infinity();
-  if (text::equalsIgnoreAsciiCase(word, "-Infinity")) return -std::numeric_limits<float>::infinity();
-  if (text::equalsIgnoreAsciiCase(word, "NaN")) return std::numeric_limits<float>::quiet_NaN();
+  const std::string_view word = text::TrimBlanks(text);
+  using Limits = std::numeric_limits<float>;
+  if (text::EqualsIgnoreAsciiCase(word, "+Infinity")) return Limits::infinity();
+  if (text::EqualsIgnoreAsciiCase(word, "-Infinity")) return -Limits::infinity();
+  if (text::EqualsIgnoreAsciiCase(word, "NaN")) return Limits::quiet_NaN();
 
   // The number is taken as far as it goes: sign, digits, "." and digits.
   // from_chars then reads exactly that, whatever the user's locale says

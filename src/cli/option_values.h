@@ -1,7 +1,7 @@
 #pragma once
 // How one command-line parameter reads as an option name and a value, and
-// how a value text converts into a number. The profile loader converts its
-// values the same way.
+// how a value text converts into a decimal number (whole numbers go through
+// text::ReadInteger). The profile loader converts its values the same way.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -20,12 +20,6 @@ std::string OptionNameAt(Parameters params, size_t k);
 // Parameter k trimmed of spaces; for a "--" option with an "=", the text
 // after the first "=". Letter case is kept. Beyond the last parameter: empty.
 std::string OptionValueAt(Parameters params, size_t k);
-
-// Leading spaces and tabs, an optional sign, then decimal digits, "$" and
-// hexadecimal digits or "%" and binary digits, up to the first other
-// character; no digits give 0. Values beyond 32 bits saturate, so an absurd
-// number never wraps round into a plausible one.
-int32_t ReadInteger(std::string_view text);
 
 // "+Infinity", "-Infinity" and "NaN" in any case, else the leading decimal
 // number with "." as the decimal mark; no number gives 0.

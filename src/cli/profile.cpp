@@ -11,14 +11,14 @@ namespace kelvaro::cli {
 bool LoadProfile(const std::string& path, Settings& settings) {
   const std::optional<text::IniDocument> file = text::IniDocument::Load(path);
   if (!file) return false;
-  const text::IniSection* section = file->FindSection("CLI");
+  const text::IniSection* section = file->findSection("CLI");
   if (!section) return true;
   for (const text::IniEntry& entry : section->entries) {
-    const SettingField* row = FindOptionField(text::asciiUpper(entry.key));
+    const SettingField* row = FindOptionField(text::AsciiUpper(entry.key));
     if (!row) continue;
     // Quotes are part of a profile's text, so a watermark can show them;
     // only the filename mask, where a quote can never belong, loses them.
-    std::string_view value = text::trimSpaces(entry.value);
+    std::string_view value = text::TrimSpaces(entry.value);
     if (row->profileUnquotes) value = StripQuotes(value);
     ApplySettingOption(*row, settings, value);
   }

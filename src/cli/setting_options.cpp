@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "cli/option_values.h"
+#include "text/integer.h"
 
 namespace kelvaro::cli {
 
@@ -36,7 +37,7 @@ void ApplySettingOption(const SettingField& row, Settings& settings, std::string
       store(row.field, settings, row.flagValue);
       break;
     case OptionValue::Integer:
-      store(row.field, settings, ReadInteger(value));
+      store(row.field, settings, text::ReadInteger(value, text::IntegerForm::DecimalHexBinary));
       break;
     case OptionValue::Decimal:
       store(row.field, settings, ReadDecimal(value));

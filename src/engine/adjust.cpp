@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include <FreeImage.h>
+
 #include "engine/formats.h"
 
 namespace kelvaro::engine {
@@ -16,8 +18,6 @@ template <typename Convert>
 Bitmap replaced(Bitmap image, Convert convert) {
   return Bitmap(convert(image.get()));
 }
-
-Bitmap to24Bits(Bitmap image) { return replaced(std::move(image), FreeImage_ConvertTo24Bits); }
 
 // Setting codes in the order the settings list them; FreeImage numbers its
 // algorithms differently.
@@ -39,7 +39,7 @@ Bitmap toDepth8(Bitmap image, std::string_view format) {
   if (isOneOf(format, {"j2k", "jp2", "jpg", "jxr"})) {
     return replaced(std::move(image), FreeImage_ConvertTo8Bits);
   }
-  if (depthOf(image) != 24) image = to24Bits(std::move(image));
+  if (depthOf(image) != 24) image = To24Bits(std::move(image));
   if (!image) return image;
   return replaced(std::move(image), [](FIBITMAP* dib) {
     return FreeImage_ColorQuantizeEx(dib, FIQ_WUQUANT, 256, 0, nullptr);
@@ -47,7 +47,7 @@ Bitmap toDepth8(Bitmap image, std::string_view format) {
 }
 
 Bitmap toDepth16(Bitmap image, std::string_view format) {
-  if (depthOf(image) > 32) image = to24Bits(std::move(image));
+  if (depthOf(image) > 32) image = To24Bits(std::move(image));
   if (!image) return image;
   return replaced(std::move(image), isOneOf(format, {"ico", "tga"})
                                         ? FreeImage_ConvertTo16Bits555
@@ -68,7 +68,7 @@ const DepthConversion kDepthConversions[] = {
      }},
     {8, toDepth8},
     {16, toDepth16},
-    {24, [](Bitmap image, std::string_view) { return to24Bits(std::move(image)); }},
+    {24, [](Bitmap image, std::string_view) { return To24Bits(std::move(image)); }},
     {32, [](Bitmap image, std::string_view) {
        return replaced(std::move(image), FreeImage_ConvertTo32Bits);
      }},
@@ -85,7 +85,7 @@ const DepthConversion kDepthConversions[] = {
 Bitmap CorrectColors(Bitmap image, const Settings& settings) {
   const AdjustmentSettings& a = settings.Adjustment;
   if (!image || a.doImageColorCorrection == 0) return image;
-  if (depthOf(image) < 8 || depthOf(image) > 32) image = to24Bits(std::move(image));
+  if (depthOf(image) < 8 || depthOf(image) > 32) image = To24Bits(std::move(image));
   if (!image) return image;
   // Works in place; a depth it cannot handle leaves the pixels as they were.
   FreeImage_AdjustColors(image.get(), a.imageBrightness, a.imageContrast, a.imageGamma,
@@ -95,14 +95,14 @@ Bitmap CorrectColors(Bitmap image, const Settings& settings) {
 
 Bitmap Greyscale(Bitmap image, const Settings& settings) {
   if (!image || settings.Adjustment.doImageGreyscale == 0) return image;
-  if (depthOf(image) > 32) image = to24Bits(std::move(image));
+  if (depthOf(image) > 32) image = To24Bits(std::move(image));
   if (!image) return image;
   return replaced(std::move(image), FreeImage_ConvertToGreyscale);
 }
 
 Bitmap Threshold(Bitmap image, const Settings& settings) {
   if (!image || settings.Adjustment.doImageThreshold == 0) return image;
-  if (depthOf(image) < 4 || depthOf(image) > 32) image = to24Bits(std::move(image));
+  if (depthOf(image) < 4 || depthOf(image) > 32) image = To24Bits(std::move(image));
   if (!image) return image;
   // A level outside the byte range would otherwise wrap around (300 -> 44).
   const auto level = static_cast<BYTE>(std::clamp(settings.Adjustment.imageThreshold, 0, 255));
@@ -111,7 +111,7 @@ Bitmap Threshold(Bitmap image, const Settings& settings) {
 
 Bitmap Dither(Bitmap image, const Settings& settings) {
   if (!image || settings.Adjustment.doImageDither == 0) return image;
-  if (depthOf(image) < 4 || depthOf(image) > 32) image = to24Bits(std::move(image));
+  if (depthOf(image) < 4 || depthOf(image) > 32) image = To24Bits(std::move(image));
   if (!image) return image;
   const FREE_IMAGE_DITHER algorithm = ditherAlgorithm(settings.Adjustment.imageDitherAlgorithm);
   return replaced(std::move(image),

@@ -1,16 +1,10 @@
 #include "engine/formats.h"
 
-#include <FreeImage.h>
-#include <IL/il.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <mutex>
+
+#include "platform/file_descriptor.h"
 
 namespace kelvaro::engine {
 
@@ -18,35 +12,34 @@ namespace {
 
 struct OutputFormatRow {
   const char* key;
-  int writerId;
   const char* description;
   const char* allowedDepths;
 };
 
 constexpr OutputFormatRow kOutputFormats[] = {
-    {"bmp", FIF_BMP, "Windows or OS/2 Bitmap", "1,4,8,16,24,32"},
-    {"exr", FIF_EXR, "ILM OpenEXR", "96"},
-    {"gif", FIF_GIF, "Graphics Interchange Format", "8"},
-    {"hdr", FIF_HDR, "High Dynamic Range Image", "96"},
-    {"ico", FIF_ICO, "Windows Icon", "1,4,8,16,24,32"},
-    {"j2k", FIF_J2K, "JPEG-2000 Codestream", "8,24,32,48"},
-    {"jng", FIF_JNG, "JPEG Network Graphics", "24,32"},
-    {"jp2", FIF_JP2, "JPEG-2000 File Format", "8,24,32,48"},
-    {"jpg", FIF_JPEG, "JPEG File Format", "8,24"},
-    {"jxr", FIF_JXR, "JPEG XR Image Format", "1,8,16,24,32,48,96"},
-    {"pbm", FIF_PBM, "Portable Bitmap", "1"},
-    {"pfm", FIF_PFM, "Portable Floatmap", "96"},
-    {"pgm", FIF_PGM, "Portable Greymap", "8"},
-    {"png", FIF_PNG, "Portable Network Graphics", "1,4,8,24,32,48"},
-    {"ppm", FIF_PPM, "Portable Pixelmap", "24,48"},
-    {"tga", FIF_TARGA, "Truevision Targa", "8,16,24,32"},
-    {"tiff", FIF_TIFF, "Tagged Image File Format", "1,4,8,24,32,48,96"},
-    {"wbmp", FIF_WBMP, "Wireless Bitmap", "1"},
-    {"webp", FIF_WEBP, "Google WebP Image Format", "24,32"},
-    {"xpm", FIF_XPM, "X11 Pixmap Format", "24"},
-    {"psd", IL_PSD, "Adobe Photoshop", "32"},
-    {"dds", IL_DDS, "DirectDraw Surface", "32"},
-    {"pcx", IL_PCX, "ZSoft Paintbrush", "24"},
+    {"bmp", "Windows or OS/2 Bitmap", "1,4,8,16,24,32"},
+    {"exr", "ILM OpenEXR", "96"},
+    {"gif", "Graphics Interchange Format", "8"},
+    {"hdr", "High Dynamic Range Image", "96"},
+    {"ico", "Windows Icon", "1,4,8,16,24,32"},
+    {"j2k", "JPEG-2000 Codestream", "8,24,32,48"},
+    {"jng", "JPEG Network Graphics", "24,32"},
+    {"jp2", "JPEG-2000 File Format", "8,24,32,48"},
+    {"jpg", "JPEG File Format", "8,24"},
+    {"jxr", "JPEG XR Image Format", "1,8,16,24,32,48,96"},
+    {"pbm", "Portable Bitmap", "1"},
+    {"pfm", "Portable Floatmap", "96"},
+    {"pgm", "Portable Greymap", "8"},
+    {"png", "Portable Network Graphics", "1,4,8,24,32,48"},
+    {"ppm", "Portable Pixelmap", "24,48"},
+    {"tga", "Truevision Targa", "8,16,24,32"},
+    {"tiff", "Tagged Image File Format", "1,4,8,24,32,48,96"},
+    {"wbmp", "Wireless Bitmap", "1"},
+    {"webp", "Google WebP Image Format", "24,32"},
+    {"xpm", "X11 Pixmap Format", "24"},
+    {"psd", "Adobe Photoshop", "32"},
+    {"dds", "DirectDraw Surface", "32"},
+    {"pcx", "ZSoft Paintbrush", "24"},
 };
 
 struct InputExtensionRow {
@@ -156,7 +149,7 @@ void fillRegistries() {
   Registries& r = registries();
   for (const auto& row : kOutputFormats) {
     r.outputFormats.emplace(row.key,
-                            OutputFormatRecord{row.writerId, row.key, row.description,
+                            OutputFormatRecord{row.key, row.description,
                                                row.allowedDepths});
   }
   for (const auto& row : kInputExtensions) {
@@ -291,41 +284,6 @@ bool matches(std::string_view pattern, const unsigned char* bytes, std::size_t c
   return true;
 }
 
-class ReadOnlyFile {
- public:
-  // Non-blocking, so that a FIFO or a device named as input cannot stall
-  // the caller; only a regular file is read.
-  explicit ReadOnlyFile(const std::string& path)
-      : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
-    struct stat info {};
-    if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) close();
-  }
-  ~ReadOnlyFile() { close(); }
-  ReadOnlyFile(const ReadOnlyFile&) = delete;
-  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-
-  bool isOpen() const { return fd_ >= 0; }
-
-  // Up to size bytes from the start; fewer when the file is shorter.
-  std::size_t read(unsigned char* into, std::size_t size) const {
-    std::size_t got = 0;
-    while (got < size) {
-      const ssize_t n = ::read(fd_, into + got, size - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    return got;
-  }
-
- private:
-  void close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  int fd_;
-};
-
 }  // namespace
 
 const std::vector<std::string>& InputFormatList() {
@@ -377,9 +335,9 @@ std::string DetectFileSignature(const std::string& path) {
   std::array<unsigned char, kSignatureBytes> bytes{};
   std::size_t count = 0;
   {
-    const ReadOnlyFile file(path);
-    if (!file.isOpen()) return label;
-    count = file.read(bytes.data(), bytes.size());
+    const platform::FileDescriptor file = platform::OpenRegularFile(path);
+    if (!file) return label;
+    count = platform::ReadUpTo(file, bytes.data(), bytes.size());
   }
   for (const auto& row : kSignatures) {
     if (matches(row.pattern, bytes.data(), count)) label = row.label;

@@ -18,16 +18,15 @@ const std::vector<std::string>& InputFormatList();
 const std::vector<std::string>& OutputFormatList();
 
 struct OutputFormatRecord {
-  int writerId = 0;            // FreeImage format number, or DevIL image type
   std::string extension;       // equal to the key
-  std::string description;
+  std::string description;     // shown in the window's output format list
   std::string allowedDepths;   // ascending decimal depths separated by ","
 };
 
 struct InputExtensionRecord {
   std::string extension;  // lower case
   std::string format;     // input format key
-  std::string description;
+  std::string description;  // names the file type in the window's open dialog
 };
 
 using OutputFormatRegistryMap = std::map<std::string, OutputFormatRecord, std::less<>>;

@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 
+#include <FreeImage.h>
+
 #include "engine/drawing_bitmap.h"
 #include "platform/canvas.h"
 
@@ -24,14 +26,14 @@ struct Side {
   std::array<Point, 4> corners;
 };
 
-Color SideColor(const FrameSettings& frame, const std::string FrameSettings::*color) {
+Color sideColor(const FrameSettings& frame, const std::string FrameSettings::*color) {
   return platform::ColorFromValue(ParseColor(frame.*color, 255));
 }
 
 // Each corner is first filled with one of the colours meeting there, so
 // that where the antialiased diagonal edges of two sides meet no background
 // shows through between them.
-std::optional<Canvas> DrawBorder(const FrameSettings& f, int width, int height) {
+std::optional<Canvas> drawBorder(const FrameSettings& f, int width, int height) {
   auto border = Canvas::Create(width, height);
   if (!border) return std::nullopt;
   const double W = width, H = height;
@@ -50,31 +52,25 @@ std::optional<Canvas> DrawBorder(const FrameSettings& f, int width, int height) 
       {&FrameSettings::solidLeftColor, {{{0, H}, {0, 0}, {L, T}, {L, H - B}}}},
   };
   for (const Rectangle& r : corners) {
-    border->fillRectangle(r.x, r.y, r.width, r.height, SideColor(f, r.color));
+    border->fillRectangle(r.x, r.y, r.width, r.height, sideColor(f, r.color));
   }
-  for (const Side& side : sides) border->fillPolygon(side.corners, SideColor(f, side.color));
+  for (const Side& side : sides) border->fillPolygon(side.corners, sideColor(f, side.color));
   return border;
 }
 
 }  // namespace
 
-Bitmap To24Bits(Bitmap img) {
-  if (!img || FreeImage_GetBPP(img.get()) == 24) return img;
-  Bitmap converted(FreeImage_ConvertTo24Bits(img.get()));
-  return converted ? std::move(converted) : std::move(img);
-}
-
 Bitmap ApplyFrame(Bitmap img, const Settings& s) {
   const FrameSettings& f = s.Frame;
   if (f.doFrame == 0 || !img) return img;
   img = To24Bits(std::move(img));
-  if (f.doFrame != 1) return img;
+  if (!img || f.doFrame != 1) return img;
 
   const int width = static_cast<int>(FreeImage_GetWidth(img.get()));
   const int height = static_cast<int>(FreeImage_GetHeight(img.get()));
   Bitmap frame;
   {
-    std::optional<Canvas> border = DrawBorder(f, width, height);
+    std::optional<Canvas> border = drawBorder(f, width, height);
     if (!border) return img;
     // The opacity goes over the finished border in one step, so a corner
     // where two sides overlap is no more opaque than either side.

@@ -8,12 +8,9 @@
 namespace kelvaro::engine {
 
 // With Frame.doFrame 0 the image passes through. Any other type brings the
-// image to 24 bits; type 1 then composites the border over it. When the
-// border cannot be drawn the 24-bit image goes on without it.
+// image to 24 bits (no image when that fails); type 1 then composites the
+// border over it. When the border cannot be drawn the 24-bit image goes on
+// without it.
 Bitmap ApplyFrame(Bitmap img, const Settings& s);
-
-// The image at 24 bits, or the image itself when it already has 24 bits or
-// cannot be converted. Shared with the watermark step.
-Bitmap To24Bits(Bitmap img);
 
 }  // namespace kelvaro::engine

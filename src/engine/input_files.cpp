@@ -49,7 +49,7 @@ bool addInputFile(const std::string& path, const Job& job, InputFileList& inputF
                   const WindowCompletion& completeInWindow) {
   // Extensions are ASCII in the registry, so an ASCII fold is the whole of
   // the case-insensitive comparison.
-  const std::string extension = text::asciiLower(extensionOf(path));
+  const std::string extension = text::AsciiLower(extensionOf(path));
   const auto& extensions = AcceptedExtensions();
   if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) return false;
   if (!isNonEmptyRegularFile(path)) return false;

@@ -1,13 +1,10 @@
 #include "engine/jpeg_guard.h"
 
-#include <cerrno>
 #include <cstring>
+#include <optional>
 #include <set>
-#include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/file_descriptor.h"
 
 namespace kelvaro::engine {
 
@@ -219,40 +216,9 @@ JpegInspection InspectJpeg(std::span<const uint8_t> bytes) { return inspect(byte
 JpegInspection InspectJpegFile(const std::string& path) {
   // Read, not mapped: a file cut short by another process while it is being
   // looked at must not turn into a bus error.
-  JpegInspection result;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return result;
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
-      static_cast<uint64_t>(info.st_size) > kMaxJpegFileBytes) {
-    close(fd);
-    return result;
-  }
-  std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  close(fd);
-  bytes.resize(done);
-  return InspectJpeg(bytes);
-}
-
-const char* DescribeJpegVerdict(JpegVerdict verdict) {
-  switch (verdict) {
-    case JpegVerdict::Ok: return "well-formed";
-    case JpegVerdict::Unreadable: return "unreadable";
-    case JpegVerdict::NotJpeg: return "not a JPEG file";
-    case JpegVerdict::BadSegment: return "malformed segment length";
-    case JpegVerdict::BadFrame: return "malformed frame header";
-    case JpegVerdict::BadScan: return "malformed scan header";
-    case JpegVerdict::TooManyScans: return "too many scans";
-    case JpegVerdict::BadExif: return "malformed Exif block";
-  }
-  return "";
+  const std::optional<std::string> bytes = platform::ReadWholeFile(path, kMaxJpegFileBytes);
+  if (!bytes || bytes->empty()) return JpegInspection{};
+  return InspectJpeg({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
 }
 
 }  // namespace kelvaro::engine

@@ -51,6 +51,4 @@ inline constexpr uint64_t kMaxJpegFileBytes = uint64_t{1} << 30;
 JpegInspection InspectJpeg(std::span<const uint8_t> bytes);
 JpegInspection InspectJpegFile(const std::string& path);
 
-const char* DescribeJpegVerdict(JpegVerdict verdict);
-
 }  // namespace kelvaro::engine

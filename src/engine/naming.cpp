@@ -99,7 +99,7 @@ std::string expandTokens(std::string text, const std::string* lookIn, const Job&
   for (const Token& token : kTokens) {
     const std::string& where = lookIn ? *lookIn : text;
     if (where.find(token.text) != std::string::npos) {
-      text = ExpandMaskToken(std::move(text), token.text, token.value(values));
+      text = text::ReplaceIgnoringAsciiCase(text, token.text, token.value(values));
     }
   }
   return text;
@@ -121,22 +121,6 @@ bool staysBelow(std::string_view folder) {
 }
 
 }  // namespace
-
-std::string ExpandMaskToken(std::string text, std::string_view token, std::string_view value) {
-  if (token.empty()) return text;
-  std::string result;
-  std::size_t pos = 0;
-  while (pos + token.size() <= text.size()) {
-    if (text::equalsIgnoreAsciiCase(std::string_view(text).substr(pos, token.size()), token)) {
-      result += value;
-      pos += token.size();
-    } else {
-      result += text[pos++];
-    }
-  }
-  result.append(text, pos, std::string::npos);
-  return result;
-}
 
 std::string ExpandFileNameMask(const Settings& settings, const Job& job, int64_t now) {
   std::string mask = text::ToLower(settings.Advanced.filenameMask);

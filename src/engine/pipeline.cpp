@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <FreeImage.h>
+
 #include "engine/adjust.h"
 #include "engine/bitmap.h"
 #include "engine/frame.h"

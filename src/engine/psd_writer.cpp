@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_descriptor.h"
+
 namespace kelvaro::engine {
 
 namespace {
@@ -40,9 +42,6 @@ class OutputFile {
   explicit OutputFile(std::string path) : path_(std::move(path)) {}
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
-  ~OutputFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
 
   const std::string& path() const { return path_; }
   bool created() const { return created_; }
@@ -53,8 +52,9 @@ class OutputFile {
     if (created_) return fail();
     // A new file only: an existing one (or a link planted under the name) is
     // never written through.
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0) return fail();
+    fd_ = platform::FileDescriptor(
+        ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd_) return fail();
     created_ = true;
     buffer_ = std::make_unique_for_overwrite<uint8_t[]>(kBufferBytes);
     room_ = kBufferBytes;
@@ -73,7 +73,7 @@ class OutputFile {
   }
 
   bool write(const uint8_t* bytes, size_t size) {
-    if (failed_ || fd_ < 0) return false;
+    if (failed_ || !fd_) return false;
     while (size > 0) {
       if (used_ == kBufferBytes && !flush()) return false;
       const size_t take = std::min(size, kBufferBytes - used_);
@@ -86,18 +86,18 @@ class OutputFile {
   }
 
   bool seek(int64_t offset, int whence) {
-    if (failed_ || fd_ < 0 || !flush()) return false;
+    if (failed_ || !fd_ || !flush()) return false;
     int64_t target = offset;
     if (whence == IL_SEEK_CUR) {
       target += filePos_;
     } else if (whence == IL_SEEK_END) {
       struct stat info {};
-      if (::fstat(fd_, &info) != 0) return fail();
+      if (::fstat(fd_.get(), &info) != 0) return fail();
       target += info.st_size;
     } else if (whence != IL_SEEK_SET) {
       return fail();
     }
-    if (target < 0 || ::lseek(fd_, static_cast<off_t>(target), SEEK_SET) < 0) return fail();
+    if (target < 0 || ::lseek(fd_.get(), static_cast<off_t>(target), SEEK_SET) < 0) return fail();
     filePos_ = target;
     return true;
   }
@@ -107,11 +107,10 @@ class OutputFile {
   // Flushes, forces the bytes to the device and closes; the file counts as
   // written only when all three succeed.
   void close() {
-    if (fd_ < 0) return;
+    if (!fd_) return;
     flush();
-    if (!failed_ && ::fsync(fd_) != 0) fail();
-    if (::close(fd_) != 0) fail();
-    fd_ = -1;
+    if (!failed_ && ::fsync(fd_.get()) != 0) fail();
+    if (!fd_.close()) fail();
     closed_ = true;
     room_ = 0;
   }
@@ -124,7 +123,7 @@ class OutputFile {
 
  private:
   [[gnu::noinline]] bool putAfterFlush(uint8_t byte) {
-    if (failed_ || fd_ < 0 || !flush()) return false;
+    if (failed_ || !fd_ || !flush()) return false;
     buffer_[used_++] = byte;
     return true;
   }
@@ -132,7 +131,7 @@ class OutputFile {
   bool flush() {
     size_t done = 0;
     while (done < used_) {
-      const ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
+      const ssize_t n = ::write(fd_.get(), buffer_.get() + done, used_ - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         used_ = 0;
@@ -144,7 +143,7 @@ class OutputFile {
     // waits for little more than the last buffer; fsync still decides
     // whether the file counts as written.
     if (done > 0) {
-      ::sync_file_range(fd_, filePos_, static_cast<off_t>(done), SYNC_FILE_RANGE_WRITE);
+      ::sync_file_range(fd_.get(), filePos_, static_cast<off_t>(done), SYNC_FILE_RANGE_WRITE);
     }
     filePos_ += static_cast<int64_t>(done);
     used_ = 0;
@@ -152,7 +151,7 @@ class OutputFile {
   }
 
   std::string path_;
-  int fd_ = -1;
+  platform::FileDescriptor fd_;
   bool created_ = false;
   bool failed_ = false;
   bool closed_ = false;

@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include <FreeImage.h>
+
 namespace kelvaro::engine {
 namespace {
 
@@ -21,7 +23,7 @@ constexpr std::array kResizeFilters = {
 
 // Exact value * current / 100, so that a true half such as 500.5 is seen as
 // one and goes to the even neighbour, whatever binary fractions would say.
-int64_t PercentOf(int32_t value, int current) {
+int64_t percentOf(int32_t value, int current) {
   const int64_t scaled = int64_t{value} * current;
   int64_t quotient = scaled / 100;
   int64_t remainder = scaled % 100;
@@ -35,12 +37,12 @@ int64_t PercentOf(int32_t value, int current) {
 
 // The other side of a kept aspect ratio. The ratio is held as a 32-bit float
 // on purpose: it decides which way borderline sizes round.
-int64_t ProportionalSide(int64_t target, int longer, int shorter) {
+int64_t proportionalSide(int64_t target, int longer, int shorter) {
   const float ratio = static_cast<float>(longer) / static_cast<float>(shorter);
   return static_cast<int64_t>(std::round(static_cast<double>(target) / static_cast<double>(ratio)));
 }
 
-RGBQUAD BackgroundQuad(const std::string& colorText) {
+RGBQUAD backgroundQuad(const std::string& colorText) {
   const uint32_t color = ParseColor(colorText);  // R + G * 256 + B * 65536
   RGBQUAD quad{};
   quad.rgbRed = static_cast<BYTE>(color & 0xFF);
@@ -50,6 +52,13 @@ RGBQUAD BackgroundQuad(const std::string& colorText) {
   return quad;
 }
 
+// The FreeImage filter for a Transform.imageResizeAlgorithm code; unknown
+// codes give Bicubic.
+FREE_IMAGE_FILTER resizeFilter(int code) {
+  if (code < 0 || code >= static_cast<int>(kResizeFilters.size())) return FILTER_BICUBIC;
+  return kResizeFilters[static_cast<size_t>(code)];
+}
+
 }  // namespace
 
 int64_t Measure(int32_t value, int unit, int current) {
@@ -57,7 +66,7 @@ int64_t Measure(int32_t value, int unit, int current) {
     case kUnitPixels:
       return value;
     case kUnitPercent:
-      return PercentOf(value, current);
+      return percentOf(value, current);
     default:
       return 0;
   }
@@ -77,20 +86,15 @@ std::optional<ImageSize> ResizeTarget(const TransformSettings& t, int width, int
   int64_t finalHeight = targetHeight;
   if (t.keepAspectRatio == 1) {
     if (width >= height) {
-      finalHeight = ProportionalSide(targetWidth, width, height);
+      finalHeight = proportionalSide(targetWidth, width, height);
     } else {
-      finalWidth = ProportionalSide(targetHeight, height, width);
+      finalWidth = proportionalSide(targetHeight, height, width);
     }
   }
   // A very flat picture can round its short side to nothing; keep one row.
   if (finalWidth < 1) finalWidth = 1;
   if (finalHeight < 1) finalHeight = 1;
   return ImageSize{finalWidth, finalHeight};
-}
-
-FREE_IMAGE_FILTER ResizeFilter(int code) {
-  if (code < 0 || code >= static_cast<int>(kResizeFilters.size())) return FILTER_BICUBIC;
-  return kResizeFilters[static_cast<size_t>(code)];
 }
 
 Bitmap Rotate(Bitmap img, const Settings& s) {
@@ -101,14 +105,14 @@ Bitmap Rotate(Bitmap img, const Settings& s) {
 
   const unsigned bpp = FreeImage_GetBPP(img.get());
   if (bpp <= 16 || bpp > 32) {
-    img.reset(FreeImage_ConvertTo24Bits(img.get()));
+    img = To24Bits(std::move(img));
     if (!img) return img;
   }
 
   Bitmap rotated;
   switch (t.imageRotationType) {
     case kRotationSimple: {
-      const RGBQUAD background = BackgroundQuad(t.imageRotationBackColor);
+      const RGBQUAD background = backgroundQuad(t.imageRotationBackColor);
       rotated.reset(FreeImage_Rotate(img.get(), angle, &background));
       break;
     }
@@ -129,13 +133,12 @@ Bitmap Resize(Bitmap img, int width, int height, const Settings& s) {
   if (!img || t.doImageResize == 0) return img;
   const std::optional<ImageSize> target = ResizeTarget(t, width, height);
   if (!target) return img;
-  // Such a picture could never be written, and sizes far beyond it would
-  // overflow FreeImage's int arguments and buffers: give up before any of
-  // it is allocated.
+  // Beyond kMaxPsdSide nothing can be written, and far larger sizes would
+  // overflow FreeImage's int arguments: give up before anything is allocated.
   if (target->width > kMaxPsdSide || target->height > kMaxPsdSide) return nullptr;
   return Bitmap(FreeImage_Rescale(img.get(), static_cast<int>(target->width),
                                   static_cast<int>(target->height),
-                                  ResizeFilter(t.imageResizeAlgorithm)));
+                                  resizeFilter(t.imageResizeAlgorithm)));
 }
 
 Bitmap Flip(Bitmap img, const Settings& s) {

@@ -48,8 +48,4 @@ struct ImageSize {
 // settings leave the image as it is. Never below 1 x 1.
 std::optional<ImageSize> ResizeTarget(const TransformSettings& t, int width, int height);
 
-// The FreeImage filter for a Transform.imageResizeAlgorithm code; unknown
-// codes give Bicubic.
-FREE_IMAGE_FILTER ResizeFilter(int code);
-
 }  // namespace kelvaro::engine

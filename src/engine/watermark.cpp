@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/frame.h"
+#include <FreeImage.h>
 
 namespace kelvaro::engine {
 namespace {
@@ -21,7 +21,7 @@ constexpr PositionRule kPositions[] = {
     {Rule::Offset, Rule::Far},    {Rule::Centre, Rule::Far},    {Rule::Far, Rule::Far},
 };
 
-int Coordinate(Rule rule, int areaSide, int stampSide, int offset) {
+int coordinate(Rule rule, int areaSide, int stampSide, int offset) {
   switch (rule) {
     case Rule::Offset:
       return offset;
@@ -42,21 +42,21 @@ struct Placement {
   int rotation;
 };
 
-Placement PlacementOf(const WatermarkSettings& w) {
+Placement placementOf(const WatermarkSettings& w) {
   if (w.doWatermark == 1) {
     return {w.textBoundary, w.textPosition, w.textXOffset, w.textYOffset, w.textRotation};
   }
   return {w.imageBoundary, w.imagePosition, w.imageXOffset, w.imageYOffset, w.imageRotation};
 }
 
-Extent SizeOf(FIBITMAP* bitmap) {
+Extent sizeOf(FIBITMAP* bitmap) {
   return {static_cast<int>(FreeImage_GetWidth(bitmap)), static_cast<int>(FreeImage_GetHeight(bitmap))};
 }
 
 // Blends the clipped stamp over the image where it lies. Only the covered
 // rectangle of the image takes part: outside the stamp the blend would
 // leave every pixel as it is.
-Bitmap Stamp(Bitmap img, FIBITMAP* stamp, const Clip& clip) {
+Bitmap blendStamp(Bitmap img, FIBITMAP* stamp, const Clip& clip) {
   Bitmap part(FreeImage_Copy(stamp, clip.source.x, clip.source.y, clip.source.x + clip.extent.width,
                              clip.source.y + clip.extent.height));
   if (!part) return img;
@@ -90,8 +90,8 @@ Spot PlaceInArea(int position, const Area& area, int xOffset, int yOffset, Exten
   Spot spot;
   if (position >= 0 && position < static_cast<int>(std::size(kPositions))) {
     const PositionRule rule = kPositions[position];
-    spot.x = Coordinate(rule.x, area.width, stamp.width, xOffset);
-    spot.y = Coordinate(rule.y, area.height, stamp.height, yOffset);
+    spot.x = coordinate(rule.x, area.width, stamp.width, xOffset);
+    spot.y = coordinate(rule.y, area.height, stamp.height, yOffset);
   }
   return {spot.x + area.x, spot.y + area.y};
 }
@@ -110,23 +110,24 @@ Bitmap ApplyWatermark(Bitmap img, const Settings& s, const Job& job,
   const WatermarkSettings& w = s.Watermark;
   if (w.doWatermark == 0 || !img) return img;
   img = To24Bits(std::move(img));
+  if (!img) return img;
 
   Bitmap stamp;
   if (w.doWatermark == 1) stamp = RenderText(s, job, font);
   if (w.doWatermark == 2) stamp = RenderImage(s);
   if (!stamp) return img;
 
-  const Placement placement = PlacementOf(w);
+  const Placement placement = placementOf(w);
   if (placement.rotation >= 1 && placement.rotation <= 359) {
     Bitmap rotated(FreeImage_Rotate(stamp.get(), placement.rotation, nullptr));
     if (!rotated) return img;
     stamp = std::move(rotated);
   }
 
-  const Extent image = SizeOf(img.get());
+  const Extent image = sizeOf(img.get());
   const Area area = PlacementArea(placement.boundary, s.Frame, image.width, image.height);
   const std::optional<Extent> fitted =
-      FitToArea(SizeOf(stamp.get()), area, placement.xOffset, placement.yOffset);
+      FitToArea(sizeOf(stamp.get()), area, placement.xOffset, placement.yOffset);
   if (!fitted) return img;
   const Spot spot =
       PlaceInArea(placement.position, area, placement.xOffset, placement.yOffset, *fitted);
@@ -134,7 +135,7 @@ Bitmap ApplyWatermark(Bitmap img, const Settings& s, const Job& job,
   // past the picture's edge; what lies on the picture is still stamped.
   const std::optional<Clip> clip = ClipToImage(spot, *fitted, image.width, image.height);
   if (!clip) return img;
-  return Stamp(std::move(img), stamp.get(), *clip);
+  return blendStamp(std::move(img), stamp.get(), *clip);
 }
 
 }  // namespace kelvaro::engine

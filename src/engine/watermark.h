@@ -16,8 +16,9 @@
 namespace kelvaro::engine {
 
 // With Watermark.doWatermark 0 the image passes through. Any other type
-// brings it to 24 bits; type 1 stamps the text (when font is loaded), type 2
-// the picture file. Whatever cannot be drawn leaves the image unstamped.
+// brings it to 24 bits (no image when that fails); type 1 stamps the text
+// (when font is loaded), type 2 the picture file. Whatever cannot be drawn
+// leaves the image unstamped.
 Bitmap ApplyWatermark(Bitmap img, const Settings& s, const Job& job,
                       const platform::WatermarkFont* font);
 

@@ -17,7 +17,7 @@ platform::Color GreyPixel(platform::Color c) {
 // so the opacity then lets the photo through in both cases.
 Bitmap RenderImage(const Settings& s) {
   const WatermarkSettings& w = s.Watermark;
-  std::optional<platform::LoadedImage> loaded = platform::loadImageFile(w.image);
+  std::optional<platform::LoadedImage> loaded = platform::LoadImageFile(w.image);
   if (!loaded) return nullptr;
   const platform::Canvas& picture = loaded->canvas;
   auto result = loaded->hasAlpha

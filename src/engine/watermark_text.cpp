@@ -19,56 +19,56 @@ using platform::TextMode;
 constexpr std::string_view kLineBreak = "%eol%";
 constexpr int kMinimumLineSide = 10;
 
-uint8_t Opacity(int32_t value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
+uint8_t opacityOf(int32_t value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
 
-Color SettingColor(const std::string& text, uint8_t alpha) {
+Color settingColor(const std::string& text, uint8_t alpha) {
   return platform::ColorFromValue(ParseColor(text, alpha));
 }
 
-int Whole(double pixels) { return static_cast<int>(std::lround(pixels)); }
+int whole(double pixels) { return static_cast<int>(std::lround(pixels)); }
 
 // Antialiased text is drawn on its own picture and laid over a separate
 // background picture, each at its own opacity, so the glyph edges blend
 // with the background instead of replacing it.
-std::optional<Canvas> DrawSmooth(const WatermarkSettings& w, const platform::WatermarkFont& font,
+std::optional<Canvas> drawSmooth(const WatermarkSettings& w, const platform::WatermarkFont& font,
                                  const std::vector<std::string>& lines, const TextBlock& block) {
   const int padding = w.textPadding;
   auto background = Canvas::Create(block.width, block.height);
   auto text = Canvas::Create(block.width, block.height);
   auto result = Canvas::Create(block.width, block.height);
   if (!background || !text || !result) return std::nullopt;
-  background->fill(SettingColor(w.backColor, 255));
-  const Color color = SettingColor(w.fontColor, 255);
+  background->fill(settingColor(w.backColor, 255));
+  const Color color = settingColor(w.fontColor, 255);
   if (lines.size() == 1) {
     text->drawText(font, padding, padding, lines[0], color, TextMode::Vector);
   } else {
     for (size_t i = 0; i < lines.size(); ++i) {
-      const int lineWidth = Whole(text->measureText(font, lines[i], TextMode::Vector).width);
+      const int lineWidth = whole(text->measureText(font, lines[i], TextMode::Vector).width);
       const int x = AlignLine(w.textAlignment, block.width, lineWidth, padding);
       const int y = padding + static_cast<int>(i) * block.advance;
       text->drawText(font, x, y, lines[i], color, TextMode::Vector);
     }
   }
-  result->drawImage(*background, 0, 0, Opacity(w.backOpacity));
-  result->drawImage(*text, 0, 0, Opacity(w.textOpacity));
+  result->drawImage(*background, 0, 0, opacityOf(w.backOpacity));
+  result->drawImage(*text, 0, 0, opacityOf(w.textOpacity));
   return result;
 }
 
 // Plain text is drawn in its final colours and opacities straight away:
 // the whole block takes the background, then each line goes on top.
-std::optional<Canvas> DrawPlain(const WatermarkSettings& w, const platform::WatermarkFont& font,
+std::optional<Canvas> drawPlain(const WatermarkSettings& w, const platform::WatermarkFont& font,
                                 const std::vector<std::string>& lines, const TextBlock& block) {
   const int padding = w.textPadding;
   auto text = Canvas::Create(block.width, block.height);
   if (!text) return std::nullopt;
-  const Color color = SettingColor(w.fontColor, Opacity(w.textOpacity));
-  const Color back = SettingColor(w.backColor, Opacity(w.backOpacity));
+  const Color color = settingColor(w.fontColor, opacityOf(w.textOpacity));
+  const Color back = settingColor(w.backColor, opacityOf(w.backOpacity));
   text->floodFill(1, 1, back);
   if (lines.size() == 1) {
     text->drawTextOnBackground(font, padding, padding, lines[0], color, back);
   } else {
     for (size_t i = 0; i < lines.size(); ++i) {
-      const int lineWidth = Whole(text->measureText(font, lines[i], TextMode::Raster).width);
+      const int lineWidth = whole(text->measureText(font, lines[i], TextMode::Raster).width);
       const int x = AlignLine(w.textAlignment, block.width, lineWidth, padding);
       const int y = padding + static_cast<int>(i) * block.advance;
       text->drawTextOnBackground(font, x, y, lines[i], color, back);
@@ -80,7 +80,7 @@ std::optional<Canvas> DrawPlain(const WatermarkSettings& w, const platform::Wate
 }  // namespace
 
 std::vector<std::string> SplitWatermarkLines(std::string_view text) {
-  const std::string lower = text::asciiLower(text);
+  const std::string lower = text::AsciiLower(text);
   std::vector<std::string> lines;
   size_t start = 0;
   for (size_t at = lower.find(kLineBreak); at != std::string::npos;
@@ -97,14 +97,14 @@ TextBlock LayoutTextBlock(std::span<const TextExtent> lines, int leading, int pa
   int height = 0;
   int advance = 0;
   if (lines.size() == 1) {
-    width = Whole(lines[0].width);
-    height = Whole(lines[0].height);
+    width = whole(lines[0].width);
+    height = whole(lines[0].height);
   } else if (!lines.empty()) {
     int lineHeight = kMinimumLineSide;
     width = kMinimumLineSide;
     for (const TextExtent& line : lines) {
-      width = std::max(width, Whole(line.width));
-      lineHeight = std::max(lineHeight, Whole(line.height));
+      width = std::max(width, whole(line.width));
+      lineHeight = std::max(lineHeight, whole(line.height));
     }
     advance = lineHeight + leading;
     height = lineHeight + static_cast<int>(lines.size() - 1) * advance;
@@ -138,12 +138,10 @@ Bitmap RenderText(const Settings& s, const Job& job, const platform::WatermarkFo
   }
   probe.reset();
   const TextBlock block = LayoutTextBlock(extents, w.fontLeading, w.textPadding);
-  // A font size or padding far beyond any picture would otherwise ask for
-  // gigabytes of drawing space; such a stamp is bounded like a stamp file.
   if (int64_t{block.width} * block.height > platform::kMaxLoadedImagePixels) return nullptr;
 
-  std::optional<Canvas> drawn = w.textAntialiasing == 1 ? DrawSmooth(w, *font, lines, block)
-                                                        : DrawPlain(w, *font, lines, block);
+  std::optional<Canvas> drawn = w.textAntialiasing == 1 ? drawSmooth(w, *font, lines, block)
+                                                        : drawPlain(w, *font, lines, block);
   if (!drawn) return nullptr;
   return BitmapFromDrawing(*drawn);
 }

@@ -45,7 +45,7 @@ void ApplyFileTimestamp(const Settings& settings, const Job& job) {
       break;
     }
     case 2:
-      setModificationTime(job.outputFile, platform::localToUtc(settings.Advanced.customTimestamp));
+      setModificationTime(job.outputFile, platform::LocalToUtc(settings.Advanced.customTimestamp));
       break;
     default:
       break;
@@ -58,7 +58,7 @@ int ConversionWorker(WorkerRun& run) {
     if (debug && run.printLine) run.printLine(std::string(head) + std::string(tail));
   };
   const FileConverter convert = run.convert ? run.convert : FileConverter(ConvertFile);
-  const auto now = [&] { return run.clockMs ? run.clockMs() : platform::monotonicMs(); };
+  const auto now = [&] { return run.clockMs ? run.clockMs() : platform::MonotonicMs(); };
 
   int32_t visited = 0;
   int32_t converted = 0;
@@ -77,7 +77,7 @@ int ConversionWorker(WorkerRun& run) {
       print("[OK] Saving As: ", run.job.outputFile);
       ++converted;
       previousMs = std::max(now() - started, kMinFileMs);
-      run.job.randomNumber = platform::randomInt(1, 99999);
+      run.job.randomNumber = platform::RandomInt(1, 99999);
       ++run.job.counter;
       ApplyFileTimestamp(run.settings, run.job);
     } else {

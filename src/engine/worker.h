@@ -38,7 +38,7 @@ struct WorkerRun {
   const platform::WatermarkFont* font = nullptr;
   LinePrinter printLine;  // debug lines of a console run; none when empty
   FileConverter convert;  // ConvertFile when empty
-  std::function<int64_t()> clockMs;  // platform::monotonicMs when empty
+  std::function<int64_t()> clockMs;  // platform::MonotonicMs when empty
 };
 
 // No converted file is published as faster than this.

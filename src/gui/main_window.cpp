@@ -280,7 +280,7 @@ void MainWindow::fillOutputFormatList() {
   for (size_t i = 0; i < formats.size(); ++i) {
     const auto record = registry.find(formats[i]);
     const std::string description = record == registry.end() ? "" : record->second.description;
-    const std::string caption = text::asciiUpper(formats[i]) + " (" + description + ")";
+    const std::string caption = text::AsciiUpper(formats[i]) + " (" + description + ")";
     formatList_->addItem(icon, QString::fromStdString(caption), static_cast<int>(i));
     if (formats[i] == frontEnd_.settings.Output.format) selected = static_cast<int>(i);
   }

@@ -34,7 +34,7 @@ extern "C" __attribute__((visibility("default"))) void kelvaro_window_run_1(
   program.version = start->versionText;
   program.shortName = start->shortName;
   program.versionNumber = start->versionNumber;
-  program.folder = platform::programFolder();
+  program.folder = platform::ProgramFolder();
 
   switch (start->mode) {
     case KELVARO_WINDOW_MAIN:

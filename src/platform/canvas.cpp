@@ -11,26 +11,26 @@
 namespace kelvaro::platform {
 namespace {
 
-uint8_t Premultiply(uint8_t channel, uint8_t alpha) {
+uint8_t premultiply(uint8_t channel, uint8_t alpha) {
   return static_cast<uint8_t>((channel * alpha + 127) / 255);
 }
 
-uint8_t Unpremultiply(uint8_t channel, uint8_t alpha) {
+uint8_t unpremultiply(uint8_t channel, uint8_t alpha) {
   if (alpha == 0) return 0;
   const int straight = (channel * 255 + alpha / 2) / alpha;
   return static_cast<uint8_t>(straight > 255 ? 255 : straight);
 }
 
 // cairo's ARGB32: one native-endian word per pixel, alpha in the top byte.
-uint32_t Pack(Color c) {
-  return static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(Premultiply(c.r, c.a)) << 16 |
-         static_cast<uint32_t>(Premultiply(c.g, c.a)) << 8 | Premultiply(c.b, c.a);
+uint32_t pack(Color c) {
+  return static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(premultiply(c.r, c.a)) << 16 |
+         static_cast<uint32_t>(premultiply(c.g, c.a)) << 8 | premultiply(c.b, c.a);
 }
 
-Color Unpack(uint32_t word) {
+Color unpack(uint32_t word) {
   const auto a = static_cast<uint8_t>(word >> 24);
-  return {Unpremultiply(static_cast<uint8_t>(word >> 16), a),
-          Unpremultiply(static_cast<uint8_t>(word >> 8), a), Unpremultiply(static_cast<uint8_t>(word), a),
+  return {unpremultiply(static_cast<uint8_t>(word >> 16), a),
+          unpremultiply(static_cast<uint8_t>(word >> 8), a), unpremultiply(static_cast<uint8_t>(word), a),
           a};
 }
 
@@ -55,7 +55,7 @@ class PixelWords {
   int stride_;
 };
 
-void SetSource(cairo_t* cr, Color c) {
+void setSource(cairo_t* cr, Color c) {
   cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
 }
 
@@ -76,7 +76,7 @@ std::optional<Canvas> Canvas::Create(int width, int height) {
 std::optional<Canvas> Canvas::Create(int width, int height, Color fill) {
   auto canvas = Create(width, height);
   if (!canvas) return std::nullopt;
-  const uint32_t word = Pack(fill);
+  const uint32_t word = pack(fill);
   PixelWords words(canvas->surface());
   for (int y = 0; y < height; ++y) {
     uint32_t* row = words.row(y);
@@ -93,38 +93,38 @@ Color Canvas::pixel(int x, int y) const {
   cairo_surface_flush(surface_.get());
   const unsigned char* data = cairo_image_surface_get_data(surface_.get());
   const int stride = cairo_image_surface_get_stride(surface_.get());
-  return Unpack(reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride)[x]);
+  return unpack(reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride)[x]);
 }
 
 void Canvas::setPixel(int x, int y, Color color) {
   PixelWords words(surface_.get());
-  words.row(y)[x] = Pack(color);
+  words.row(y)[x] = pack(color);
 }
 
 void Canvas::setRowRgba(int y, const uint8_t* rgba) {
   PixelWords words(surface_.get());
   uint32_t* row = words.row(y);
   const int w = width();
-  for (int x = 0; x < w; ++x, rgba += 4) row[x] = Pack({rgba[0], rgba[1], rgba[2], rgba[3]});
+  for (int x = 0; x < w; ++x, rgba += 4) row[x] = pack({rgba[0], rgba[1], rgba[2], rgba[3]});
 }
 
 void Canvas::fill(Color color) {
-  CairoContext cr(surface_.get());
-  SetSource(cr.get(), color);
+  CairoContext cr(cairo_create(surface_.get()));
+  setSource(cr.get(), color);
   cairo_paint(cr.get());
 }
 
 void Canvas::fillRectangle(double x, double y, double w, double h, Color color) {
-  CairoContext cr(surface_.get());
-  SetSource(cr.get(), color);
+  CairoContext cr(cairo_create(surface_.get()));
+  setSource(cr.get(), color);
   cairo_rectangle(cr.get(), x, y, w, h);
   cairo_fill(cr.get());
 }
 
 void Canvas::fillPolygon(std::span<const Point> corners, Color color) {
   if (corners.size() < 3) return;
-  CairoContext cr(surface_.get());
-  SetSource(cr.get(), color);
+  CairoContext cr(cairo_create(surface_.get()));
+  setSource(cr.get(), color);
   cairo_move_to(cr.get(), corners[0].x, corners[0].y);
   for (const Point& p : corners.subspan(1)) cairo_line_to(cr.get(), p.x, p.y);
   cairo_close_path(cr.get());
@@ -137,7 +137,7 @@ void Canvas::floodFill(int x, int y, Color color) {
   if (x < 0 || y < 0 || x >= w || y >= h) return;
   PixelWords words(surface_.get());
   const uint32_t target = words.row(y)[x];
-  const uint32_t replacement = Pack(color);
+  const uint32_t replacement = pack(color);
   if (target == replacement) return;
 
   // Scanline fill: every popped seed paints its whole run on its row and
@@ -171,7 +171,7 @@ void Canvas::drawImage(const Canvas& source, int x, int y, uint8_t opacity, Pixe
     replaceThroughFilter(source, x, y, opacity, filter);
     return;
   }
-  CairoContext cr(surface_.get());
+  CairoContext cr(cairo_create(surface_.get()));
   cairo_set_source_surface(cr.get(), source.surface(), x, y);
   cairo_paint_with_alpha(cr.get(), opacity / 255.0);
 }
@@ -192,9 +192,9 @@ void Canvas::replaceThroughFilter(const Canvas& source, int x, int y, uint8_t op
         reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(row - y) * stride);
     uint32_t* dst = out.row(row);
     for (int col = left; col < right; ++col) {
-      Color drawn = Unpack(in[col - x]);
+      Color drawn = unpack(in[col - x]);
       drawn.a = static_cast<uint8_t>((drawn.a * opacity + 127) / 255);
-      dst[col] = Pack(filter(drawn));
+      dst[col] = pack(filter(drawn));
     }
   }
 }
@@ -210,7 +210,7 @@ std::vector<uint8_t> Canvas::encodePng() const {
   for (int y = 0; y < h; ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
     for (int x = 0; x < w; ++x, out += 4) {
-      const Color c = Unpack(row[x]);
+      const Color c = unpack(row[x]);
       out[0] = c.r;
       out[1] = c.g;
       out[2] = c.b;

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/c_handle.h"
 #include "platform/watermark_font.h"
 
 namespace kelvaro::platform {
@@ -48,10 +49,7 @@ struct TextExtent {
 // Turns one straight pixel into the pixel that gets drawn.
 using PixelFilter = Color (*)(Color);
 
-struct SurfaceDeleter {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using Surface = CHandle<cairo_surface_t, cairo_surface_destroy>;
 
 class Canvas {
  public:
@@ -110,11 +108,13 @@ class Canvas {
   Surface surface_;
 };
 
-// Largest picture loadImageFile decodes. The dimensions come from the file
-// header, so an oversized or hostile file is refused before any pixel memory
-// is allocated: a watermark is a small stamp, and 32 megapixels (128 MiB as
-// 32-bit pixels) is far beyond any sensible one while staying affordable
-// alongside the photo it is stamped on.
+// Largest picture LoadImageFile decodes, and largest text stamp the engine
+// draws. The dimensions come from the file header, so an oversized or hostile
+// file is refused before any pixel memory is allocated; an absurd font size
+// or padding would likewise ask for gigabytes of drawing space. A watermark
+// is a small stamp, and 32 megapixels (128 MiB as 32-bit pixels) is far
+// beyond any sensible one while staying affordable alongside the photo it is
+// stamped on.
 inline constexpr int kMaxLoadedImageSide = 16384;
 inline constexpr int64_t kMaxLoadedImagePixels = 32 * 1024 * 1024;
 
@@ -128,6 +128,6 @@ struct LoadedImage {
 
 // Decodes a PNG, JPEG or BMP file, recognised by its first bytes. nullopt
 // for any other, unreadable, corrupt or oversized file.
-std::optional<LoadedImage> loadImageFile(const std::string& path);
+std::optional<LoadedImage> LoadImageFile(const std::string& path);
 
 }  // namespace kelvaro::platform

@@ -14,13 +14,13 @@ constexpr uint32_t kRgb = 0;
 constexpr uint32_t kBitFields = 3;
 constexpr uint32_t kAlphaBitFields = 6;
 
-uint32_t U16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) {
+uint32_t u16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | p[1] << 8); }
+uint32_t u32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-bool ReadExactly(std::FILE* file, uint8_t* into, size_t count) {
+bool readExactly(std::FILE* file, uint8_t* into, size_t count) {
   return std::fread(into, 1, count, file) == count;
 }
 
@@ -53,35 +53,35 @@ struct Format {
 
 // Reads the info header and any masks that follow it; the file is left at
 // the start of the palette.
-bool ReadFormat(std::FILE* file, Format& format) {
+bool readFormat(std::FILE* file, Format& format) {
   uint8_t sizeBytes[4];
-  if (!ReadExactly(file, sizeBytes, 4)) return false;
-  const uint32_t headerSize = U32(sizeBytes);
+  if (!readExactly(file, sizeBytes, 4)) return false;
+  const uint32_t headerSize = u32(sizeBytes);
   if (headerSize == 12) {
     uint8_t core[8];
-    if (!ReadExactly(file, core, 8)) return false;
-    format.width = U16(core);
-    format.height = U16(core + 2);
-    format.bitsPerPixel = U16(core + 6);
+    if (!readExactly(file, core, 8)) return false;
+    format.width = u16(core);
+    format.height = u16(core + 2);
+    format.bitsPerPixel = u16(core + 6);
     format.paletteEntryBytes = 3;
   } else if (headerSize >= 40 && headerSize <= 124) {
     std::array<uint8_t, 120> info{};
-    if (!ReadExactly(file, info.data(), headerSize - 4)) return false;
-    format.width = static_cast<int32_t>(U32(&info[0]));
-    format.height = static_cast<int32_t>(U32(&info[4]));
-    format.bitsPerPixel = U16(&info[10]);
-    format.compression = U32(&info[12]);
-    format.paletteCount = U32(&info[28]);
+    if (!readExactly(file, info.data(), headerSize - 4)) return false;
+    format.width = static_cast<int32_t>(u32(&info[0]));
+    format.height = static_cast<int32_t>(u32(&info[4]));
+    format.bitsPerPixel = u16(&info[10]);
+    format.compression = u32(&info[12]);
+    format.paletteCount = u32(&info[28]);
     const bool fields = format.compression == kBitFields || format.compression == kAlphaBitFields;
     if (fields && headerSize < 52) {
       // The masks of a plain info header follow it.
       const size_t count = format.compression == kAlphaBitFields ? 4 : 3;
       uint8_t masks[16];
-      if (!ReadExactly(file, masks, count * 4)) return false;
-      for (size_t i = 0; i < count; ++i) format.masks[i] = U32(masks + i * 4);
+      if (!readExactly(file, masks, count * 4)) return false;
+      for (size_t i = 0; i < count; ++i) format.masks[i] = u32(masks + i * 4);
     } else if (fields) {
-      for (size_t i = 0; i < 3; ++i) format.masks[i] = U32(&info[36 + i * 4]);
-      if (headerSize >= 56) format.masks[3] = U32(&info[48]);
+      for (size_t i = 0; i < 3; ++i) format.masks[i] = u32(&info[36 + i * 4]);
+      if (headerSize >= 56) format.masks[3] = u32(&info[48]);
     }
   } else {
     return false;
@@ -89,7 +89,7 @@ bool ReadFormat(std::FILE* file, Format& format) {
   return true;
 }
 
-bool Supported(const Format& f) {
+bool isSupported(const Format& f) {
   switch (f.bitsPerPixel) {
     case 1:
     case 4:
@@ -113,12 +113,12 @@ std::optional<RgbaImage> DecodeBmp(std::FILE* file) {
   if (end < 0 || std::fseek(file, 0, SEEK_SET) != 0) return std::nullopt;
   const auto fileSize = static_cast<size_t>(end);
   uint8_t fileHeader[14];
-  if (!ReadExactly(file, fileHeader, 14) || fileHeader[0] != 'B' || fileHeader[1] != 'M') {
+  if (!readExactly(file, fileHeader, 14) || fileHeader[0] != 'B' || fileHeader[1] != 'M') {
     return std::nullopt;
   }
-  const uint32_t pixelOffset = U32(fileHeader + 10);
+  const uint32_t pixelOffset = u32(fileHeader + 10);
   Format f;
-  if (!ReadFormat(file, f) || !Supported(f)) return std::nullopt;
+  if (!readFormat(file, f) || !isSupported(f)) return std::nullopt;
   const int64_t height = f.height < 0 ? -f.height : f.height;
   if (!WithinLoadCap(f.width, height)) return std::nullopt;
 
@@ -128,7 +128,7 @@ std::optional<RgbaImage> DecodeBmp(std::FILE* file) {
     const uint32_t count = (f.paletteCount == 0 || f.paletteCount > most) ? most : f.paletteCount;
     for (uint32_t i = 0; i < count; ++i) {
       uint8_t entry[4];
-      if (!ReadExactly(file, entry, f.paletteEntryBytes)) return std::nullopt;
+      if (!readExactly(file, entry, f.paletteEntryBytes)) return std::nullopt;
       palette[i] = {entry[2], entry[1], entry[0], 255};
     }
     for (uint32_t i = count; i < 256; ++i) palette[i] = {0, 0, 0, 255};
@@ -154,7 +154,7 @@ std::optional<RgbaImage> DecodeBmp(std::FILE* file) {
 
   bool anyAlpha = false;
   for (int r = 0; r < image.height; ++r) {
-    if (!ReadExactly(file, row.data(), stride)) return std::nullopt;
+    if (!readExactly(file, row.data(), stride)) return std::nullopt;
     const int y = f.height < 0 ? r : image.height - 1 - r;
     uint8_t* out = &image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) * 4];
     for (int x = 0; x < image.width; ++x, out += 4) {
@@ -176,7 +176,7 @@ std::optional<RgbaImage> DecodeBmp(std::FILE* file) {
           out[3] = 255;
           break;
         default: {
-          const uint32_t pixel = f.bitsPerPixel == 16 ? U16(&row[ux * 2]) : U32(&row[ux * 4]);
+          const uint32_t pixel = f.bitsPerPixel == 16 ? u16(&row[ux * 2]) : u32(&row[ux * 4]);
           out[0] = red(pixel);
           out[1] = green(pixel);
           out[2] = blue(pixel);

@@ -2,19 +2,10 @@
 // A cairo drawing context on a canvas' surface, released on scope exit.
 #include <cairo.h>
 
+#include "platform/c_handle.h"
+
 namespace kelvaro::platform {
 
-class CairoContext {
- public:
-  explicit CairoContext(cairo_surface_t* surface) : cr_(cairo_create(surface)) {}
-  ~CairoContext() { cairo_destroy(cr_); }
-  CairoContext(const CairoContext&) = delete;
-  CairoContext& operator=(const CairoContext&) = delete;
-
-  cairo_t* get() const { return cr_; }
-
- private:
-  cairo_t* cr_;
-};
+using CairoContext = CHandle<cairo_t, cairo_destroy>;
 
 }  // namespace kelvaro::platform

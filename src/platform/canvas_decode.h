@@ -1,5 +1,5 @@
 #pragma once
-// Decoders behind loadImageFile. Each reads the header first and refuses
+// Decoders behind LoadImageFile. Each reads the header first and refuses
 // a picture above the size cap before it allocates pixel memory.
 #include <cstdint>
 #include <cstdio>

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/c_handle.h"
 #include "platform/canvas.h"
 #include "platform/canvas_decode.h"
 #include "platform/jpeg_scan_limits.h"
@@ -18,33 +19,27 @@
 namespace kelvaro::platform {
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-struct PngImageFree {
-  void operator()(png_image* image) const { png_image_free(image); }
-};
+void closeFile(std::FILE* file) { std::fclose(file); }
+using File = CHandle<std::FILE, closeFile>;
 
 struct JpegError {
   jpeg_error_mgr manager;
   std::jmp_buf jump;
 };
 
-[[noreturn]] void JpegErrorExit(j_common_ptr info) {
+[[noreturn]] void jpegErrorExit(j_common_ptr info) {
   std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
 // A warning means damaged data that libjpeg would paper over with grey;
 // such a file counts as corrupt.
-void JpegCountWarnings(j_common_ptr info, int level) {
+void jpegCountWarnings(j_common_ptr info, int level) {
   if (level < 0) ++info->err->num_warnings;
 }
 
 // libjpeg reports errors by longjmp, so the two steps that can fail run in
 // functions that hold nothing needing a destructor.
-bool JpegReadHeader(jpeg_decompress_struct* info, JpegError* error) {
+bool jpegReadHeader(jpeg_decompress_struct* info, JpegError* error) {
   if (setjmp(error->jump)) return false;
   jpeg_read_header(info, TRUE);
   info->out_color_space =
@@ -53,7 +48,7 @@ bool JpegReadHeader(jpeg_decompress_struct* info, JpegError* error) {
   return true;
 }
 
-bool JpegReadPixels(jpeg_decompress_struct* info, JpegError* error, uint8_t* rows,
+bool jpegReadPixels(jpeg_decompress_struct* info, JpegError* error, uint8_t* rows,
                     size_t rowBytes) {
   if (setjmp(error->jump)) return false;
   jpeg_start_decompress(info);
@@ -70,7 +65,7 @@ struct ScanBudget {
   uint64_t maxScans;
 };
 
-void JpegStopAtScanBudget(j_common_ptr info) {
+void jpegStopAtScanBudget(j_common_ptr info) {
   const auto* budget = reinterpret_cast<const ScanBudget*>(info->progress);
   const auto* decompress = reinterpret_cast<const jpeg_decompress_struct*>(info);
   if (decompress->input_scan_number > 0 &&
@@ -79,13 +74,10 @@ void JpegStopAtScanBudget(j_common_ptr info) {
   }
 }
 
-struct JpegDestroy {
-  void operator()(jpeg_decompress_struct* info) const { jpeg_destroy_decompress(info); }
-};
 
 // Rows come in as RGB or CMYK samples (3 or 4 per pixel) and are widened in
 // place to RGBA, walking backwards so no sample is overwritten before use.
-void WidenToRgba(RgbaImage& image, int components, bool invertedCmyk) {
+void widenToRgba(RgbaImage& image, int components, bool invertedCmyk) {
   const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
   uint8_t* p = image.pixels.data();
   for (size_t i = count; i-- > 0;) {
@@ -110,7 +102,7 @@ void WidenToRgba(RgbaImage& image, int components, bool invertedCmyk) {
   }
 }
 
-std::optional<Canvas> ToCanvas(const RgbaImage& image) {
+std::optional<Canvas> toCanvas(const RgbaImage& image) {
   auto canvas = Canvas::Create(image.width, image.height);
   if (!canvas) return std::nullopt;
   const size_t rowBytes = static_cast<size_t>(image.width) * 4;
@@ -130,7 +122,7 @@ bool WithinLoadCap(int64_t width, int64_t height) {
 std::optional<RgbaImage> DecodePng(std::FILE* file) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  std::unique_ptr<png_image, PngImageFree> guard(&image);
+  CHandle<png_image, png_image_free> guard(&image);
   if (!png_image_begin_read_from_stdio(&image, file)) return std::nullopt;
   if (!WithinLoadCap(image.width, image.height)) return std::nullopt;
   RgbaImage result;
@@ -149,15 +141,15 @@ std::optional<RgbaImage> DecodeJpeg(std::FILE* file) {
   jpeg_decompress_struct info{};
   JpegError error{};
   info.err = jpeg_std_error(&error.manager);
-  error.manager.error_exit = JpegErrorExit;
-  error.manager.emit_message = JpegCountWarnings;
+  error.manager.error_exit = jpegErrorExit;
+  error.manager.emit_message = jpegCountWarnings;
   jpeg_create_decompress(&info);
-  std::unique_ptr<jpeg_decompress_struct, JpegDestroy> guard(&info);
+  CHandle<jpeg_decompress_struct, jpeg_destroy_decompress> guard(&info);
   jpeg_stdio_src(&info, file);
-  if (!JpegReadHeader(&info, &error)) return std::nullopt;
+  if (!jpegReadHeader(&info, &error)) return std::nullopt;
   if (!WithinLoadCap(info.image_width, info.image_height)) return std::nullopt;
   ScanBudget budget{};
-  budget.manager.progress_monitor = JpegStopAtScanBudget;
+  budget.manager.progress_monitor = jpegStopAtScanBudget;
   budget.maxScans = std::min(uint64_t{kMaxJpegScans},
                              kMaxJpegScanPixels / (uint64_t{info.image_width} * info.image_height));
   info.progress = &budget.manager;
@@ -167,16 +159,16 @@ std::optional<RgbaImage> DecodeJpeg(std::FILE* file) {
   result.height = static_cast<int>(info.image_height);
   const int components = info.out_color_space == JCS_CMYK ? 4 : 3;
   result.pixels.resize(static_cast<size_t>(result.width) * static_cast<size_t>(result.height) * 4);
-  if (!JpegReadPixels(&info, &error, result.pixels.data(),
+  if (!jpegReadPixels(&info, &error, result.pixels.data(),
                       static_cast<size_t>(result.width) * static_cast<size_t>(components)) ||
       error.manager.num_warnings > 0) {
     return std::nullopt;
   }
-  WidenToRgba(result, components, info.saw_Adobe_marker != 0);
+  widenToRgba(result, components, info.saw_Adobe_marker != 0);
   return result;
 }
 
-std::optional<LoadedImage> loadImageFile(const std::string& path) {
+std::optional<LoadedImage> LoadImageFile(const std::string& path) {
   File file(std::fopen(path.c_str(), "rb"));
   if (!file) return std::nullopt;
   unsigned char magic[8] = {};
@@ -193,7 +185,7 @@ std::optional<LoadedImage> loadImageFile(const std::string& path) {
     decoded = DecodeBmp(file.get());
   }
   if (!decoded) return std::nullopt;
-  auto canvas = ToCanvas(*decoded);
+  auto canvas = toCanvas(*decoded);
   if (!canvas) return std::nullopt;
   return LoadedImage{std::move(*canvas), decoded->hasAlpha};
 }

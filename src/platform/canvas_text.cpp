@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/c_handle.h"
 #include "platform/canvas.h"
 #include "platform/canvas_context.h"
 #include "platform/text_lock.h"
@@ -13,25 +14,15 @@
 namespace kelvaro::platform {
 namespace {
 
-template <typename T, void (*Free)(T*)>
-struct Deleter {
-  void operator()(T* p) const { Free(p); }
-};
-using FontOptions =
-    std::unique_ptr<cairo_font_options_t, Deleter<cairo_font_options_t, cairo_font_options_destroy>>;
-using FontDescription =
-    std::unique_ptr<PangoFontDescription, Deleter<PangoFontDescription, pango_font_description_free>>;
-using AttrList = std::unique_ptr<PangoAttrList, Deleter<PangoAttrList, pango_attr_list_unref>>;
-
-struct ObjectDeleter {
-  void operator()(void* object) const { g_object_unref(object); }
-};
-using Layout = std::unique_ptr<PangoLayout, ObjectDeleter>;
+using FontOptions = CHandle<cairo_font_options_t, cairo_font_options_destroy>;
+using FontDescription = CHandle<PangoFontDescription, pango_font_description_free>;
+using AttrList = CHandle<PangoAttrList, pango_attr_list_unref>;
+using Layout = CHandle<PangoLayout, g_object_unref>;
 
 // One line of text laid out for a cairo context in the requested mode.
 // Raster mode switches antialiasing off for glyphs and for the underline
 // and strike-out bars, and keeps the metrics hinted to whole pixels.
-Layout MakeLayout(cairo_t* cr, const WatermarkFont& font, std::string_view text, TextMode mode) {
+Layout makeLayout(cairo_t* cr, const WatermarkFont& font, std::string_view text, TextMode mode) {
   FontOptions options(cairo_font_options_create());
   if (mode == TextMode::Raster) {
     cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_NONE);
@@ -64,13 +55,13 @@ Layout MakeLayout(cairo_t* cr, const WatermarkFont& font, std::string_view text,
   pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
   // The text comes from settings files and command lines and need not be
   // valid UTF-8; pango wants it valid.
-  std::unique_ptr<gchar, Deleter<void, g_free>> valid(
+  CHandle<gchar, g_free> valid(
       g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
   pango_layout_set_text(layout.get(), valid.get(), -1);
   return layout;
 }
 
-void SetSource(cairo_t* cr, Color c) {
+void setSource(cairo_t* cr, Color c) {
   cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
 }
 
@@ -79,8 +70,8 @@ void SetSource(cairo_t* cr, Color c) {
 TextExtent Canvas::measureText(const WatermarkFont& font, std::string_view text,
                                TextMode mode) const {
   std::lock_guard<std::mutex> lock(TextLock());
-  CairoContext cr(surface_.get());
-  Layout layout = MakeLayout(cr.get(), font, text, mode);
+  CairoContext cr(cairo_create(surface_.get()));
+  Layout layout = makeLayout(cr.get(), font, text, mode);
   if (mode == TextMode::Raster) {
     PangoRectangle logical;
     pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
@@ -95,9 +86,9 @@ TextExtent Canvas::measureText(const WatermarkFont& font, std::string_view text,
 void Canvas::drawText(const WatermarkFont& font, double x, double y, std::string_view text,
                       Color textColor, TextMode mode) {
   std::lock_guard<std::mutex> lock(TextLock());
-  CairoContext cr(surface_.get());
-  Layout layout = MakeLayout(cr.get(), font, text, mode);
-  SetSource(cr.get(), textColor);
+  CairoContext cr(cairo_create(surface_.get()));
+  Layout layout = makeLayout(cr.get(), font, text, mode);
+  setSource(cr.get(), textColor);
   cairo_move_to(cr.get(), x, y);
   pango_cairo_show_layout(cr.get(), layout.get());
 }
@@ -105,19 +96,19 @@ void Canvas::drawText(const WatermarkFont& font, double x, double y, std::string
 void Canvas::drawTextOnBackground(const WatermarkFont& font, int x, int y, std::string_view text,
                                   Color textColor, Color backColor) {
   std::lock_guard<std::mutex> lock(TextLock());
-  CairoContext cr(surface_.get());
-  Layout layout = MakeLayout(cr.get(), font, text, TextMode::Raster);
+  CairoContext cr(cairo_create(surface_.get()));
+  Layout layout = makeLayout(cr.get(), font, text, TextMode::Raster);
   PangoRectangle logical;
   pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
   // The box takes the background colour as it is, so a translucent
   // background does not grow more opaque where the box overlaps one drawn
   // before it.
   cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-  SetSource(cr.get(), backColor);
+  setSource(cr.get(), backColor);
   cairo_rectangle(cr.get(), x + logical.x, y + logical.y, logical.width, logical.height);
   cairo_fill(cr.get());
   cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
-  SetSource(cr.get(), textColor);
+  setSource(cr.get(), textColor);
   cairo_move_to(cr.get(), x, y);
   pango_cairo_show_layout(cr.get(), layout.get());
 }

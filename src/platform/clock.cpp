@@ -4,15 +4,15 @@
 
 namespace kelvaro::platform {
 
-int64_t utcToLocal(std::time_t utcSeconds) {
+int64_t UtcToLocal(std::time_t utcSeconds) {
   std::tm parts{};
   localtime_r(&utcSeconds, &parts);
   return static_cast<int64_t>(utcSeconds) + parts.tm_gmtoff;
 }
 
-int64_t localNow() { return utcToLocal(std::time(nullptr)); }
+int64_t LocalNow() { return UtcToLocal(std::time(nullptr)); }
 
-std::time_t localToUtc(int64_t localSeconds) {
+std::time_t LocalToUtc(int64_t localSeconds) {
   // Read the local fields back through mktime so the offset of that moment
   // (not of today) applies, daylight saving included.
   std::time_t asUtc = static_cast<std::time_t>(localSeconds);
@@ -22,7 +22,7 @@ std::time_t localToUtc(int64_t localSeconds) {
   return mktime(&parts);
 }
 
-int64_t monotonicMs() {
+int64_t MonotonicMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }

@@ -6,14 +6,14 @@ namespace kelvaro::platform {
 
 // Now, as seconds since 1970 counted in local wall-clock time (the local
 // time read as if it were UTC).
-int64_t localNow();
+int64_t LocalNow();
 
 // Local-time seconds to true UTC seconds and back, with the offset in force
 // at that moment.
-std::time_t localToUtc(int64_t localSeconds);
-int64_t utcToLocal(std::time_t utcSeconds);
+std::time_t LocalToUtc(int64_t localSeconds);
+int64_t UtcToLocal(std::time_t utcSeconds);
 
 // Milliseconds of a monotonic clock.
-int64_t monotonicMs();
+int64_t MonotonicMs();
 
 }  // namespace kelvaro::platform

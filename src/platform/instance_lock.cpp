@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
 
 namespace kelvaro::platform {
 
@@ -21,30 +20,12 @@ std::string InstanceLock::PathFor(std::string_view programTitle) {
 std::optional<InstanceLock> InstanceLock::Acquire(std::string_view programTitle) {
   // Close-on-exec: a program started from here (a browser, a file viewer)
   // must not keep the lock alive after this process has ended.
-  const int fd = open(PathFor(programTitle).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
-                      0600);
-  if (fd < 0) return std::nullopt;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  return InstanceLock(fd);
+  FileDescriptor file(
+      open(PathFor(programTitle).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!file || flock(file.get(), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
+  return InstanceLock(std::move(file));
 }
 
-InstanceLock::InstanceLock(InstanceLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
-  if (this != &other) {
-    release();
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-InstanceLock::~InstanceLock() { release(); }
-
-void InstanceLock::release() {
-  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-}
+void InstanceLock::release() { file_.close(); }
 
 }  // namespace kelvaro::platform

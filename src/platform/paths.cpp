@@ -23,13 +23,13 @@ std::string withSlash(std::string folder) {
 
 }  // namespace
 
-std::string programFolder() {
+std::string ProgramFolder() {
   const std::string exe = executablePath();
   const size_t slash = exe.rfind('/');
   return slash == std::string::npos ? std::string("./") : exe.substr(0, slash + 1);
 }
 
-std::string programFileStem() {
+std::string ProgramFileStem() {
   const std::string exe = executablePath();
   std::string name = exe.substr(exe.rfind('/') + 1);
   const size_t dot = name.rfind('.');
@@ -37,7 +37,7 @@ std::string programFileStem() {
   return name.empty() ? std::string("kelvaro") : name;
 }
 
-std::string applicationDataFolder() {
+std::string ApplicationDataFolder() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   if (xdg && xdg[0] == '/') return withSlash(xdg);
   const char* home = std::getenv("HOME");

@@ -4,11 +4,11 @@
 namespace kelvaro::platform {
 
 // The folder of the running executable, with a trailing "/".
-std::string programFolder();
+std::string ProgramFolder();
 // The executable's file name without its extension ("kelvaro").
-std::string programFileStem();
+std::string ProgramFileStem();
 // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config; with a
 // trailing "/". Empty when neither can be found.
-std::string applicationDataFolder();
+std::string ApplicationDataFolder();
 
 }  // namespace kelvaro::platform

@@ -5,7 +5,7 @@
 
 namespace kelvaro::platform {
 
-int32_t randomInt(int32_t low, int32_t high) {
+int32_t RandomInt(int32_t low, int32_t high) {
   static std::mutex lock;
   static std::mt19937 engine{std::random_device{}()};
   std::lock_guard<std::mutex> hold(lock);

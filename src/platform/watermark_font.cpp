@@ -6,19 +6,17 @@
 #include <memory>
 #include <vector>
 
+#include "platform/c_handle.h"
 #include "platform/text_lock.h"
 
 namespace kelvaro::platform {
 namespace {
 
-struct PatternDeleter {
-  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
-using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+using Pattern = CHandle<FcPattern, FcPatternDestroy>;
 
 // fontconfig itself compares family names without regard to letter case or
 // blanks, so "liberation sans" and "LiberationSans" name the same family.
-bool SameFamily(const char* a, const char* b) {
+bool sameFamily(const char* a, const char* b) {
   auto next = [](const char*& p) {
     while (*p == ' ') ++p;
     char c = *p;
@@ -36,7 +34,7 @@ bool SameFamily(const char* a, const char* b) {
 // After substitution the pattern lists the asked family followed by what
 // the configuration offers for it. The asked name and its metric-compatible
 // aliases keep the strong binding; generic fallbacks are bound weakly.
-std::vector<std::string> AcceptableFamilies(const FcPattern* substituted) {
+std::vector<std::string> acceptableFamilies(const FcPattern* substituted) {
   std::vector<std::string> families;
   FcValue value;
   FcValueBinding binding;
@@ -69,12 +67,12 @@ std::unique_ptr<WatermarkFont> LoadWatermarkFont(const std::string& face, int po
   Pattern match(FcFontMatch(nullptr, pattern.get(), &result));
   if (!match || result != FcResultMatch) return nullptr;
 
-  const std::vector<std::string> acceptable = AcceptableFamilies(pattern.get());
+  const std::vector<std::string> acceptable = acceptableFamilies(pattern.get());
   FcChar8* matched = nullptr;
   for (int i = 0; FcPatternGetString(match.get(), FC_FAMILY, i, &matched) == FcResultMatch; ++i) {
     const char* family = reinterpret_cast<const char*>(matched);
     for (const std::string& wanted : acceptable) {
-      if (!SameFamily(family, wanted.c_str())) continue;
+      if (!sameFamily(family, wanted.c_str())) continue;
       auto font = std::make_unique<WatermarkFont>();
       font->face = face;
       font->family = family;

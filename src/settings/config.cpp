@@ -8,6 +8,8 @@
 #include "settings/config_replace.h"
 #include "settings/setting_fields.h"
 #include "text/ascii.h"
+#include "text/integer.h"
+#include "text/unicode.h"
 
 namespace kelvaro {
 
@@ -20,6 +22,10 @@ constexpr std::string_view kLineEnd = "\r\n";
 // 8 bits of what was read.
 int8_t lowByte(int32_t value) {
   return static_cast<int8_t>(static_cast<uint8_t>(static_cast<uint32_t>(value) & 0xFFu));
+}
+
+int32_t fileInteger(std::string_view text) {
+  return text::ReadInteger(text, text::IntegerForm::Decimal);
 }
 
 // A decimal number as "%f" writes it, read without regard to the locale.
@@ -45,14 +51,14 @@ struct FieldReader {
   const std::string& value;
   bool trimmed;
   void operator()(int8_t& (*ref)(Settings&), Settings& s) const {
-    ref(s) = lowByte(text::IniInteger(value));
+    ref(s) = lowByte(fileInteger(value));
   }
   void operator()(int32_t& (*ref)(Settings&), Settings& s) const {
-    ref(s) = text::IniInteger(value);
+    ref(s) = fileInteger(value);
   }
   void operator()(float& (*ref)(Settings&), Settings& s) const { readDecimal(value, ref(s)); }
   void operator()(std::string& (*ref)(Settings&), Settings& s) const {
-    ref(s) = trimmed ? std::string(text::trimSpaces(value)) : value;
+    ref(s) = trimmed ? std::string(text::TrimSpaces(value)) : value;
   }
 };
 
@@ -74,8 +80,8 @@ void applyUpgrades(Settings& s, const text::IniDocument& file) {
         {"Output", "TIFF Color Model", s.Output.tiffColorMode},
     };
     for (const Renamed& r : renamed) {
-      const std::string* value = file.Find(r.section, r.key);
-      const int32_t code = value ? text::IniInteger(*value) : 0;
+      const std::string* value = file.find(r.section, r.key);
+      const int32_t code = value ? fileInteger(*value) : 0;
       if (code != 0) r.field = code;
     }
   }
@@ -113,11 +119,7 @@ std::string lineSafe(std::string value, size_t room) {
   for (char& c : value) {
     if (c == '\r' || c == '\n') c = ' ';
   }
-  if (value.size() > room) {
-    size_t cut = room;
-    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0u) == 0x80u) --cut;
-    value.resize(cut);
-  }
+  value.resize(text::CutAtCharacter(value, room).size());
   return value;
 }
 
@@ -176,7 +178,7 @@ void ReadConfig(Settings& settings, const text::IniDocument& file) {
   ApplyDefaults(settings, false);
   settings.General.cfg = 0;
   for (const SettingField& row : SettingFields()) {
-    const std::string* value = file.Find(row.section, row.key);
+    const std::string* value = file.find(row.section, row.key);
     if (!value) continue;
     const FieldReader reader{*value, row.trimmed};
     std::visit([&](auto ref) { reader(ref, settings); }, row.field);
@@ -216,7 +218,7 @@ std::string FormatConfig(const Settings& settings, std::span<const std::string> 
                                                                 : std::span<const std::string>{};
     for (const std::string& format : formats) {
       for (const SettingField& row : keys) {
-        if (!row.readOnly && text::equalsIgnoreAsciiCase(row.format, format)) writer.field(row);
+        if (!row.readOnly && text::EqualsIgnoreAsciiCase(row.format, format)) writer.field(row);
       }
     }
   }

@@ -40,7 +40,7 @@ ConfigLocation ConfigLocationIn(std::string_view appDataFolder, std::string_view
 }
 
 ConfigLocation UserConfigLocation(std::string_view programTitle, std::string_view shortName) {
-  return ConfigLocationIn(platform::applicationDataFolder(), programTitle, shortName);
+  return ConfigLocationIn(platform::ApplicationDataFolder(), programTitle, shortName);
 }
 
 bool CreateConfigFolders(const ConfigLocation& location) {

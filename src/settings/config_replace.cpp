@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_descriptor.h"
+
 namespace kelvaro {
 
 namespace {
@@ -35,45 +37,35 @@ std::optional<std::string> followLinks(std::string path) {
   return std::nullopt;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 // A new, exclusively created file beside the target; 0666 lets the umask
 // decide a new file's permissions as it would for any other program.
-int createTemporary(const std::string& target, std::string& tempPath) {
+platform::FileDescriptor createTemporary(const std::string& target, std::string& tempPath) {
   static std::atomic<unsigned> serial{0};
   const std::string folder = folderOf(target);
   const std::string name = target.substr(folder.size());
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempPath = folder + "." + name + "." + std::to_string(getpid()) + "-" +
                std::to_string(serial++) + ".tmp";
-    const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    platform::FileDescriptor file(
+        open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (file || errno != EEXIST) return file;
   }
-  return -1;
+  return {};
 }
 
 // Only root may give a file away; for anyone else the owner already matches
 // or cannot be kept, which is no reason to lose the new settings.
-void keepOwner(int fd, const struct stat& old) {
-  [[maybe_unused]] const int kept = fchown(fd, old.st_uid, old.st_gid);
+void keepOwner(const platform::FileDescriptor& file, const struct stat& old) {
+  [[maybe_unused]] const int kept = fchown(file.get(), old.st_uid, old.st_gid);
 }
 
 // After the rename the new contents are in place; syncing the folder only
 // makes the rename itself durable, so its failure changes nothing.
 void syncFolder(const std::string& target) {
   const std::string folder = folderOf(target);
-  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
+  const platform::FileDescriptor handle(
+      open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (handle) fsync(handle.get());
 }
 
 }  // namespace
@@ -89,15 +81,15 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes) {
   if (!exists && errno != ENOENT) return false;
 
   std::string tempPath;
-  const int fd = createTemporary(*target, tempPath);
-  if (fd < 0) return false;
+  platform::FileDescriptor file = createTemporary(*target, tempPath);
+  if (!file) return false;
   bool ok = true;
   if (exists) {
-    keepOwner(fd, old);
-    ok = fchmod(fd, old.st_mode & 07777) == 0;
+    keepOwner(file, old);
+    ok = fchmod(file.get(), old.st_mode & 07777) == 0;
   }
-  ok = ok && writeAll(fd, bytes) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
+  ok = ok && platform::WriteAll(file, bytes) && fsync(file.get()) == 0;
+  ok = file.close() && ok;
   ok = ok && rename(tempPath.c_str(), target->c_str()) == 0;
   if (!ok) {
     unlink(tempPath.c_str());

@@ -66,7 +66,7 @@ std::span<const Keyword> KeywordsOf(KeywordTable table) {
 }
 
 int KeywordToCode(KeywordTable table, std::string_view text) {
-  const std::string wanted = text::asciiUpper(text::trimSpaces(text));
+  const std::string wanted = text::AsciiUpper(text::TrimSpaces(text));
   for (const Keyword& k : KeywordsOf(table)) {
     if (k.text == wanted) return k.code;
   }

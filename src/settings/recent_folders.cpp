@@ -26,7 +26,7 @@ std::string recentOutputFolder(const Settings& settings, size_t index) {
     if (tab == std::string_view::npos) return {};
     rest.remove_prefix(tab + 1);
   }
-  return std::string(text::trimBlanks(rest.substr(0, rest.find('\t'))));
+  return std::string(text::TrimBlanks(rest.substr(0, rest.find('\t'))));
 }
 
 bool pushRecentOutputFolder(Settings& settings, std::string_view folder) {

@@ -8,7 +8,7 @@ namespace kelvaro {
 void ApplyDefaults(Settings& settings, bool consoleVariant, std::optional<DesktopSize> desktop) {
   settings = Settings{};
   settings.General.cfg = 19;
-  const auto now = static_cast<LocalDate>(platform::localNow());
+  const auto now = static_cast<LocalDate>(platform::LocalNow());
   settings.General.updateDate = now;
   settings.Advanced.customTimestamp = now;
   settings.Transform.keepAspectRatio = consoleVariant ? 0 : 1;
@@ -54,7 +54,7 @@ void ResetRunState(Job& job, InputFileList& inputFiles, const std::string& progr
   job = Job{};
   job.logLevel = std::move(logLevel);
   job.programFolder = programFolder;
-  job.randomNumber = platform::randomInt(1, 99999);
+  job.randomNumber = platform::RandomInt(1, 99999);
   job.counter = 1;
   inputFiles.clear();
 }

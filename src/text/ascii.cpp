@@ -14,19 +14,19 @@ std::string_view trimOf(std::string_view s, std::string_view blanks) {
 }
 }  // namespace
 
-std::string asciiUpper(std::string_view s) {
+std::string AsciiUpper(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = upper(c);
   return out;
 }
 
-std::string asciiLower(std::string_view s) {
+std::string AsciiLower(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = lower(c);
   return out;
 }
 
-bool equalsIgnoreAsciiCase(std::string_view a, std::string_view b) {
+bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     if (upper(a[i]) != upper(b[i])) return false;
@@ -34,7 +34,26 @@ bool equalsIgnoreAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string_view trimSpaces(std::string_view s) { return trimOf(s, " "); }
-std::string_view trimBlanks(std::string_view s) { return trimOf(s, " \t"); }
+std::string ReplaceIgnoringAsciiCase(std::string_view text, std::string_view token,
+                                     std::string_view with) {
+  if (token.empty()) return std::string(text);
+  // Upper-casing keeps every byte where it is, so positions found in the
+  // folded copy are positions in the text.
+  const std::string foldedText = AsciiUpper(text);
+  const std::string foldedToken = AsciiUpper(token);
+  std::string out;
+  size_t from = 0;
+  for (size_t at = foldedText.find(foldedToken); at != std::string::npos;
+       at = foldedText.find(foldedToken, from)) {
+    out.append(text.substr(from, at - from));
+    out.append(with);
+    from = at + token.size();
+  }
+  out.append(text.substr(from));
+  return out;
+}
+
+std::string_view TrimSpaces(std::string_view s) { return trimOf(s, " "); }
+std::string_view TrimBlanks(std::string_view s) { return trimOf(s, " \t"); }
 
 }  // namespace kelvaro::text

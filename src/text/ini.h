@@ -42,18 +42,14 @@ class IniDocument {
   static IniDocument Parse(std::string_view bytes);
 
   // The first section of that name, or nullptr.
-  const IniSection* FindSection(std::string_view name) const;
+  const IniSection* findSection(std::string_view name) const;
   // The value of the first such key in the first such section, or nullptr.
-  const std::string* Find(std::string_view section, std::string_view key) const;
+  const std::string* find(std::string_view section, std::string_view key) const;
 
   const std::vector<IniSection>& sections() const { return sections_; }
 
  private:
   std::vector<IniSection> sections_;  // keys before any section header are dropped
 };
-
-// A whole number read the usual way: optional sign, decimal digits, anything
-// after them ignored, no digits giving 0; values beyond 32 bits saturate.
-int32_t IniInteger(std::string_view value);
 
 }  // namespace kelvaro::text

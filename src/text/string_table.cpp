@@ -116,11 +116,11 @@ StringTable BuildStringTableFrom(std::span<const SourcePair> source,
   for (size_t g = 1; g < groups.size(); ++g) {
     const StringGroup& group = groups[g];
     if (group.first > group.last) continue;
-    const IniSection* section = language->FindSection(group.name);
+    const IniSection* section = language->findSection(group.name);
     if (!section) continue;
     // The first occurrence of a key wins, as in any other INI lookup.
     std::unordered_map<std::string, const std::string*> values;
-    for (const IniEntry& entry : section->entries) values.try_emplace(asciiUpper(entry.key), &entry.value);
+    for (const IniEntry& entry : section->entries) values.try_emplace(AsciiUpper(entry.key), &entry.value);
     for (int32_t k = group.first; k <= group.last; ++k) {
       const auto hit = values.find(Utf16ToUtf8(keys[static_cast<size_t>(k)]));
       if (hit != values.end()) texts[static_cast<size_t>(k)] = *hit->second;

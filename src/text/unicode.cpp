@@ -105,6 +105,37 @@ bool IsValidUtf8(std::string_view utf8) {
   return true;
 }
 
+std::string SanitizeUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  while (!bytes.empty()) {
+    char32_t c = 0;
+    const size_t used = decodeOne(bytes, c);
+    if (used == 0) {
+      appendUtf8(out, kReplacement);
+      bytes.remove_prefix(1);
+    } else {
+      out.append(bytes.substr(0, used));
+      bytes.remove_prefix(used);
+    }
+  }
+  return out;
+}
+
+std::string Latin1ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (unsigned char c : bytes) appendUtf8(out, c);
+  return out;
+}
+
+std::string_view CutAtCharacter(std::string_view utf8, size_t maxBytes) {
+  if (utf8.size() <= maxBytes) return utf8;
+  size_t cut = maxBytes;
+  while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0u) == 0x80u) --cut;
+  return utf8.substr(0, cut);
+}
+
 std::u16string Utf8ToUtf16(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());

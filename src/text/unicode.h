@@ -15,6 +15,14 @@ std::u32string DecodeUtf8(std::string_view utf8);
 // as U+FFFD.
 std::string EncodeUtf8(std::u32string_view codePoints);
 bool IsValidUtf8(std::string_view utf8);
+// The same bytes with every ill-formed sequence replaced as DecodeUtf8 reads
+// it, one U+FFFD per offending byte: valid UTF-8 whatever came in.
+std::string SanitizeUtf8(std::string_view bytes);
+// Each byte one ISO-8859-1 character, whose code is its code point.
+std::string Latin1ToUtf8(std::string_view bytes);
+// The longest start of utf8 of at most maxBytes bytes that does not split a
+// character: a cut inside one would leave an ill-formed sequence behind.
+std::string_view CutAtCharacter(std::string_view utf8, size_t maxBytes);
 
 // UTF-16 code units, with surrogate pairs above U+FFFF.
 std::u16string Utf8ToUtf16(std::string_view utf8);

@@ -388,4 +388,76 @@ TEST_F(ConsoleConversion, TextWatermarkOptions) {
   }
 }
 
+// White text pixels of a stamp on a grey photo: how many, how far they lean
+// (the x they move right per row up), and their mean row.
+struct Ink {
+  int count = 0;
+  double lean = 0;
+  double meanRow = 0;
+};
+
+// Only the pixels of picture that are white and, when without is given, are
+// not white there.
+Ink InkOf(const Picture& picture, const Picture* without = nullptr) {
+  double sumX = 0, sumY = 0, sumXY = 0, sumYY = 0;
+  Ink ink;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      if (picture.at(x, y) != kWhite || (without && without->at(x, y) == kWhite)) continue;
+      ++ink.count;
+      sumX += x;
+      sumY += y;
+      sumXY += double{1} * x * y;
+      sumYY += double{1} * y * y;
+    }
+  }
+  if (ink.count == 0) return ink;
+  const double n = ink.count;
+  ink.meanRow = sumY / n;
+  const double spread = sumYY / n - ink.meanRow * ink.meanRow;
+  if (spread > 0) ink.lean = -(sumXY / n - sumX / n * ink.meanRow) / spread;
+  return ink;
+}
+
+TEST_F(ConsoleConversion, TextWatermarkStylesAndEffectsDrawWhatTheyName) {
+  // Stems alone, all of one height: any lean is the style's, and a large
+  // size gives the strokes width.
+  const std::string photo = WriteJpeg("photo.jpg", Quadrants(160, 80, kGrey, kGrey, kGrey, kGrey));
+  const auto drawn = [&](std::string option) {
+    return Convert(photo, {"--WM-TEXT=I I I I", "--WM-FONT-SIZE=24", option});
+  };
+  const Picture regular = drawn("--WM-FONT-STYLE=REGULAR");
+  const Ink upright = InkOf(regular);
+  ASSERT_GT(upright.count, 100);
+
+  struct StyleCase {
+    const char* style;
+    bool bold;
+    bool italic;
+  };
+  const StyleCase styles[] = {
+      {"BOLD", true, false},
+      {"ITALIC", false, true},
+      {"BOLDITALIC", true, true},
+  };
+  for (const StyleCase& c : styles) {
+    SCOPED_TRACE(c.style);
+    const Ink ink = InkOf(drawn(std::string("--WM-FONT-STYLE=") + c.style));
+    // Bold strokes are a good deal wider; italic ones only lean.
+    EXPECT_EQ(ink.count > upright.count * 1.2, c.bold) << ink.count << " vs " << upright.count;
+    EXPECT_EQ(ink.lean > upright.lean + 0.1, c.italic) << ink.lean << " vs " << upright.lean;
+  }
+
+  // What each effect adds to the regular text: the underline below the
+  // strike-out bar, both across the line.
+  const Picture underlined = drawn("--WM-FONT-EFFECT=UNDERLINE");
+  const Picture struck = drawn("--WM-FONT-EFFECT=STRIKETHROUGHT");
+  const Ink underline = InkOf(underlined, &regular);
+  const Ink strikeOut = InkOf(struck, &regular);
+  ASSERT_GT(underline.count, 40);
+  ASSERT_GT(strikeOut.count, 40);
+  EXPECT_GT(underline.meanRow, strikeOut.meanRow + 3);
+  EXPECT_GT(underline.meanRow, upright.meanRow);
+}
+
 }  // namespace

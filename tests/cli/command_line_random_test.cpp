@@ -51,7 +51,7 @@ class ParameterMaker {
   }
 
   std::string caseMixed(std::string name) {
-    if (pick(2) == 0) name = text::asciiLower(name);
+    if (pick(2) == 0) name = text::AsciiLower(name);
     if (pick(8) == 0) name = " " + name + " ";
     return name;
   }

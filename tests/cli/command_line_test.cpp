@@ -264,7 +264,7 @@ bool kindFitsField(const SettingField& row) {
   }
 }
 
-std::string lowerOption(const SettingField& row) { return text::asciiLower(row.option); }
+std::string lowerOption(const SettingField& row) { return text::AsciiLower(row.option); }
 
 TEST(ReadParameters, EverySettingsOptionOfTheFieldTableIsReadByItsKind) {
   int options = 0;
@@ -289,7 +289,7 @@ TEST(ReadParameters, EverySettingsOptionOfTheFieldTableIsReadByItsKind) {
         EXPECT_EQ(fieldText(row, p.settings), std::to_string(0.5f));
         break;
       case OptionValue::Keyword:
-        p = parse({name + "=" + text::asciiLower(KeywordsOf(row.keywords).back().text)});
+        p = parse({name + "=" + text::AsciiLower(KeywordsOf(row.keywords).back().text)});
         EXPECT_EQ(fieldText(row, p.settings), std::to_string(KeywordsOf(row.keywords).back().code));
         break;
       case OptionValue::Text:
@@ -333,7 +333,7 @@ TEST(ReadParameters, EveryKeywordOfEveryOptionRoundTrips) {
     for (const Keyword& keyword : KeywordsOf(row.keywords)) {
       SCOPED_TRACE(std::string(row.option) + "=" + std::string(keyword.text));
       // Any letter case, surrounding spaces allowed.
-      Parsed p = parse({lowerOption(row) + "= " + text::asciiLower(keyword.text) + " "});
+      Parsed p = parse({lowerOption(row) + "= " + text::AsciiLower(keyword.text) + " "});
       EXPECT_EQ(fieldText(row, p.settings), std::to_string(keyword.code));
       const std::string shown = CodeToKeyword(row.keywords, keyword.code);
       EXPECT_FALSE(shown.empty());

@@ -200,7 +200,7 @@ TEST(SettingsOptions, EachLandsInItsOwnFieldWithItsOwnConversion) {
 
 TEST(SettingsOptions, AreExactlyTheDocumentedOnes) {
   std::set<std::string> documented;
-  for (const Case& c : kCases) documented.insert(text::asciiUpper(c.option));
+  for (const Case& c : kCases) documented.insert(text::AsciiUpper(c.option));
   std::set<std::string> known;
   for (const SettingField& row : SettingFields()) {
     if (row.option) known.insert(row.option);

@@ -102,12 +102,12 @@ TEST(LoadProfile, EverySettingsOptionActsAsOnTheCommandLine) {
     switch (row.value) {
       case OptionValue::Integer: value = "-7"; break;
       case OptionValue::Decimal: value = "0.5"; break;
-      case OptionValue::Keyword: value = text::asciiLower(KeywordsOf(row.keywords).back().text); break;
+      case OptionValue::Keyword: value = text::AsciiLower(KeywordsOf(row.keywords).back().text); break;
       case OptionValue::Text: value = "two words"; break;
       case OptionValue::Flag:
       case OptionValue::None: value = "0"; break;
     }
-    const std::string option = text::asciiLower(row.option) + "=" + value;
+    const std::string option = text::AsciiLower(row.option) + "=" + value;
     Settings fromProfile = defaults;
     ASSERT_TRUE(LoadProfile(dir.write("p.ini", "[CLI]\n" + option + "\n"), fromProfile));
     Settings fromCommandLine = defaults;

@@ -1,5 +1,6 @@
 #include "engine/adjust.h"
 
+#include <FreeImage.h>
 #include <gtest/gtest.h>
 
 #include <vector>

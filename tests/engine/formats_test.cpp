@@ -166,12 +166,7 @@ TEST(Registries, HoldEveryRowOfTheFamily) {
     EXPECT_FALSE(record.description.empty()) << key;
     EXPECT_FALSE(record.allowedDepths.empty()) << key;
   }
-  EXPECT_EQ(outputs.at("psd").writerId, 1081);
   EXPECT_EQ(outputs.at("psd").description, "Adobe Photoshop");
-  EXPECT_EQ(outputs.at("dds").writerId, 1079);
-  EXPECT_EQ(outputs.at("pcx").writerId, 1064);
-  EXPECT_EQ(outputs.at("jxr").writerId, 36);
-  EXPECT_EQ(outputs.at("tga").writerId, 17);
 
   const auto& inputs = InputExtensionRegistry();
   EXPECT_EQ(inputs.size(), 79u);

@@ -1,7 +1,9 @@
 #include "engine/frame.h"
 
+#include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include "engine/watermark.h"
 #include "engine/watermark_fixtures.h"
 
 namespace kelvaro::engine {
@@ -100,6 +102,28 @@ TEST(Frame, TypesOtherThanSolidOnlyBringTheImageTo24Bits) {
       EXPECT_EQ(pixelAt(out.get(), x, y), kGrey);
     }
   }
+}
+
+// The frame and the watermark bring the image to 24 bits first. A picture
+// FreeImage cannot convert (a floating-point one) fails the step, as any
+// failed conversion does, rather than going on at a depth the step does not
+// draw on.
+TEST(To24Bits, KeepsTwentyFourBitsConvertsTheRestAndFailsWithNoImage) {
+  Bitmap colour = support::solidBitmap(6, 4, kGrey, 24);
+  FIBITMAP* const raw = colour.get();
+  EXPECT_EQ(To24Bits(std::move(colour)).get(), raw);
+  const Bitmap widened = To24Bits(support::solidBitmap(6, 4, kGrey, 8));
+  ASSERT_TRUE(widened);
+  EXPECT_EQ(FreeImage_GetBPP(widened.get()), 24u);
+  EXPECT_FALSE(To24Bits(Bitmap()));
+
+  const auto unconvertible = [] { return Bitmap(FreeImage_AllocateT(FIT_FLOAT, 6, 4)); };
+  ASSERT_TRUE(unconvertible());
+  EXPECT_FALSE(To24Bits(unconvertible()));
+  Settings s = FrameSettingsFor(1, 1, 1, 1);
+  EXPECT_FALSE(ApplyFrame(unconvertible(), s));
+  s.Watermark.doWatermark = 2;
+  EXPECT_FALSE(ApplyWatermark(unconvertible(), s, Job{}, nullptr));
 }
 
 }  // namespace

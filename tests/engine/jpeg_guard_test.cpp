@@ -12,6 +12,21 @@
 namespace kelvaro::engine {
 namespace {
 
+// The verdict in words, for the failure messages.
+const char* describe(JpegVerdict verdict) {
+  switch (verdict) {
+    case JpegVerdict::Ok: return "well-formed";
+    case JpegVerdict::Unreadable: return "unreadable";
+    case JpegVerdict::NotJpeg: return "not a JPEG file";
+    case JpegVerdict::BadSegment: return "malformed segment length";
+    case JpegVerdict::BadFrame: return "malformed frame header";
+    case JpegVerdict::BadScan: return "malformed scan header";
+    case JpegVerdict::TooManyScans: return "too many scans";
+    case JpegVerdict::BadExif: return "malformed Exif block";
+  }
+  return "";
+}
+
 using Bytes = std::vector<uint8_t>;
 
 Bytes encodeJpeg(int width, int height, int bpp, int flags) {
@@ -114,7 +129,7 @@ TEST(InspectJpeg, AcceptsWhatEncodersWrite) {
   };
   for (const Case& c : cases) {
     const JpegInspection r = InspectJpeg(c.bytes);
-    EXPECT_EQ(r.verdict, JpegVerdict::Ok) << c.name << ": " << DescribeJpegVerdict(r.verdict);
+    EXPECT_EQ(r.verdict, JpegVerdict::Ok) << c.name << ": " << describe(r.verdict);
     EXPECT_EQ(r.components, c.components) << c.name;
     EXPECT_GE(r.scans, 1) << c.name;
   }
@@ -180,7 +195,7 @@ TEST(InspectJpeg, RefusesMalformedStructure) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(InspectJpeg(c.bytes).verdict, c.expected)
-        << c.name << " gave " << DescribeJpegVerdict(InspectJpeg(c.bytes).verdict);
+        << c.name << " gave " << describe(InspectJpeg(c.bytes).verdict);
   }
 }
 

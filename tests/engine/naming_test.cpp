@@ -120,12 +120,6 @@ TEST(ExpandWatermarkText, FindsTokensInAnyCaseAndKeepsTheLiteralText) {
   }
 }
 
-TEST(ExpandMaskToken, ReplacesEveryOccurrenceWithoutRescanning) {
-  EXPECT_EQ(ExpandMaskToken("%N%-%n%-%x%", "%n%", "7"), "7-7-%x%");
-  EXPECT_EQ(ExpandMaskToken("a%n%", "%n%", "%n%%n%"), "a%n%%n%");
-  EXPECT_EQ(ExpandMaskToken("%n", "%n%", "7"), "%n");
-}
-
 TEST(MakeTempName, WritesTheClockAsLettersAndAddsFiveRandomLetters) {
   ScriptedRandom random{{0, 25, 1, 2, 3}};
   EXPECT_EQ(MakeTempName("kelvaro", ".tmp", 946684799, random.source()),
@@ -135,7 +129,7 @@ TEST(MakeTempName, WritesTheClockAsLettersAndAddsFiveRandomLetters) {
 
 TEST(MakeTempName, RealRandomLettersStayInRange) {
   for (int i = 0; i < 200; ++i) {
-    const std::string name = MakeTempName("", "", 0, platform::randomInt);
+    const std::string name = MakeTempName("", "", 0, platform::RandomInt);
     ASSERT_EQ(name.size(), 6u);
     for (char c : name.substr(1)) ASSERT_TRUE(c >= 'a' && c <= 'z') << name;
   }

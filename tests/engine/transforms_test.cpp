@@ -1,5 +1,6 @@
 #include "engine/transforms.h"
 
+#include <FreeImage.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -294,6 +295,39 @@ TEST(Resize, SwitchedOffOrNoImageChangesNothing) {
   EXPECT_EQ(Resize(std::move(img), 40, 30, s).get(), raw);
   s.Transform.doImageResize = 1;
   EXPECT_FALSE(Resize(Bitmap(), 40, 30, s));
+}
+
+// Pinned the way the dither codes are pinned to their algorithms.
+TEST(Resize, MapsEachAlgorithmCodeToItsFreeImageFilter) {
+  struct Case {
+    int code;
+    FREE_IMAGE_FILTER filter;
+  };
+  const Case cases[] = {
+      {0, FILTER_BOX},        {1, FILTER_BILINEAR}, {2, FILTER_BSPLINE}, {3, FILTER_BICUBIC},
+      {4, FILTER_CATMULLROM}, {5, FILTER_LANCZOS3}, {6, FILTER_BICUBIC}, {-1, FILTER_BICUBIC},
+  };
+  const Bitmap source = Pattern(40, 30, 24);
+  const auto rescaled = [&source](FREE_IMAGE_FILTER filter) {
+    return Pixels(Bitmap(FreeImage_Rescale(source.get(), 17, 9, filter)));
+  };
+  // The fixture must tell the filters apart, or the mapping is not shown.
+  for (const auto& a : cases) {
+    for (const auto& b : cases) {
+      if (a.filter == b.filter) continue;
+      ASSERT_NE(rescaled(a.filter), rescaled(b.filter)) << a.filter << " vs " << b.filter;
+    }
+  }
+  for (const auto& c : cases) {
+    Settings s;
+    s.Transform.doImageResize = 1;
+    s.Transform.imageWidth = 17;
+    s.Transform.imageHeight = 9;
+    s.Transform.keepAspectRatio = 0;
+    s.Transform.imageResizeAlgorithm = static_cast<int8_t>(c.code);
+    EXPECT_EQ(Pixels(Resize(Bitmap(FreeImage_Clone(source.get())), 40, 30, s)), rescaled(c.filter))
+        << "code " << c.code;
+  }
 }
 
 TEST(Resize, UnknownAlgorithmActsAsBicubic) {

@@ -1,6 +1,7 @@
 // The watermark step on tiny pictures: what ends up where on the image.
 #include "engine/watermark.h"
 
+#include <FreeImage.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 

@@ -160,7 +160,7 @@ TEST_F(ImageFiles, PngRoundTripKeepsStraightColours) {
   const std::string path =
       dir_.write("round.png", std::string(png.begin(), png.end()));
 
-  auto loaded = loadImageFile(path);
+  auto loaded = LoadImageFile(path);
   ASSERT_TRUE(loaded);
   EXPECT_TRUE(loaded->hasAlpha);
   ASSERT_EQ(loaded->canvas.width(), 3);
@@ -207,7 +207,7 @@ TEST_F(ImageFiles, DecodesBmpVariants) {
   };
   for (const BmpCase& c : cases) {
     SCOPED_TRACE(c.name);
-    auto loaded = loadImageFile(dir_.write("case.bmp", c.bytes));
+    auto loaded = LoadImageFile(dir_.write("case.bmp", c.bytes));
     ASSERT_TRUE(loaded);
     const Canvas& canvas = loaded->canvas;
     EXPECT_EQ(canvas.pixel(0, 0), c.topLeft);
@@ -217,7 +217,7 @@ TEST_F(ImageFiles, DecodesBmpVariants) {
 }
 
 TEST_F(ImageFiles, DecodesJpegWithoutAlphaWhateverItsName) {
-  auto loaded = loadImageFile(dir_.write("named.png", Jpeg(8, 4, 200, 40, 40)));
+  auto loaded = LoadImageFile(dir_.write("named.png", Jpeg(8, 4, 200, 40, 40)));
   ASSERT_TRUE(loaded);
   EXPECT_FALSE(loaded->hasAlpha);
   EXPECT_EQ(loaded->canvas.width(), 8);
@@ -262,20 +262,20 @@ TEST_F(ImageFiles, RefusesUnreadableCorruptAndOversizedFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_FALSE(loadImageFile(dir_.write("bad.bin", c.bytes)));
+    EXPECT_FALSE(LoadImageFile(dir_.write("bad.bin", c.bytes)));
   }
-  EXPECT_FALSE(loadImageFile(dir_.file("missing.png")));
-  EXPECT_FALSE(loadImageFile(dir_.path()));
+  EXPECT_FALSE(LoadImageFile(dir_.file("missing.png")));
+  EXPECT_FALSE(LoadImageFile(dir_.path()));
 }
 
 // Every scan of a progressive file is a pass over the whole picture, so a
 // few kilobytes of scans can cost minutes; real encoders write about ten.
 TEST_F(ImageFiles, RefusesAProgressiveJpegWithMoreScansThanAnyEncoderWrites) {
-  auto fewer = loadImageFile(dir_.write("505.jpg", ManyScanJpeg(16, 7)));
+  auto fewer = LoadImageFile(dir_.write("505.jpg", ManyScanJpeg(16, 7)));
   ASSERT_TRUE(fewer) << "505 scans are still read";
   EXPECT_EQ(fewer->canvas.width(), 16);
   EXPECT_NEAR(fewer->canvas.pixel(1, 0).r, 7, 2);
-  EXPECT_FALSE(loadImageFile(dir_.write("568.jpg", ManyScanJpeg(16, 8))));
+  EXPECT_FALSE(LoadImageFile(dir_.write("568.jpg", ManyScanJpeg(16, 8))));
 }
 
 }  // namespace

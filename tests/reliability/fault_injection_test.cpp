@@ -5,16 +5,13 @@
 // no temporary file after a clean failure, and a report that says the file
 // was not converted.
 #include <algorithm>
-#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <map>
-#include <thread>
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/image_oracle.h"
@@ -147,20 +144,6 @@ TEST_F(FaultInjectionTest, ACleanFailureKeepsTheFolderAsItWasAndReportsTheFile) 
   }
 }
 
-// Starts the binary with its output thrown away; the caller waits for it.
-pid_t startKelvaro(const std::vector<std::string>& args) {
-  const pid_t child = fork();
-  if (child == 0) {
-    freopen("/dev/null", "w", stdout);
-    std::vector<char*> argv = {const_cast<char*>(KELVARO_BINARY)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(KELVARO_BINARY, argv.data());
-    _exit(127);
-  }
-  return child;
-}
-
 // The temporary files the converter writes before the rename.
 std::vector<std::string> temporaryFiles(const std::string& folder) {
   std::vector<std::string> names;
@@ -173,39 +156,26 @@ std::vector<std::string> temporaryFiles(const std::string& folder) {
 }
 
 TEST_F(FaultInjectionTest, AKillInTheMiddleOfTheWriteLeavesTheEarlierOutputWhole) {
-  // 4000 x 3000 pixels make a 48 MB PSD: its write lasts long enough to be
-  // caught while the temporary file grows.
-  photo = dir.write("in/photo.jpg", support::makeJpegBytes(4000, 3000));
+  // 1000 x 750 pixels make a 3 MB PSD, written in buffers of 1 MiB: the run
+  // is killed inside its third write, with two already on the disk.
+  photo = dir.write("in/photo.jpg", support::makeJpegBytes(1000, 750));
   const std::string earlier = out + "photo.psd";
   writeAt(earlier, "earlier");
+  constexpr uintmax_t kStopAt = (2u << 20) + 12345;
 
-  bool killedMidWrite = false;
-  for (int attempt = 0; attempt < 3 && !killedMidWrite; ++attempt) {
-    const pid_t child = startKelvaro(arguments());
-    ASSERT_GT(child, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    int status = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (waitpid(child, &status, WNOHANG) == child) break;  // finished before the kill
-      const auto temps = temporaryFiles(out);
-      std::error_code ec;
-      if (!temps.empty() && fs::file_size(out + temps.front(), ec) > 0 && !ec) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        killedMidWrite = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    if (!killedMidWrite) {
-      // It finished (or hung): start over with the earlier output back.
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      for (const std::string& name : temporaryFiles(out)) fs::remove(out + name);
-      writeAt(earlier, "earlier");
-    }
-  }
-  ASSERT_TRUE(killedMidWrite) << "the write was never caught in progress";
+  auto env = environment();
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  // A sanitizer build wants its runtime first among the loaded libraries.
+  env.push_back({"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") +
+                                     ":verify_asan_link_order=0"});
+  env.push_back({"LD_PRELOAD", STOP_WRITE_AT_BYTE_LIBRARY});
+  env.push_back({"KELVARO_STOP_AT_BYTE", std::to_string(kStopAt)});
+  const auto killed = support::runProgram(KELVARO_BINARY, arguments(), env, "", 120);
+  ASSERT_FALSE(killed.timedOut);
+  ASSERT_EQ(killed.status, -1) << "the run was not killed: " << killed.out << killed.err;
+  const auto temps = temporaryFiles(out);
+  ASSERT_EQ(temps.size(), 1u);
+  ASSERT_EQ(fs::file_size(out + temps.front()), kStopAt) << "not killed in the middle of the write";
 
   EXPECT_EQ(support::readFile(earlier), "earlier") << "the final name took a partial PSD";
   // What a killed process leaves is its temporary file, never the final name.
@@ -220,8 +190,8 @@ TEST_F(FaultInjectionTest, AKillInTheMiddleOfTheWriteLeavesTheEarlierOutputWhole
   EXPECT_TRUE(endsWith(r.out, kCompleted)) << r.out;
   const auto layout = support::readPsdLayout(earlier);
   EXPECT_TRUE(layout.ok);
-  EXPECT_EQ(layout.width, 4000);
-  EXPECT_EQ(layout.height, 3000);
+  EXPECT_EQ(layout.width, 1000);
+  EXPECT_EQ(layout.height, 750);
 }
 
 }  // namespace

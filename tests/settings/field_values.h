@@ -27,8 +27,8 @@ inline std::string show(const SettingField& row, Settings& s) {
 
 inline const SettingField& rowOf(std::string_view section, std::string_view key) {
   for (const SettingField& row : SettingFields()) {
-    if (text::equalsIgnoreAsciiCase(row.section, section) &&
-        text::equalsIgnoreAsciiCase(row.key, key)) {
+    if (text::EqualsIgnoreAsciiCase(row.section, section) &&
+        text::EqualsIgnoreAsciiCase(row.key, key)) {
       return row;
     }
   }

@@ -19,26 +19,26 @@ TEST(IniDocument, ReadsSectionsKeysAndValuesAsWritten) {
       "\xEF\xBB\xBF\r\n[General]\r\n  Language = de \r\n; comment = no\r\n"
       "\t[Watermark]\nText=  \"quoted\"  \n Flag\n[Open\nKey = v=w\r");
   ASSERT_EQ(doc.sections().size(), 3u);
-  EXPECT_EQ(*doc.Find("general", "LANGUAGE"), "de");
-  EXPECT_EQ(*doc.Find("Watermark", "Text"), "\"quoted\"");
-  EXPECT_EQ(*doc.Find("Watermark", "Flag"), "");  // a key without "=" has an empty value
-  EXPECT_EQ(doc.Find("Watermark", "comment"), nullptr);
-  EXPECT_EQ(*doc.Find("Open", "Key"), "v=w");      // an unclosed header names the rest of the line
-  EXPECT_EQ(doc.Find("General", "Text"), nullptr);  // keys are looked up within their section
+  EXPECT_EQ(*doc.find("general", "LANGUAGE"), "de");
+  EXPECT_EQ(*doc.find("Watermark", "Text"), "\"quoted\"");
+  EXPECT_EQ(*doc.find("Watermark", "Flag"), "");  // a key without "=" has an empty value
+  EXPECT_EQ(doc.find("Watermark", "comment"), nullptr);
+  EXPECT_EQ(*doc.find("Open", "Key"), "v=w");      // an unclosed header names the rest of the line
+  EXPECT_EQ(doc.find("General", "Text"), nullptr);  // keys are looked up within their section
 }
 
 TEST(IniDocument, FirstSectionAndFirstKeyWin) {
   const IniDocument doc = IniDocument::Parse("[A]\nk=1\nk=2\n[a]\nk=3\nj=4\n");
-  EXPECT_EQ(*doc.Find("A", "k"), "1");
-  EXPECT_EQ(doc.Find("A", "j"), nullptr);
-  EXPECT_EQ(doc.FindSection("A")->entries.size(), 2u);  // duplicates are kept for walkers
+  EXPECT_EQ(*doc.find("A", "k"), "1");
+  EXPECT_EQ(doc.find("A", "j"), nullptr);
+  EXPECT_EQ(doc.findSection("A")->entries.size(), 2u);  // duplicates are kept for walkers
 }
 
 TEST(IniDocument, DecodesLatin1WithoutMarkAndRepairsBadUtf8WithOne) {
-  EXPECT_EQ(*IniDocument::Parse("[S]\nk=caf\xE9").Find("S", "k"), "caf\xC3\xA9");
-  EXPECT_EQ(*IniDocument::Parse("\xEF\xBB\xBF[S]\nk=caf\xC3\xA9").Find("S", "k"), "caf\xC3\xA9");
-  EXPECT_EQ(*IniDocument::Parse("\xEF\xBB\xBF[S]\nk=a\xE9z").Find("S", "k"), "a\xEF\xBF\xBDz");
-  EXPECT_EQ(*IniDocument::Parse("[S]\nk=a\0b"sv).Find("S", "k"), "ab");
+  EXPECT_EQ(*IniDocument::Parse("[S]\nk=caf\xE9").find("S", "k"), "caf\xC3\xA9");
+  EXPECT_EQ(*IniDocument::Parse("\xEF\xBB\xBF[S]\nk=caf\xC3\xA9").find("S", "k"), "caf\xC3\xA9");
+  EXPECT_EQ(*IniDocument::Parse("\xEF\xBB\xBF[S]\nk=a\xE9z").find("S", "k"), "a\xEF\xBF\xBDz");
+  EXPECT_EQ(*IniDocument::Parse("[S]\nk=a\0b"sv).find("S", "k"), "ab");
 }
 
 TEST(IniDocument, OddInputsReadWithoutFault) {
@@ -61,7 +61,7 @@ TEST(IniDocument, CutsALongLineBetweenCharacters) {
                                 "[S]\nkk=" + std::string(IniDocument::kMaxLineBytes, '\xE9')};
   for (const std::string& in : inputs) {
     const IniDocument doc = IniDocument::Parse(in);
-    const std::string* value = doc.Find("S", "kk");
+    const std::string* value = doc.find("S", "kk");
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->size(), IniDocument::kMaxLineBytes - 4);
     EXPECT_TRUE(IsValidUtf8(*value));
@@ -79,18 +79,7 @@ TEST(IniDocument, LoadRefusesWhatIsNotAReadableFile) {
       dir.write("big.ini", std::string(IniDocument::kMaxFileBytes + 1, ';'))));
   const auto ok = IniDocument::Load(dir.write("ok.ini", "[CLI]\n--width=640\n"));
   ASSERT_TRUE(ok);
-  EXPECT_EQ(*ok->Find("cli", "--WIDTH"), "640");
-}
-
-TEST(IniInteger, ReadsLeadingDecimalAndSaturates) {
-  struct Case { const char* text; int32_t expected; };
-  const Case cases[] = {
-      {"42", 42},          {"-7", -7},          {"+3", 3},          {"12abc", 12},
-      {"abc", 0},          {"", 0},             {" 5", 5},          {"-", 0},
-      {"2147483647", INT32_MAX}, {"2147483648", INT32_MAX}, {"-2147483648", INT32_MIN},
-      {"-99999999999999999999", INT32_MIN}, {"$10", 0},
-  };
-  for (const Case& c : cases) EXPECT_EQ(IniInteger(c.text), c.expected) << c.text;
+  EXPECT_EQ(*ok->find("cli", "--WIDTH"), "640");
 }
 
 }  // namespace

@@ -1,0 +1,88 @@
+#include "platform/file_descriptor.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kelvaro::platform {
+
+FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)) {}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+FileDescriptor::~FileDescriptor() { close(); }
+
+bool FileDescriptor::close() {
+  if (fd_ < 0) return true;
+  return ::close(std::exchange(fd_, -1)) == 0;
+}
+
+FileDescriptor OpenRegularFile(const std::string& path) {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat info {};
+  if (file && (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))) file.close();
+  return file;
+}
+
+size_t ReadUpTo(const FileDescriptor& file, void* into, size_t size) {
+  auto* bytes = static_cast<unsigned char*>(into);
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(file.get(), bytes + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
+bool WriteAll(const FileDescriptor& file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(file.get(), bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxBytes) {
+  const FileDescriptor file = OpenRegularFile(path);
+  struct stat info {};
+  if (!file || ::fstat(file.get(), &info) != 0 || static_cast<uint64_t>(info.st_size) > maxBytes) {
+    return std::nullopt;
+  }
+  // Sized by fstat, then read to the end of the file: it may have shrunk or
+  // grown since, and the bound holds all the same.
+  constexpr size_t kGrowthStep = 64u << 10;
+  std::string bytes(static_cast<size_t>(info.st_size), '\0');
+  size_t done = 0;
+  for (;;) {
+    if (done == bytes.size()) {
+      if (done > maxBytes) return std::nullopt;
+      bytes.resize(std::min(done + kGrowthStep, maxBytes + 1));
+    }
+    const ssize_t n = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  if (done > maxBytes) return std::nullopt;
+  bytes.resize(done);
+  return bytes;
+}
+
+}  // namespace kelvaro::platform

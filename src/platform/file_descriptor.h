@@ -1,0 +1,50 @@
+#pragma once
+// The one owner of a file descriptor, and the reads and writes built on it.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kelvaro::platform {
+
+class FileDescriptor {
+ public:
+  FileDescriptor() = default;
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(FileDescriptor&& other) noexcept;
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor();
+
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+
+  // Closes now. False when close(2) reports an error, which for a file just
+  // written can be the first word of a failed write; true when nothing was
+  // open.
+  bool close();
+
+ private:
+  int fd_ = -1;
+};
+
+// Opens path for reading when it names a regular file. Non-blocking, so a
+// FIFO or a device named instead cannot stall the caller before it is turned
+// away; a regular file reads the same either way.
+FileDescriptor OpenRegularFile(const std::string& path);
+
+// Up to size bytes from the file's current offset; fewer at the end of the
+// file or when a read fails.
+size_t ReadUpTo(const FileDescriptor& file, void* into, size_t size);
+
+// Every byte, retrying interrupted and partial writes. False when a write
+// fails or writes nothing.
+bool WriteAll(const FileDescriptor& file, std::string_view bytes);
+
+// The whole contents of a regular file of at most maxBytes. Nothing when the
+// path does not open as a regular file, is larger than maxBytes (also when it
+// grows past the bound while it is read) or a read fails.
+std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxBytes);
+
+}  // namespace kelvaro::platform
