@@ -16,13 +16,13 @@ namespace {
 constexpr int kWidth = 360;
 constexpr int kHeight = 240;
 
-QString FromView(std::string_view text) {
+QString fromView(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // A link in blue (0, 0, 255) that hands its target to the system's open
 // action; the window stays open.
-QLabel* MakeLink(QWidget* parent, const QString& text, const std::string& target) {
+QLabel* makeLink(QWidget* parent, const QString& text, const std::string& target) {
   auto* link = new QLabel(parent);
   link->setText(QStringLiteral("<a href=\"%1\" style=\"color:#0000ff\">%2</a>")
                     .arg(QString::fromStdString(target).toHtmlEscaped(), text.toHtmlEscaped()));
@@ -34,7 +34,7 @@ QLabel* MakeLink(QWidget* parent, const QString& text, const std::string& target
   return link;
 }
 
-QLabel* MakeLine(QWidget* parent, const QString& text, int x, int y, int width,
+QLabel* makeLine(QWidget* parent, const QString& text, int x, int y, int width,
                  Qt::Alignment alignment) {
   auto* line = new QLabel(text, parent);
   line->setGeometry(x, y, width, 20);
@@ -64,13 +64,13 @@ AboutWindow::AboutWindow(FrontEnd& frontEnd, QWidget* parent) : QDialog(parent) 
   panel->setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
   panel->lower();
 
-  MakeLine(this, QString::fromStdString(frontEnd.program.title), 20, 50, 320, Qt::AlignHCenter);
-  MakeLine(this, FromView(kMakerNotice), 20, 70, 320, Qt::AlignHCenter);
-  MakeLine(this, text("Website"), 80, 100, 60, Qt::AlignLeft);
-  MakeLine(this, text("Email"), 80, 120, 50, Qt::AlignLeft);
-  webLink_ = MakeLink(this, FromView(kVendorWebSite), std::string(kVendorWebSite));
+  makeLine(this, QString::fromStdString(frontEnd.program.title), 20, 50, 320, Qt::AlignHCenter);
+  makeLine(this, fromView(kMakerNotice), 20, 70, 320, Qt::AlignHCenter);
+  makeLine(this, text("Website"), 80, 100, 60, Qt::AlignLeft);
+  makeLine(this, text("Email"), 80, 120, 50, Qt::AlignLeft);
+  webLink_ = makeLink(this, fromView(kVendorWebSite), std::string(kVendorWebSite));
   webLink_->setGeometry(140, 100, 215, 20);
-  emailLink_ = MakeLink(this, FromView(kSupportEmail), "mailto:" + std::string(kSupportEmail));
+  emailLink_ = makeLink(this, fromView(kSupportEmail), "mailto:" + std::string(kSupportEmail));
   emailLink_->setGeometry(140, 120, 215, 20);
 
   ok_ = new QPushButton(QString::fromStdString(frontEnd.strings.LocalizedString("Dialog", "OK")),

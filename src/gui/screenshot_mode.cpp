@@ -28,7 +28,7 @@ namespace {
 // The window as it shows on screen, with the frame and title bar that a
 // window manager draws; where the screen cannot be read (Wayland, no
 // display), the window's own drawing of its client area.
-QImage CaptureWindow(MainWindow& window) {
+QImage captureWindow(MainWindow& window) {
   const QRect frame = window.frameGeometry();
   QPixmap shot;
   if (QScreen* screen = window.screen()) {
@@ -40,7 +40,7 @@ QImage CaptureWindow(MainWindow& window) {
 
 // The vendor's web address in black, Tahoma 8 points (or what fontconfig
 // gives for it), near the bottom right corner.
-void DrawWebAddress(QImage& picture) {
+void drawWebAddress(QImage& picture) {
   QFont font(QStringLiteral("Tahoma"));
   font.setPointSize(8);
   font.setStyleStrategy(QFont::PreferQuality);
@@ -58,18 +58,18 @@ void DrawWebAddress(QImage& picture) {
 }
 
 // A picture that cannot be saved is skipped without a word.
-void SaveJpeg(const QImage& picture, const std::string& path) {
+void saveJpeg(const QImage& picture, const std::string& path) {
   const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
   platform::WriteJpegFile(path, rgb.constBits(), rgb.width(), rgb.height(),
                           static_cast<size_t>(rgb.bytesPerLine()), kScreenshotQuality);
 }
 
-std::string PickSampleInput() {
+std::string pickSampleInput() {
   const auto& formats = engine::InputFormatList();
   const size_t pick =
       formats.empty()
           ? 0
-          : static_cast<size_t>(platform::randomInt(0, static_cast<int32_t>(formats.size()) - 1));
+          : static_cast<size_t>(platform::RandomInt(0, static_cast<int32_t>(formats.size()) - 1));
   return SampleInputName(formats, pick);
 }
 
@@ -101,7 +101,7 @@ void makeScreenshots(const ProgramInfo& program, const std::string& given) {
   window.raise();
   window.activateWindow();
 
-  window.inputField()->setText(QString::fromStdString(PickSampleInput()));
+  window.inputField()->setText(QString::fromStdString(pickSampleInput()));
   QComboBox* folders = window.outputFolderList();
   folders->addItem(IconFor(frontEnd.images, frontEnd.icons.menus, "FavFolder"),
                    QString::fromLatin1(kScreenshotOutputFolder));
@@ -115,14 +115,14 @@ void makeScreenshots(const ProgramInfo& program, const std::string& given) {
   QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &settle, &QEventLoop::quit);
   settle.exec();
 
-  QImage picture = CaptureWindow(window);
+  QImage picture = captureWindow(window);
   if (picture.isNull()) return;
-  DrawWebAddress(picture);
-  SaveJpeg(picture, *folder + kScreenshotFile);
+  drawWebAddress(picture);
+  saveJpeg(picture, *folder + kScreenshotFile);
   const QImage thumbnail =
       picture.scaled(kThumbnailWidth, ThumbnailHeight(picture.width(), picture.height()),
                      Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  SaveJpeg(thumbnail, *folder + kThumbnailFile);
+  saveJpeg(thumbnail, *folder + kThumbnailFile);
 }
 
 }  // namespace kelvaro::gui

@@ -74,7 +74,7 @@ class BusySigns {
   std::string previous_;
 };
 
-std::string FetchReply(const std::string& address, const std::string& userAgent) {
+std::string fetchReply(const std::string& address, const std::string& userAgent) {
   return platform::fetchReplyStart(address, userAgent);
 }
 
@@ -101,10 +101,10 @@ void runAutomaticUpdateCheck(MainWindow& window, int64_t now, const ReplyFetch& 
                   [&window, &fetch] { checkForUpdates(window, fetch); });
 }
 
-void checkForUpdates(MainWindow& window) { checkForUpdates(window, FetchReply); }
+void checkForUpdates(MainWindow& window) { checkForUpdates(window, fetchReply); }
 
 void runAutomaticUpdateCheck(MainWindow& window) {
-  runAutomaticUpdateCheck(window, platform::localNow(), FetchReply);
+  runAutomaticUpdateCheck(window, platform::LocalNow(), fetchReply);
 }
 
 }  // namespace kelvaro::gui

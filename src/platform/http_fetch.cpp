@@ -4,47 +4,25 @@
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <memory>
 #include <thread>
-#include <utility>
 
+#include "platform/c_handle.h"
 #include "platform/clock.h"
+#include "platform/file_descriptor.h"
 
 namespace kelvaro::platform {
 namespace {
 
-// Owns one socket descriptor.
-class Socket {
- public:
-  explicit Socket(int fd) : fd_(fd) {}
-  ~Socket() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Socket(Socket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Socket& operator=(Socket&&) = delete;
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
+using AddressList = CHandle<addrinfo, freeaddrinfo>;
 
-  int fd() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
-
-struct AddrInfoFree {
-  void operator()(addrinfo* list) const { freeaddrinfo(list); }
-};
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Waits up to timeoutMs for a non-blocking connect to finish.
-bool FinishConnect(int fd, int timeoutMs) {
+bool finishConnect(int fd, int timeoutMs) {
   pollfd watch{fd, POLLOUT, 0};
   int ready;
   do {
@@ -56,38 +34,38 @@ bool FinishConnect(int fd, int timeoutMs) {
   return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
 }
 
-// A connected, blocking socket, or an invalid one. Each address of the host
+// A connected, blocking socket, or none. Each address of the host
 // gets a turn; opening the connection as a whole may take kReplyWaitMs, so an
 // address that swallows the connection request does not hang the caller for
 // the system's minutes-long default.
-Socket Connect(const HttpAddress& address) {
+FileDescriptor openConnection(const HttpAddress& address) {
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
   const std::string port = std::to_string(address.port);
-  if (::getaddrinfo(address.host.c_str(), port.c_str(), &hints, &found) != 0) return Socket(-1);
-  const std::unique_ptr<addrinfo, AddrInfoFree> list(found);
+  if (::getaddrinfo(address.host.c_str(), port.c_str(), &hints, &found) != 0) return {};
+  const AddressList list(found);
 
-  const int64_t deadline = monotonicMs() + kReplyWaitMs;
+  const int64_t deadline = MonotonicMs() + kReplyWaitMs;
   for (const addrinfo* at = list.get(); at; at = at->ai_next) {
-    Socket socket(::socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
-                           at->ai_protocol));
-    if (!socket.valid()) continue;
-    bool connected = ::connect(socket.fd(), at->ai_addr, at->ai_addrlen) == 0;
+    FileDescriptor socket(::socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
+                                   at->ai_protocol));
+    if (!socket) continue;
+    bool connected = ::connect(socket.get(), at->ai_addr, at->ai_addrlen) == 0;
     if (!connected && errno == EINPROGRESS) {
-      const int64_t left = deadline - monotonicMs();
-      connected = left > 0 && FinishConnect(socket.fd(), static_cast<int>(left));
+      const int64_t left = deadline - MonotonicMs();
+      connected = left > 0 && finishConnect(socket.get(), static_cast<int>(left));
     }
     if (!connected) continue;
-    const int flags = ::fcntl(socket.fd(), F_GETFL);
-    if (flags < 0 || ::fcntl(socket.fd(), F_SETFL, flags & ~O_NONBLOCK) < 0) continue;
+    const int flags = ::fcntl(socket.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(socket.get(), F_SETFL, flags & ~O_NONBLOCK) < 0) continue;
     return socket;
   }
-  return Socket(-1);
+  return {};
 }
 
-bool SendAll(int fd, std::string_view bytes) {
+bool sendAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (sent < 0 && errno == EINTR) continue;
@@ -98,14 +76,14 @@ bool SendAll(int fd, std::string_view bytes) {
 }
 
 // True when a read will not wait: data has arrived or the peer has closed.
-bool Readable(int fd) {
+bool readable(int fd) {
   pollfd watch{fd, POLLIN, 0};
   return ::poll(&watch, 1, 0) > 0;
 }
 
 enum class ReadResult { Data, Closed, Failed };
 
-ReadResult ReadInto(int fd, std::array<char, kReplyBufferBytes>& buffer, size_t& used) {
+ReadResult readInto(int fd, std::array<char, kReplyBufferBytes>& buffer, size_t& used) {
   for (;;) {
     const ssize_t got = ::recv(fd, buffer.data() + used, buffer.size() - used, 0);
     if (got > 0) {
@@ -123,13 +101,13 @@ ReadResult ReadInto(int fd, std::array<char, kReplyBufferBytes>& buffer, size_t&
 // waiting, so it ends by the time limit. Reads happen only when data is
 // waiting, so a peer that sends a little and then stays silent is bound by
 // the same limit.
-size_t ReceiveReply(int fd, std::array<char, kReplyBufferBytes>& buffer,
+size_t receiveReply(int fd, std::array<char, kReplyBufferBytes>& buffer,
                     const WaitClock& clock) {
   const int64_t start = clock.nowMs();
   size_t used = 0;
   while (used < buffer.size()) {
-    if (Readable(fd)) {
-      const ReadResult read = ReadInto(fd, buffer, used);
+    if (readable(fd)) {
+      const ReadResult read = readInto(fd, buffer, used);
       if (read == ReadResult::Data) continue;
       if (read == ReadResult::Failed) break;
       if (used > 0) break;  // closed after the reply
@@ -165,7 +143,7 @@ std::optional<HttpAddress> SplitHttpAddress(std::string_view address) {
     if (!digits.empty()) {
       unsigned long port = 0;
       for (char c : digits) {
-        if (!IsDigit(c)) return std::nullopt;
+        if (!isDigit(c)) return std::nullopt;
         port = port * 10 + static_cast<unsigned long>(c - '0');
         if (port > 65535) return std::nullopt;
       }
@@ -207,7 +185,7 @@ std::string ReplyBodyStart(std::string_view reply) {
 }
 
 WaitClock SystemWaitClock() {
-  return {monotonicMs,
+  return {MonotonicMs,
           [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }};
 }
 
@@ -216,12 +194,12 @@ std::string fetchReplyStart(std::string_view address, std::string_view userAgent
   if (address.empty()) return {};
   const std::optional<HttpAddress> target = SplitHttpAddress(address);
   if (!target) return {};
-  const Socket socket = Connect(*target);
-  if (!socket.valid()) return {};
-  if (!SendAll(socket.fd(), HttpGetRequest(*target, userAgent))) return {};
+  const FileDescriptor socket = openConnection(*target);
+  if (!socket) return {};
+  if (!sendAll(socket.get(), HttpGetRequest(*target, userAgent))) return {};
 
   std::array<char, kReplyBufferBytes> buffer{};
-  const size_t used = ReceiveReply(socket.fd(), buffer, clock);
+  const size_t used = receiveReply(socket.get(), buffer, clock);
   return ReplyBodyStart(std::string_view(buffer.data(), used));
 }
 

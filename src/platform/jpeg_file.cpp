@@ -1,27 +1,18 @@
 #include "platform/jpeg_file.h"
 
-#include <cstdio>
-
-#include <jpeglib.h>
 #include <unistd.h>
 
-#include <csetjmp>
+#include "platform/c_handle.h"
+#include "platform/jpeg_error.h"
 
 namespace kelvaro::platform {
 namespace {
 
-struct JpegError {
-  jpeg_error_mgr manager;
-  std::jmp_buf jump;
-};
+void closeFile(std::FILE* file) { std::fclose(file); }
+using File = CHandle<std::FILE, closeFile>;
 
-[[noreturn]] void JpegErrorExit(j_common_ptr info) {
-  std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
-}
-
-// libjpeg reports errors by longjmp, so the whole compression runs here,
-// in a function that holds nothing needing a destructor.
-bool Compress(jpeg_compress_struct* info, JpegError* error, std::FILE* file, const uint8_t* rgb,
+// The whole compression, in one step that libjpeg may jump out of.
+bool compress(jpeg_compress_struct* info, JpegError* error, std::FILE* file, const uint8_t* rgb,
               int width, int height, size_t rowBytes, int quality) {
   if (setjmp(error->jump)) return false;
   jpeg_stdio_dest(info, file);
@@ -48,17 +39,18 @@ bool WriteJpegFile(const std::string& path, const uint8_t* rgb, int width, int h
       height > JPEG_MAX_DIMENSION || rowBytes < static_cast<size_t>(width) * 3) {
     return false;
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  File file(std::fopen(path.c_str(), "wb"));
   if (!file) return false;
   jpeg_compress_struct info{};
   JpegError error{};
   info.err = jpeg_std_error(&error.manager);
   error.manager.error_exit = JpegErrorExit;
   jpeg_create_compress(&info);
-  bool written = Compress(&info, &error, file, rgb, width, height, rowBytes, quality);
-  jpeg_destroy_compress(&info);
-  written = std::fflush(file) == 0 && !std::ferror(file) && written;
-  written = std::fclose(file) == 0 && written;
+  const CHandle<jpeg_compress_struct, jpeg_destroy_compress> guard(&info);
+  bool written = compress(&info, &error, file.get(), rgb, width, height, rowBytes, quality);
+  written = std::fflush(file.get()) == 0 && !std::ferror(file.get()) && written;
+  // Closing reports the last write's failure too.
+  written = std::fclose(file.release()) == 0 && written;
   if (!written) ::unlink(path.c_str());
   return written;
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-std::string ManualText() {
+std::string manualText() {
   const std::filesystem::path manual =
       std::filesystem::path(KELVARO_BINARY).parent_path() / "kelvaro.html";
   return support::readFile(manual.string());
@@ -23,7 +23,7 @@ std::string ManualText() {
 
 // Option names of the help text's option lines: "-h", "-?", "--help", "-i",
 // "--input" and so on.
-std::set<std::string> HelpOptions() {
+std::set<std::string> helpOptions() {
   const support::ProgramResult help = support::runKelvaro({"--help"});
   std::set<std::string> options;
   std::istringstream lines(help.out);
@@ -38,9 +38,9 @@ std::set<std::string> HelpOptions() {
 }
 
 TEST(UserManual, NamesEveryOptionOfTheHelpText) {
-  const std::string manual = ManualText();
+  const std::string manual = manualText();
   ASSERT_FALSE(manual.empty()) << "kelvaro.html is not beside the program";
-  const std::set<std::string> options = HelpOptions();
+  const std::set<std::string> options = helpOptions();
   for (const char* expected : {"-h", "-?", "--help", "-i", "--input", "-o", "--output", "-c",
                                "--conversion", "--width", "--profile", "-q", "--pause",
                                "--version"}) {
@@ -52,13 +52,13 @@ TEST(UserManual, NamesEveryOptionOfTheHelpText) {
 }
 
 TEST(UserManual, NamesEveryProfileKey) {
-  const std::string manual = ManualText();
+  const std::string manual = manualText();
   ASSERT_FALSE(manual.empty());
   int keys = 0;
   for (const kelvaro::SettingField& field : kelvaro::SettingFields()) {
     if (!field.option) continue;
     ++keys;
-    const std::string option = kelvaro::text::asciiLower(field.option);
+    const std::string option = kelvaro::text::AsciiLower(field.option);
     // Written as an option of its own, not only as the start of a longer one.
     const std::regex written("<code>" + option + R"((=|</code>))");
     EXPECT_TRUE(std::regex_search(manual, written)) << option;

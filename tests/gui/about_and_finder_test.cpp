@@ -60,7 +60,7 @@ class AuxiliaryWindowsTest : public ::testing::Test {
 };
 
 // Pixels of pure-looking blue: the link colour, red 0, green 0, blue 255.
-int BluePixels(QWidget* widget) {
+int bluePixels(QWidget* widget) {
   const QImage image = widget->grab().toImage();
   int count = 0;
   for (int y = 0; y < image.height(); ++y) {
@@ -96,8 +96,8 @@ TEST_F(AuxiliaryWindowsTest, AboutShowsTheProgramAndItsAddresses) {
   EXPECT_EQ(about.okButton()->text(), "OK");
   EXPECT_EQ(about.okButton()->geometry(), QRect(140, 200, 80, 25));
   showAndFocus(about);
-  EXPECT_GT(BluePixels(about.webLink()), 10);
-  EXPECT_GT(BluePixels(about.emailLink()), 10);
+  EXPECT_GT(bluePixels(about.webLink()), 10);
+  EXPECT_GT(bluePixels(about.emailLink()), 10);
 }
 
 TEST_F(AuxiliaryWindowsTest, AboutLinksOpenAndTheWindowStays) {

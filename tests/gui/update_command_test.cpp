@@ -179,14 +179,14 @@ TEST_F(UpdateCommandTest, TheStartUpCheckAsksWhenDueAndMovesTheDate) {
 // The window runs the check by itself once its event loop turns.
 TEST_F(UpdateCommandTest, TheShownWindowAsksByItself) {
   frontEnd.settings.General.updateRange = 0;
-  frontEnd.settings.General.updateDate = static_cast<LocalDate>(platform::localNow() - 2 * kDay);
+  frontEnd.settings.General.updateDate = static_cast<LocalDate>(platform::LocalNow() - 2 * kDay);
   support::ModalAnswers answers;
   answers.answerBox(QMessageBox::No);
   open(true);
   QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0u, 5000);
   ASSERT_EQ(answers.boxes.size(), 1u);
   EXPECT_EQ(answers.boxes[0].title, "Check for Updates");
-  EXPECT_GE(frontEnd.settings.General.updateDate, platform::localNow() - 60);
+  EXPECT_GE(frontEnd.settings.General.updateDate, platform::LocalNow() - 60);
 }
 
 TEST_F(UpdateCommandTest, NeverMeansNoQuestionAtStartUp) {

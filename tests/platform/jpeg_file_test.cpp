@@ -21,7 +21,7 @@ struct Decoded {
   std::vector<uint8_t> rgb;
 };
 
-Decoded Decode(const std::string& path) {
+Decoded decode(const std::string& path) {
   Decoded result;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return result;
@@ -64,7 +64,7 @@ TEST(WriteJpegFile, WritesThePixelsAtTheQualityAsked) {
     SCOPED_TRACE(quality);
     const std::string path = dir.file("q" + std::to_string(quality) + ".jpg");
     ASSERT_TRUE(WriteJpegFile(path, pixels.data(), width, height, stride, quality));
-    const Decoded decoded = Decode(path);
+    const Decoded decoded = decode(path);
     EXPECT_EQ(decoded.width, width);
     EXPECT_EQ(decoded.height, height);
     // libjpeg scales the standard luminance table (first entry 16) by
