@@ -22,6 +22,10 @@ class WindowDialogs {
   // A folder, or nothing when cancelled.
   virtual std::optional<std::string> chooseFolder(QWidget* parent, const std::string& title,
                                                   const std::string& startFolder) = 0;
+  // A message box with the warning icon and an OK button.
+  virtual void warn(QWidget* parent, const std::string& title, const std::string& text) = 0;
+  // A Yes/No box with the warning icon; true for Yes.
+  virtual bool askYesNo(QWidget* parent, const std::string& title, const std::string& text) = 0;
 };
 
 // The toolkit's own dialogs.
@@ -32,6 +36,8 @@ class SystemDialogs : public WindowDialogs {
                                            const std::string& initialFile) override;
   std::optional<std::string> chooseFolder(QWidget* parent, const std::string& title,
                                           const std::string& startFolder) override;
+  void warn(QWidget* parent, const std::string& title, const std::string& text) override;
+  bool askYesNo(QWidget* parent, const std::string& title, const std::string& text) override;
 };
 
 }  // namespace kelvaro::gui

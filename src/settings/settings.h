@@ -245,7 +245,8 @@ struct Job {
   std::vector<std::string> carriedMetadata;
 };
 
-// Shared between the worker and its observer; every access holds ProgressLock.
+// What the worker publishes about a run. During the run it is reached only
+// through the engine's SharedProgress, which holds it behind its lock.
 struct Progress {
   int32_t fileIndex = 0;
   std::string currentFile;

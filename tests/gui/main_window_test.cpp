@@ -56,6 +56,12 @@ class AnsweringDialogs : public WindowDialogs {
     askedStart = startFolder;
     return folder;
   }
+  // Convert with nothing to convert warns; no box is shown.
+  std::vector<std::string> warnings;
+  void warn(QWidget*, const std::string&, const std::string& text) override {
+    warnings.push_back(text);
+  }
+  bool askYesNo(QWidget*, const std::string&, const std::string&) override { return false; }
 };
 
 const std::string kJpegBytes = "\xFF\xD8\xFF\xE0 not decoded here";
