@@ -87,7 +87,10 @@ window_picture() {
     wid=$(xs_wait_window "Vistrane JPG to PSD 2.9")
     sleep 0.5
     import -window "$wid" "$1" || xs_fail "cannot capture the window"
-    xprop -id "$wid" _NET_WM_ICON | grep -q 'CARDINAL' || xs_fail "the window has no icon"
+    # Read the whole property first: grep -q would leave xprop writing into a
+    # closed pipe, and pipefail would take that for a missing icon.
+    icon=$(xprop -id "$wid" _NET_WM_ICON)
+    grep -q 'CARDINAL' <<<"$icon" || xs_fail "the window has no icon"
     xs_focus "$wid"
     xdotool key alt+x
     xs_wait_exit 20 || xs_fail "exit status $?"
