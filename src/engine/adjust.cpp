@@ -6,6 +6,7 @@
 #include <FreeImage.h>
 
 #include "engine/formats.h"
+#include "engine/parallel.h"
 
 namespace kelvaro::engine {
 
@@ -87,9 +88,12 @@ Bitmap CorrectColors(Bitmap image, const Settings& settings) {
   if (!image || a.doImageColorCorrection == 0) return image;
   if (depthOf(image) < 8 || depthOf(image) > 32) image = To24Bits(std::move(image));
   if (!image) return image;
-  // Works in place; a depth it cannot handle leaves the pixels as they were.
-  FreeImage_AdjustColors(image.get(), a.imageBrightness, a.imageContrast, a.imageGamma,
-                         a.imageInvert != 0);
+  // Works in place, pixel by pixel, so bands of the picture can be done at
+  // once; a depth it cannot handle leaves the pixels as they were.
+  ForEachBand(image.get(), [&a](FIBITMAP* band) {
+    return FreeImage_AdjustColors(band, a.imageBrightness, a.imageContrast, a.imageGamma,
+                                  a.imageInvert != 0) != FALSE;
+  });
   return image;
 }
 

@@ -5,6 +5,8 @@
 
 #include <FreeImage.h>
 
+#include "engine/parallel.h"
+
 namespace kelvaro::engine {
 namespace {
 
@@ -57,6 +59,38 @@ RGBQUAD backgroundQuad(const std::string& colorText) {
 FREE_IMAGE_FILTER resizeFilter(int code) {
   if (code < 0 || code >= static_cast<int>(kResizeFilters.size())) return FILTER_BICUBIC;
   return kResizeFilters[static_cast<size_t>(code)];
+}
+
+// FreeImage's B-spline rotation of a colour picture turns each colour
+// channel on its own; turning the channels on separate cores and putting
+// them back together gives the same pixels. The picture is let go once its
+// channels are out, and each turned channel as soon as it is back in.
+Bitmap rotateChannels(Bitmap img, double angle, double centreX, double centreY) {
+  const unsigned bpp = FreeImage_GetBPP(img.get());
+  if (CoreCount() == 1 || FreeImage_GetImageType(img.get()) != FIT_BITMAP || bpp != 24) {
+    return Bitmap(FreeImage_RotateEx(img.get(), angle, 0, 0, centreX, centreY, FALSE));
+  }
+  constexpr std::array kChannels = {FICC_RED, FICC_GREEN, FICC_BLUE};
+  std::array<Bitmap, kChannels.size()> channels;
+  for (size_t i = 0; i < kChannels.size(); ++i) {
+    channels[i].reset(FreeImage_GetChannel(img.get(), kChannels[i]));
+    if (!channels[i]) return nullptr;
+  }
+  const unsigned width = FreeImage_GetWidth(img.get());
+  const unsigned height = FreeImage_GetHeight(img.get());
+  img.reset();
+  RunTasks(kChannels.size(), [&](size_t i) {
+    channels[i].reset(FreeImage_RotateEx(channels[i].get(), angle, 0, 0, centreX, centreY, FALSE));
+  });
+  Bitmap rotated(FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height), 24));
+  if (!rotated) return nullptr;
+  for (size_t i = 0; i < kChannels.size(); ++i) {
+    if (!channels[i] || !FreeImage_SetChannel(rotated.get(), channels[i].get(), kChannels[i])) {
+      return nullptr;
+    }
+    channels[i].reset();
+  }
+  return rotated;
 }
 
 }  // namespace
@@ -119,7 +153,7 @@ Bitmap Rotate(Bitmap img, const Settings& s) {
     case kRotationAdvanced: {
       const double centreX = FreeImage_GetWidth(img.get()) / 2.0;
       const double centreY = FreeImage_GetHeight(img.get()) / 2.0;
-      rotated.reset(FreeImage_RotateEx(img.get(), angle, 0, 0, centreX, centreY, FALSE));
+      rotated = rotateChannels(std::move(img), angle, centreX, centreY);
       break;
     }
     default:

@@ -134,12 +134,19 @@ TEST(Rotate, SizeByTypeAndAngle) {
     SCOPED_TRACE(c.name);
     Bitmap img = Pattern(40, 30, 24);
     FIBITMAP* const raw = img.get();
+    const std::vector<BYTE> before = Pixels(img);
     Settings s = Rotation(c.type, c.angle);
     s.Transform.doImageRotation = static_cast<int8_t>(c.on);
     const Bitmap out = Rotate(std::move(img), s);
     ASSERT_TRUE(out);
     EXPECT_EQ(SizeOf(out), c.expected);
-    EXPECT_EQ(out.get() == raw, c.sameBitmap);
+    // A turned picture may land where the memory of the one it replaced
+    // was, so a turn shows in the pixels, not in the address.
+    if (c.sameBitmap) {
+      EXPECT_EQ(out.get(), raw);
+    } else {
+      EXPECT_NE(Pixels(out), before);
+    }
   }
 }
 
@@ -180,6 +187,34 @@ TEST(Rotate, SimpleFillsTheUncoveredCornersWithTheBackColour) {
   EXPECT_EQ(PixelAt(out, 0, 0), (std::vector<BYTE>{0x10, 0x80, 0xFF}));
   EXPECT_EQ(PixelAt(out, static_cast<unsigned>(size.width - 1), static_cast<unsigned>(size.height - 1)),
             (std::vector<BYTE>{0x10, 0x80, 0xFF}));
+}
+
+// The advanced rotation turns the colour channels on separate cores; the
+// pixels must be those of FreeImage's one call on the whole picture, for
+// every depth the step sees (8 and 16 bits arrive as 24).
+TEST(Rotate, AdvancedGivesThePixelsOfOneWholeRotation) {
+  const struct {
+    int width, height, bpp, angle;
+  } cases[] = {
+      {1, 1, 24, 5},    {2, 3, 24, 5},    {17, 9, 24, 5},   {31, 64, 24, 33},
+      {64, 31, 24, 90}, {45, 45, 24, 271}, {33, 20, 8, 5},  {33, 20, 16, 359},
+      {29, 18, 32, 5},  {101, 57, 24, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
+                 std::to_string(c.bpp) + " bits, " + std::to_string(c.angle) + " degrees");
+    const Bitmap original = Pattern(c.width, c.height, c.bpp);
+    const Bitmap whole = c.bpp == 32 ? Copy(original) : To24Bits(Copy(original));
+    ASSERT_TRUE(whole);
+    const Bitmap expected(FreeImage_RotateEx(whole.get(), c.angle, 0, 0, c.width / 2.0,
+                                             c.height / 2.0, FALSE));
+    const Bitmap out = Rotate(Copy(original), Rotation(1, c.angle));
+    ASSERT_TRUE(out);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(FreeImage_GetBPP(out.get()), FreeImage_GetBPP(expected.get()));
+    EXPECT_EQ(SizeOf(out), SizeOf(expected));
+    EXPECT_EQ(Pixels(out), Pixels(expected));
+  }
 }
 
 TEST(Rotate, NoImageGivesNoImage) { EXPECT_FALSE(Rotate(Bitmap(), Rotation(0, 90))); }

@@ -1,0 +1,69 @@
+#include "engine/parallel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
+#include <vector>
+
+#include <FreeImage.h>
+
+#include "engine/bitmap.h"
+
+namespace kelvaro::engine {
+
+unsigned CoreCount() { return std::max(1U, std::thread::hardware_concurrency()); }
+
+void RunTasks(size_t count, const std::function<void(size_t)>& task, unsigned threads) {
+  const size_t workers = std::min<size_t>(std::max(1U, threads), count);
+  if (workers <= 1) {
+    for (size_t i = 0; i < count; ++i) task(i);
+    return;
+  }
+  // Each thread takes the next task not yet taken, so uneven tasks (three
+  // colour channels on two cores) keep both cores busy.
+  std::atomic<size_t> next{0};
+  std::exception_ptr failure;
+  std::atomic_flag failed;
+  const auto work = [&] {
+    try {
+      for (size_t i = next++; i < count; i = next++) task(i);
+    } catch (...) {
+      if (!failed.test_and_set()) failure = std::current_exception();
+      next = count;
+    }
+  };
+  std::vector<std::jthread> helpers;
+  helpers.reserve(workers - 1);
+  try {
+    for (size_t i = 1; i < workers; ++i) helpers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // No more threads to be had: the ones running and this one share it.
+  }
+  work();
+  helpers.clear();  // joins
+  if (failure) std::rethrow_exception(failure);
+}
+
+bool ForEachBand(FIBITMAP* image, const std::function<bool(FIBITMAP* band)>& operation,
+                 unsigned threads) {
+  if (!image) return false;
+  const unsigned width = FreeImage_GetWidth(image);
+  const unsigned height = FreeImage_GetHeight(image);
+  const unsigned bands = std::clamp(threads, 1U, std::max(1U, height));
+  if (bands == 1) return operation(image);
+  std::vector<Bitmap> views(bands);
+  for (unsigned i = 0; i < bands; ++i) {
+    const unsigned top = static_cast<unsigned>(uint64_t{height} * i / bands);
+    const unsigned bottom = static_cast<unsigned>(uint64_t{height} * (i + 1) / bands);
+    views[i].reset(FreeImage_CreateView(image, 0, top, width, bottom));
+    if (!views[i]) return operation(image);
+  }
+  std::atomic<bool> ok{true};
+  RunTasks(bands, [&](size_t i) {
+    if (!operation(views[i].get())) ok = false;
+  }, threads);
+  return ok;
+}
+
+}  // namespace kelvaro::engine
