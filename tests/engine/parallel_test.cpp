@@ -1,0 +1,116 @@
+#include "engine/parallel.h"
+
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/adjust.h"
+#include "engine/bitmap.h"
+
+namespace kelvaro::engine {
+namespace {
+
+// Every byte different from its neighbours, so a band done twice, skipped
+// or shifted shows.
+Bitmap Pattern(int width, int height, int bpp) {
+  Bitmap img(FreeImage_Allocate(width, height, bpp));
+  if (bpp == 8) {
+    RGBQUAD* palette = FreeImage_GetPalette(img.get());
+    for (int i = 0; i < 256; ++i) {
+      palette[i].rgbRed = palette[i].rgbGreen = palette[i].rgbBlue = static_cast<BYTE>(i);
+    }
+  }
+  const unsigned lineBytes = FreeImage_GetLine(img.get());
+  for (int y = 0; y < height; ++y) {
+    BYTE* line = FreeImage_GetScanLine(img.get(), y);
+    for (unsigned i = 0; i < lineBytes; ++i) line[i] = static_cast<BYTE>(i * 11 + y * 29 + 3);
+  }
+  return img;
+}
+
+std::vector<BYTE> Pixels(FIBITMAP* img) {
+  std::vector<BYTE> bytes;
+  const unsigned lineBytes = FreeImage_GetLine(img);
+  for (unsigned y = 0; y < FreeImage_GetHeight(img); ++y) {
+    const BYTE* line = FreeImage_GetScanLine(img, static_cast<int>(y));
+    bytes.insert(bytes.end(), line, line + lineBytes);
+  }
+  return bytes;
+}
+
+TEST(RunTasks, RunsEveryTaskOnceWhateverTheThreads) {
+  const struct {
+    size_t count;
+    unsigned threads;
+  } cases[] = {{0, 2}, {1, 2}, {3, 2}, {3, 1}, {5, 0}, {100, 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count) + " tasks on " + std::to_string(c.threads) + " threads");
+    std::vector<std::atomic<int>> runs(c.count);
+    RunTasks(c.count, [&](size_t i) { ++runs[i]; }, c.threads);
+    for (size_t i = 0; i < c.count; ++i) EXPECT_EQ(runs[i], 1) << i;
+  }
+}
+
+TEST(RunTasks, AFailedTaskReachesTheCaller) {
+  for (const unsigned threads : {1U, 2U}) {
+    EXPECT_THROW(RunTasks(50, [](size_t i) {
+      if (i == 3) throw std::runtime_error("no memory");
+    }, threads), std::runtime_error);
+  }
+}
+
+// FreeImage_AdjustColors on bands must give the pixels of one call on the
+// whole picture, for every depth it adjusts, odd sizes and more bands than
+// rows included.
+TEST(ForEachBand, ColourCorrectionOnBandsEqualsOneCallOnTheWhole) {
+  const auto adjust = [](FIBITMAP* img) {
+    return FreeImage_AdjustColors(img, 10, -20, 1.2, TRUE) != FALSE;
+  };
+  const struct {
+    int width, height;
+  } sizes[] = {{1, 1}, {3, 2}, {17, 9}, {64, 33}, {5, 101}};
+  for (const int bpp : {8, 24, 32}) {
+    for (const auto& size : sizes) {
+      const Bitmap whole = Pattern(size.width, size.height, bpp);
+      ASSERT_TRUE(adjust(whole.get()));
+      for (const unsigned threads : {1U, 2U, 3U, 7U}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " at " +
+                     std::to_string(bpp) + " bits on " + std::to_string(threads) + " threads");
+        const Bitmap banded = Pattern(size.width, size.height, bpp);
+        ASSERT_TRUE(ForEachBand(banded.get(), adjust, threads));
+        EXPECT_EQ(Pixels(banded.get()), Pixels(whole.get()));
+      }
+    }
+  }
+}
+
+TEST(ForEachBand, AFailedBandFailsTheWholeAndNoImageFails) {
+  const Bitmap img = Pattern(8, 8, 24);
+  std::atomic<int> calls{0};
+  EXPECT_FALSE(ForEachBand(img.get(), [&](FIBITMAP*) { return ++calls != 1; }, 2));
+  EXPECT_EQ(calls, 2);
+  EXPECT_FALSE(ForEachBand(nullptr, [](FIBITMAP*) { return true; }, 2));
+}
+
+TEST(CorrectColors, GivesThePixelsOfOneCallOnTheWholePicture) {
+  Settings s;
+  s.Adjustment.doImageColorCorrection = 1;
+  s.Adjustment.imageBrightness = 10;
+  s.Adjustment.imageContrast = 10;
+  s.Adjustment.imageGamma = 1.2f;
+  for (const int bpp : {8, 24, 32}) {
+    SCOPED_TRACE(bpp);
+    const Bitmap whole = Pattern(37, 23, bpp);
+    FreeImage_AdjustColors(whole.get(), 10, 10, 1.2f, FALSE);
+    const Bitmap out = CorrectColors(Pattern(37, 23, bpp), s);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(Pixels(out.get()), Pixels(whole.get()));
+  }
+}
+
+}  // namespace
+}  // namespace kelvaro::engine
