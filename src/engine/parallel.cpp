@@ -1,14 +1,13 @@
 #include "engine/parallel.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <exception>
 #include <thread>
 #include <vector>
 
 #include <FreeImage.h>
-
-#include "engine/bitmap.h"
 
 namespace kelvaro::engine {
 
@@ -64,6 +63,34 @@ bool ForEachBand(FIBITMAP* image, const std::function<bool(FIBITMAP* band)>& ope
     if (!operation(views[i].get())) ok = false;
   }, threads);
   return ok;
+}
+
+Bitmap ForEachChannel(Bitmap image, const std::function<Bitmap(FIBITMAP* channel, Channel which)>& operation,
+                      unsigned threads) {
+  if (!image || FreeImage_GetImageType(image.get()) != FIT_BITMAP || FreeImage_GetBPP(image.get()) != 24) {
+    return nullptr;
+  }
+  constexpr std::array kChannels = {FICC_RED, FICC_GREEN, FICC_BLUE};
+  constexpr std::array kWhich = {Channel::Red, Channel::Green, Channel::Blue};
+  std::array<Bitmap, kChannels.size()> channels;
+  for (size_t i = 0; i < kChannels.size(); ++i) {
+    channels[i].reset(FreeImage_GetChannel(image.get(), kChannels[i]));
+    if (!channels[i]) return nullptr;
+  }
+  image.reset();
+  RunTasks(kChannels.size(), [&](size_t i) { channels[i] = operation(channels[i].get(), kWhich[i]); },
+           threads);
+  if (std::any_of(channels.begin(), channels.end(), [](const Bitmap& c) { return !c; })) return nullptr;
+  const unsigned width = FreeImage_GetWidth(channels[0].get());
+  const unsigned height = FreeImage_GetHeight(channels[0].get());
+  Bitmap joined(FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height), 24));
+  if (!joined) return nullptr;
+  for (size_t i = 0; i < kChannels.size(); ++i) {
+    // SetChannel refuses a channel of another size.
+    if (!FreeImage_SetChannel(joined.get(), channels[i].get(), kChannels[i])) return nullptr;
+    channels[i].reset();
+  }
+  return joined;
 }
 
 }  // namespace kelvaro::engine

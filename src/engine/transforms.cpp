@@ -61,36 +61,47 @@ FREE_IMAGE_FILTER resizeFilter(int code) {
   return kResizeFilters[static_cast<size_t>(code)];
 }
 
-// FreeImage's B-spline rotation of a colour picture turns each colour
-// channel on its own; turning the channels on separate cores and putting
-// them back together gives the same pixels. The picture is let go once its
-// channels are out, and each turned channel as soon as it is back in.
-Bitmap rotateChannels(Bitmap img, double angle, double centreX, double centreY) {
-  const unsigned bpp = FreeImage_GetBPP(img.get());
-  if (CoreCount() == 1 || FreeImage_GetImageType(img.get()) != FIT_BITMAP || bpp != 24) {
-    return Bitmap(FreeImage_RotateEx(img.get(), angle, 0, 0, centreX, centreY, FALSE));
+// FreeImage turns a 24-bit picture's colour channels each on its own, by
+// either rotation; turning them on separate cores and joining them gives
+// the same pixels. Other pictures, and a machine with one core, take the
+// one call on the whole.
+bool turnsByChannel(const Bitmap& img) {
+  return CoreCount() > 1 && FreeImage_GetImageType(img.get()) == FIT_BITMAP &&
+         FreeImage_GetBPP(img.get()) == 24;
+}
+
+// The uncovered corners of a turned channel take that channel's part of
+// the background colour.
+BYTE backgroundPart(const RGBQUAD& background, Channel which) {
+  switch (which) {
+    case Channel::Red:
+      return background.rgbRed;
+    case Channel::Green:
+      return background.rgbGreen;
+    case Channel::Blue:
+      return background.rgbBlue;
   }
-  constexpr std::array kChannels = {FICC_RED, FICC_GREEN, FICC_BLUE};
-  std::array<Bitmap, kChannels.size()> channels;
-  for (size_t i = 0; i < kChannels.size(); ++i) {
-    channels[i].reset(FreeImage_GetChannel(img.get(), kChannels[i]));
-    if (!channels[i]) return nullptr;
-  }
-  const unsigned width = FreeImage_GetWidth(img.get());
-  const unsigned height = FreeImage_GetHeight(img.get());
-  img.reset();
-  RunTasks(kChannels.size(), [&](size_t i) {
-    channels[i].reset(FreeImage_RotateEx(channels[i].get(), angle, 0, 0, centreX, centreY, FALSE));
+  return 0;
+}
+
+Bitmap rotateSimple(Bitmap img, int angle, const RGBQUAD& background) {
+  if (!turnsByChannel(img)) return Bitmap(FreeImage_Rotate(img.get(), angle, &background));
+  return ForEachChannel(std::move(img), [angle, &background](FIBITMAP* channel, Channel which) {
+    const BYTE part = backgroundPart(background, which);
+    const RGBQUAD grey{part, part, part, 0};
+    return Bitmap(FreeImage_Rotate(channel, angle, &grey));
   });
-  Bitmap rotated(FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height), 24));
-  if (!rotated) return nullptr;
-  for (size_t i = 0; i < kChannels.size(); ++i) {
-    if (!channels[i] || !FreeImage_SetChannel(rotated.get(), channels[i].get(), kChannels[i])) {
-      return nullptr;
-    }
-    channels[i].reset();
-  }
-  return rotated;
+}
+
+// B-spline interpolation about the centre; the picture keeps its size.
+Bitmap rotateAdvanced(Bitmap img, int angle) {
+  const double centreX = FreeImage_GetWidth(img.get()) / 2.0;
+  const double centreY = FreeImage_GetHeight(img.get()) / 2.0;
+  const auto turn = [angle, centreX, centreY](FIBITMAP* picture) {
+    return Bitmap(FreeImage_RotateEx(picture, angle, 0, 0, centreX, centreY, FALSE));
+  };
+  if (!turnsByChannel(img)) return turn(img.get());
+  return ForEachChannel(std::move(img), [&turn](FIBITMAP* channel, Channel) { return turn(channel); });
 }
 
 }  // namespace
@@ -143,23 +154,14 @@ Bitmap Rotate(Bitmap img, const Settings& s) {
     if (!img) return img;
   }
 
-  Bitmap rotated;
   switch (t.imageRotationType) {
-    case kRotationSimple: {
-      const RGBQUAD background = backgroundQuad(t.imageRotationBackColor);
-      rotated.reset(FreeImage_Rotate(img.get(), angle, &background));
-      break;
-    }
-    case kRotationAdvanced: {
-      const double centreX = FreeImage_GetWidth(img.get()) / 2.0;
-      const double centreY = FreeImage_GetHeight(img.get()) / 2.0;
-      rotated = rotateChannels(std::move(img), angle, centreX, centreY);
-      break;
-    }
+    case kRotationSimple:
+      return rotateSimple(std::move(img), angle, backgroundQuad(t.imageRotationBackColor));
+    case kRotationAdvanced:
+      return rotateAdvanced(std::move(img), angle);
     default:
       return img;
   }
-  return rotated;
 }
 
 Bitmap Resize(Bitmap img, int width, int height, const Settings& s) {

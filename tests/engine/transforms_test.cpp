@@ -189,26 +189,33 @@ TEST(Rotate, SimpleFillsTheUncoveredCornersWithTheBackColour) {
             (std::vector<BYTE>{0x10, 0x80, 0xFF}));
 }
 
-// The advanced rotation turns the colour channels on separate cores; the
-// pixels must be those of FreeImage's one call on the whole picture, for
-// every depth the step sees (8 and 16 bits arrive as 24).
-TEST(Rotate, AdvancedGivesThePixelsOfOneWholeRotation) {
+// Both rotations turn the colour channels on separate cores; the pixels
+// must be those of FreeImage's one call on the whole picture, for every
+// depth the step sees (8 and 16 bits arrive as 24), background included.
+TEST(Rotate, GivesThePixelsOfOneWholeRotation) {
   const struct {
-    int width, height, bpp, angle;
+    int type, width, height, bpp, angle;
   } cases[] = {
-      {1, 1, 24, 5},    {2, 3, 24, 5},    {17, 9, 24, 5},   {31, 64, 24, 33},
-      {64, 31, 24, 90}, {45, 45, 24, 271}, {33, 20, 8, 5},  {33, 20, 16, 359},
-      {29, 18, 32, 5},  {101, 57, 24, 1},
+      {1, 1, 1, 24, 5},    {1, 2, 3, 24, 5},     {1, 17, 9, 24, 5},  {1, 31, 64, 24, 33},
+      {1, 64, 31, 24, 90}, {1, 45, 45, 24, 271}, {1, 33, 20, 8, 5},  {1, 33, 20, 16, 359},
+      {1, 29, 18, 32, 5},  {1, 101, 57, 24, 1},  {0, 1, 1, 24, 5},   {0, 2, 3, 24, 45},
+      {0, 17, 9, 24, 5},   {0, 31, 64, 24, 90},  {0, 64, 31, 24, 180}, {0, 45, 45, 24, 271},
+      {0, 33, 20, 8, 5},   {0, 29, 18, 32, 5},   {0, 101, 57, 24, 359},
   };
+  const RGBQUAD background{0x10, 0x80, 0xFF, 0};  // the back colour FF8010 below
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
-                 std::to_string(c.bpp) + " bits, " + std::to_string(c.angle) + " degrees");
+    SCOPED_TRACE(std::string(c.type == 0 ? "simple " : "advanced ") + std::to_string(c.width) + "x" +
+                 std::to_string(c.height) + " at " + std::to_string(c.bpp) + " bits, " +
+                 std::to_string(c.angle) + " degrees");
     const Bitmap original = Pattern(c.width, c.height, c.bpp);
     const Bitmap whole = c.bpp == 32 ? Copy(original) : To24Bits(Copy(original));
     ASSERT_TRUE(whole);
-    const Bitmap expected(FreeImage_RotateEx(whole.get(), c.angle, 0, 0, c.width / 2.0,
-                                             c.height / 2.0, FALSE));
-    const Bitmap out = Rotate(Copy(original), Rotation(1, c.angle));
+    const Bitmap expected(c.type == 0 ? FreeImage_Rotate(whole.get(), c.angle, &background)
+                                      : FreeImage_RotateEx(whole.get(), c.angle, 0, 0, c.width / 2.0,
+                                                           c.height / 2.0, FALSE));
+    Settings s = Rotation(c.type, c.angle);
+    s.Transform.imageRotationBackColor = "FF8010";
+    const Bitmap out = Rotate(Copy(original), s);
     ASSERT_TRUE(out);
     ASSERT_TRUE(expected);
     EXPECT_EQ(FreeImage_GetBPP(out.get()), FreeImage_GetBPP(expected.get()));
