@@ -61,11 +61,11 @@ FREE_IMAGE_FILTER resizeFilter(int code) {
   return kResizeFilters[static_cast<size_t>(code)];
 }
 
-// FreeImage turns a 24-bit picture's colour channels each on its own, by
-// either rotation; turning them on separate cores and joining them gives
-// the same pixels. Other pictures, and a machine with one core, take the
-// one call on the whole.
-bool turnsByChannel(const Bitmap& img) {
+// FreeImage turns and rescales a 24-bit picture's colour channels each on
+// its own (the same weights, the same rounding); doing the channels on
+// separate cores and joining them gives the same pixels. Other pictures,
+// and a machine with one core, take the one call on the whole.
+bool splitsByChannel(const Bitmap& img) {
   return CoreCount() > 1 && FreeImage_GetImageType(img.get()) == FIT_BITMAP &&
          FreeImage_GetBPP(img.get()) == 24;
 }
@@ -85,7 +85,7 @@ BYTE backgroundPart(const RGBQUAD& background, Channel which) {
 }
 
 Bitmap rotateSimple(Bitmap img, int angle, const RGBQUAD& background) {
-  if (!turnsByChannel(img)) return Bitmap(FreeImage_Rotate(img.get(), angle, &background));
+  if (!splitsByChannel(img)) return Bitmap(FreeImage_Rotate(img.get(), angle, &background));
   return ForEachChannel(std::move(img), [angle, &background](FIBITMAP* channel, Channel which) {
     const BYTE part = backgroundPart(background, which);
     const RGBQUAD grey{part, part, part, 0};
@@ -100,7 +100,7 @@ Bitmap rotateAdvanced(Bitmap img, int angle) {
   const auto turn = [angle, centreX, centreY](FIBITMAP* picture) {
     return Bitmap(FreeImage_RotateEx(picture, angle, 0, 0, centreX, centreY, FALSE));
   };
-  if (!turnsByChannel(img)) return turn(img.get());
+  if (!splitsByChannel(img)) return turn(img.get());
   return ForEachChannel(std::move(img), [&turn](FIBITMAP* channel, Channel) { return turn(channel); });
 }
 
@@ -172,9 +172,12 @@ Bitmap Resize(Bitmap img, int width, int height, const Settings& s) {
   // Beyond kMaxPsdSide nothing can be written, and far larger sizes would
   // overflow FreeImage's int arguments: give up before anything is allocated.
   if (target->width > kMaxPsdSide || target->height > kMaxPsdSide) return nullptr;
-  return Bitmap(FreeImage_Rescale(img.get(), static_cast<int>(target->width),
-                                  static_cast<int>(target->height),
-                                  resizeFilter(t.imageResizeAlgorithm)));
+  const auto rescale = [target, filter = resizeFilter(t.imageResizeAlgorithm)](FIBITMAP* picture) {
+    return Bitmap(FreeImage_Rescale(picture, static_cast<int>(target->width),
+                                    static_cast<int>(target->height), filter));
+  };
+  if (!splitsByChannel(img)) return rescale(img.get());
+  return ForEachChannel(std::move(img), [&rescale](FIBITMAP* channel, Channel) { return rescale(channel); });
 }
 
 Bitmap Flip(Bitmap img, const Settings& s) {

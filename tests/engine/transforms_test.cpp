@@ -339,6 +339,10 @@ TEST(Resize, SwitchedOffOrNoImageChangesNothing) {
   EXPECT_FALSE(Resize(Bitmap(), 40, 30, s));
 }
 
+// FreeImage's filter for each resize code 0 to 5.
+constexpr FREE_IMAGE_FILTER kFilters[] = {FILTER_BOX,     FILTER_BILINEAR,   FILTER_BSPLINE,
+                                          FILTER_BICUBIC, FILTER_CATMULLROM, FILTER_LANCZOS3};
+
 // Pinned the way the dither codes are pinned to their algorithms.
 TEST(Resize, MapsEachAlgorithmCodeToItsFreeImageFilter) {
   struct Case {
@@ -369,6 +373,40 @@ TEST(Resize, MapsEachAlgorithmCodeToItsFreeImageFilter) {
     s.Transform.imageResizeAlgorithm = static_cast<int8_t>(c.code);
     EXPECT_EQ(Pixels(Resize(Bitmap(FreeImage_Clone(source.get())), 40, 30, s)), rescaled(c.filter))
         << "code " << c.code;
+  }
+}
+
+// A 24-bit picture is rescaled channel by channel on separate cores; the
+// pixels must be those of one FreeImage_Rescale of the whole, for every
+// filter, shrinking and enlarging, odd sizes and the other depths.
+TEST(Resize, GivesThePixelsOfOneWholeRescale) {
+  const struct {
+    int width, height, bpp, toWidth, toHeight;
+  } cases[] = {
+      {1, 1, 24, 3, 2},   {2, 3, 24, 1, 1},   {41, 29, 24, 17, 9}, {17, 9, 24, 41, 29},
+      {301, 7, 24, 5, 3}, {7, 203, 24, 3, 99}, {41, 29, 8, 17, 9},  {41, 29, 32, 17, 9},
+  };
+  for (const auto& c : cases) {
+    for (int algorithm = 0; algorithm <= 5; ++algorithm) {
+      SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
+                   std::to_string(c.bpp) + " bits to " + std::to_string(c.toWidth) + "x" +
+                   std::to_string(c.toHeight) + ", algorithm " + std::to_string(algorithm));
+      const Bitmap original = Pattern(c.width, c.height, c.bpp);
+      const Bitmap expected(FreeImage_Rescale(original.get(), c.toWidth, c.toHeight,
+                                              kFilters[static_cast<size_t>(algorithm)]));
+      Settings s;
+      s.Transform.doImageResize = 1;
+      s.Transform.imageWidth = c.toWidth;
+      s.Transform.imageHeight = c.toHeight;
+      s.Transform.keepAspectRatio = 0;
+      s.Transform.imageResizeAlgorithm = static_cast<int8_t>(algorithm);
+      const Bitmap out = Resize(Copy(original), c.width, c.height, s);
+      ASSERT_TRUE(out);
+      ASSERT_TRUE(expected);
+      EXPECT_EQ(FreeImage_GetBPP(out.get()), FreeImage_GetBPP(expected.get()));
+      EXPECT_EQ(SizeOf(out), SizeOf(expected));
+      EXPECT_EQ(Pixels(out), Pixels(expected));
+    }
   }
 }
 
