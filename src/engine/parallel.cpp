@@ -65,20 +65,19 @@ bool ForEachBand(FIBITMAP* image, const std::function<bool(FIBITMAP* band)>& ope
   return ok;
 }
 
-Bitmap ForEachChannel(Bitmap image, const std::function<Bitmap(FIBITMAP* channel, Channel which)>& operation,
+Bitmap ForEachChannel(Bitmap image, const std::function<Bitmap(FIBITMAP* channel)>& operation,
                       unsigned threads) {
   if (!image || FreeImage_GetImageType(image.get()) != FIT_BITMAP || FreeImage_GetBPP(image.get()) != 24) {
     return nullptr;
   }
   constexpr std::array kChannels = {FICC_RED, FICC_GREEN, FICC_BLUE};
-  constexpr std::array kWhich = {Channel::Red, Channel::Green, Channel::Blue};
   std::array<Bitmap, kChannels.size()> channels;
   for (size_t i = 0; i < kChannels.size(); ++i) {
     channels[i].reset(FreeImage_GetChannel(image.get(), kChannels[i]));
     if (!channels[i]) return nullptr;
   }
   image.reset();
-  RunTasks(kChannels.size(), [&](size_t i) { channels[i] = operation(channels[i].get(), kWhich[i]); },
+  RunTasks(kChannels.size(), [&](size_t i) { channels[i] = operation(channels[i].get()); },
            threads);
   if (std::any_of(channels.begin(), channels.end(), [](const Bitmap& c) { return !c; })) return nullptr;
   const unsigned width = FreeImage_GetWidth(channels[0].get());

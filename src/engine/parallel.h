@@ -26,17 +26,13 @@ void RunTasks(size_t count, const std::function<void(size_t)>& task, unsigned th
 bool ForEachBand(FIBITMAP* image, const std::function<bool(FIBITMAP* band)>& operation,
                  unsigned threads = CoreCount());
 
-// The colour channels of a 24-bit picture, in the order ForEachChannel hands
-// them to its operation.
-enum class Channel { Red, Green, Blue };
-
 // Runs an operation that makes a new 8-bit picture from one colour channel
 // (such as a rotation, which FreeImage does channel by channel anyway) on
 // the red, green and blue channels of a 24-bit picture at once, and puts
 // the three results together into a new 24-bit picture. The picture is let
 // go as soon as its channels are out. No picture when the picture is not
 // 24-bit, or when a channel or the operation fails.
-Bitmap ForEachChannel(Bitmap image, const std::function<Bitmap(FIBITMAP* channel, Channel which)>& operation,
+Bitmap ForEachChannel(Bitmap image, const std::function<Bitmap(FIBITMAP* channel)>& operation,
                       unsigned threads = CoreCount());
 
 }  // namespace kelvaro::engine

@@ -61,36 +61,14 @@ FREE_IMAGE_FILTER resizeFilter(int code) {
   return kResizeFilters[static_cast<size_t>(code)];
 }
 
-// FreeImage turns and rescales a 24-bit picture's colour channels each on
-// its own (the same weights, the same rounding); doing the channels on
-// separate cores and joining them gives the same pixels. Other pictures,
-// and a machine with one core, take the one call on the whole.
+// FreeImage's B-spline rotation turns a 24-bit picture's colour channels
+// each on its own; turning them on separate cores and joining them gives the
+// same pixels. Other pictures, and a machine with one core, take the one call
+// on the whole. (Done channel by channel, the simple rotation and the resize
+// cost more work in all than the second core saves, so they stay whole.)
 bool splitsByChannel(const Bitmap& img) {
   return CoreCount() > 1 && FreeImage_GetImageType(img.get()) == FIT_BITMAP &&
          FreeImage_GetBPP(img.get()) == 24;
-}
-
-// The uncovered corners of a turned channel take that channel's part of
-// the background colour.
-BYTE backgroundPart(const RGBQUAD& background, Channel which) {
-  switch (which) {
-    case Channel::Red:
-      return background.rgbRed;
-    case Channel::Green:
-      return background.rgbGreen;
-    case Channel::Blue:
-      return background.rgbBlue;
-  }
-  return 0;
-}
-
-Bitmap rotateSimple(Bitmap img, int angle, const RGBQUAD& background) {
-  if (!splitsByChannel(img)) return Bitmap(FreeImage_Rotate(img.get(), angle, &background));
-  return ForEachChannel(std::move(img), [angle, &background](FIBITMAP* channel, Channel which) {
-    const BYTE part = backgroundPart(background, which);
-    const RGBQUAD grey{part, part, part, 0};
-    return Bitmap(FreeImage_Rotate(channel, angle, &grey));
-  });
 }
 
 // B-spline interpolation about the centre; the picture keeps its size.
@@ -101,7 +79,7 @@ Bitmap rotateAdvanced(Bitmap img, int angle) {
     return Bitmap(FreeImage_RotateEx(picture, angle, 0, 0, centreX, centreY, FALSE));
   };
   if (!splitsByChannel(img)) return turn(img.get());
-  return ForEachChannel(std::move(img), [&turn](FIBITMAP* channel, Channel) { return turn(channel); });
+  return ForEachChannel(std::move(img), turn);
 }
 
 }  // namespace
@@ -155,8 +133,10 @@ Bitmap Rotate(Bitmap img, const Settings& s) {
   }
 
   switch (t.imageRotationType) {
-    case kRotationSimple:
-      return rotateSimple(std::move(img), angle, backgroundQuad(t.imageRotationBackColor));
+    case kRotationSimple: {
+      const RGBQUAD background = backgroundQuad(t.imageRotationBackColor);
+      return Bitmap(FreeImage_Rotate(img.get(), angle, &background));
+    }
     case kRotationAdvanced:
       return rotateAdvanced(std::move(img), angle);
     default:
@@ -172,12 +152,9 @@ Bitmap Resize(Bitmap img, int width, int height, const Settings& s) {
   // Beyond kMaxPsdSide nothing can be written, and far larger sizes would
   // overflow FreeImage's int arguments: give up before anything is allocated.
   if (target->width > kMaxPsdSide || target->height > kMaxPsdSide) return nullptr;
-  const auto rescale = [target, filter = resizeFilter(t.imageResizeAlgorithm)](FIBITMAP* picture) {
-    return Bitmap(FreeImage_Rescale(picture, static_cast<int>(target->width),
-                                    static_cast<int>(target->height), filter));
-  };
-  if (!splitsByChannel(img)) return rescale(img.get());
-  return ForEachChannel(std::move(img), [&rescale](FIBITMAP* channel, Channel) { return rescale(channel); });
+  return Bitmap(FreeImage_Rescale(img.get(), static_cast<int>(target->width),
+                                  static_cast<int>(target->height),
+                                  resizeFilter(t.imageResizeAlgorithm)));
 }
 
 Bitmap Flip(Bitmap img, const Settings& s) {

@@ -97,13 +97,15 @@ TEST(ForEachBand, AFailedBandFailsTheWholeAndNoImageFails) {
   EXPECT_FALSE(ForEachBand(nullptr, [](FIBITMAP*) { return true; }, 2));
 }
 
+// The pattern's three channels all differ, so a channel put back in the
+// wrong place shows.
 TEST(ForEachChannel, PutsEachChannelBackWhereItCameFrom) {
   for (const unsigned threads : {1U, 2U, 3U}) {
     SCOPED_TRACE(threads);
     const Bitmap original = Pattern(13, 7, 24);
     std::atomic<int> calls{0};
     const Bitmap same = ForEachChannel(Bitmap(FreeImage_Clone(original.get())),
-                                       [&](FIBITMAP* channel, Channel) {
+                                       [&](FIBITMAP* channel) {
                                          ++calls;
                                          return Bitmap(FreeImage_Clone(channel));
                                        },
@@ -111,37 +113,22 @@ TEST(ForEachChannel, PutsEachChannelBackWhereItCameFrom) {
     ASSERT_TRUE(same);
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(Pixels(same.get()), Pixels(original.get()));
-
-    // Each channel set to its own level shows which one went where.
-    const Bitmap levels = ForEachChannel(Pattern(13, 7, 24), [](FIBITMAP* channel, Channel which) {
-      Bitmap flat(FreeImage_Clone(channel));
-      const BYTE level = which == Channel::Red ? 200 : which == Channel::Green ? 100 : 50;
-      for (unsigned y = 0; y < FreeImage_GetHeight(flat.get()); ++y) {
-        BYTE* line = FreeImage_GetScanLine(flat.get(), static_cast<int>(y));
-        std::fill(line, line + FreeImage_GetWidth(flat.get()), level);
-      }
-      return flat;
-    }, threads);
-    ASSERT_TRUE(levels);
-    RGBQUAD pixel{};
-    FreeImage_GetPixelColor(levels.get(), 12, 6, &pixel);
-    EXPECT_EQ(pixel.rgbRed, 200);
-    EXPECT_EQ(pixel.rgbGreen, 100);
-    EXPECT_EQ(pixel.rgbBlue, 50);
   }
 }
 
 TEST(ForEachChannel, OtherDepthsAndFailedChannelsGiveNoPicture) {
-  const auto copy = [](FIBITMAP* channel, Channel) { return Bitmap(FreeImage_Clone(channel)); };
+  const auto copy = [](FIBITMAP* channel) { return Bitmap(FreeImage_Clone(channel)); };
   for (const int bpp : {8, 32}) EXPECT_FALSE(ForEachChannel(Pattern(5, 5, bpp), copy)) << bpp;
   EXPECT_FALSE(ForEachChannel(Bitmap(), copy));
-  EXPECT_FALSE(ForEachChannel(Pattern(5, 5, 24), [](FIBITMAP* channel, Channel which) {
-    return which == Channel::Green ? Bitmap() : Bitmap(FreeImage_Clone(channel));
+  std::atomic<int> calls{0};
+  EXPECT_FALSE(ForEachChannel(Pattern(5, 5, 24), [&calls](FIBITMAP* channel) {
+    return ++calls == 2 ? Bitmap() : Bitmap(FreeImage_Clone(channel));
   }));
   // Channels of different sizes cannot be joined.
-  EXPECT_FALSE(ForEachChannel(Pattern(5, 5, 24), [](FIBITMAP* channel, Channel which) {
-    return which == Channel::Blue ? Bitmap(FreeImage_Rescale(channel, 3, 3, FILTER_BOX))
-                                  : Bitmap(FreeImage_Clone(channel));
+  calls = 0;
+  EXPECT_FALSE(ForEachChannel(Pattern(5, 5, 24), [&calls](FIBITMAP* channel) {
+    return ++calls == 3 ? Bitmap(FreeImage_Rescale(channel, 3, 3, FILTER_BOX))
+                        : Bitmap(FreeImage_Clone(channel));
   }));
 }
 

@@ -189,9 +189,10 @@ TEST(Rotate, SimpleFillsTheUncoveredCornersWithTheBackColour) {
             (std::vector<BYTE>{0x10, 0x80, 0xFF}));
 }
 
-// Both rotations turn the colour channels on separate cores; the pixels
-// must be those of FreeImage's one call on the whole picture, for every
-// depth the step sees (8 and 16 bits arrive as 24), background included.
+// The advanced rotation turns the colour channels on separate cores. Either
+// rotation must give the pixels of FreeImage's one call on the whole
+// picture, for every depth the step sees (8 and 16 bits arrive as 24),
+// background included.
 TEST(Rotate, GivesThePixelsOfOneWholeRotation) {
   const struct {
     int type, width, height, bpp, angle;
@@ -376,9 +377,9 @@ TEST(Resize, MapsEachAlgorithmCodeToItsFreeImageFilter) {
   }
 }
 
-// A 24-bit picture is rescaled channel by channel on separate cores; the
-// pixels must be those of one FreeImage_Rescale of the whole, for every
-// filter, shrinking and enlarging, odd sizes and the other depths.
+// However the work is split, the pixels must be those of one
+// FreeImage_Rescale of the whole, for every filter, shrinking and
+// enlarging, odd sizes and every depth.
 TEST(Resize, GivesThePixelsOfOneWholeRescale) {
   const struct {
     int width, height, bpp, toWidth, toHeight;
