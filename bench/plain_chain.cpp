@@ -2,8 +2,9 @@
 // straightforward chain, with none of the shortcuts kelvaro's writer takes
 // (pixels copied straight into DevIL's own block, the channel swap and the flip
 // done before the save, buffered output). kelvaro with no image steps must
-// write exactly these bytes; bench/run compares the two with cmp. It is a
-// benchmark tool only, never part of the program.
+// write exactly these bytes, but for the image resources it adds for a photo
+// with a colour profile or a resolution; bench/run compares the two with cmp.
+// It is a benchmark tool only, never part of the program.
 //
 //   plain_chain IN.jpg OUT.psd      exit status 0 when OUT.psd was written
 #include <cstdio>

@@ -118,6 +118,38 @@ Bytes withIccProfile(const Bytes& jpeg) {
   return withSegment(jpeg, '\xE2', Bytes("ICC_PROFILE\0\x01\x01", 14) + profile);
 }
 
+Bytes be32(uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+          static_cast<char>(v)};
+}
+
+// A colour profile that is carried into the PSD: its own size in its header,
+// RGB data, in two chunks stored second first.
+Bytes withRgbProfileInTwoChunks(const Bytes& jpeg) {
+  Bytes profile = be32(300) + Bytes("none\x02\x10\0\0mntrRGB XYZ ", 20);
+  profile.resize(36, '\0');
+  profile += "acsp";
+  profile.resize(300, '\x5A');
+  const Bytes first = Bytes("ICC_PROFILE\0\x01\x02", 14) + profile.substr(0, 150);
+  const Bytes second = Bytes("ICC_PROFILE\0\x02\x02", 14) + profile.substr(150);
+  return withSegment(withSegment(jpeg, '\xE2', first), '\xE2', second);
+}
+
+// A JFIF block that gives no density (unit 0) and an Exif block, big-endian,
+// with a resolution of 300 dots per centimetre and orientation 6.
+Bytes withExifResolution(const Bytes& jpeg) {
+  Bytes tiff("MM\0*\0\0\0\x08", 8);
+  tiff += Bytes("\0\x04", 2);
+  tiff += Bytes("\x01\x12\0\x03\0\0\0\x01\0\x06\0\0", 12);  // orientation 6
+  tiff += Bytes("\x01\x1A\0\x05\0\0\0\x01", 8) + be32(62);     // XResolution
+  tiff += Bytes("\x01\x1B\0\x05\0\0\0\x01", 8) + be32(70);     // YResolution
+  tiff += Bytes("\x01\x28\0\x03\0\0\0\x01\0\x03\0\0", 12);  // centimetres
+  tiff += Bytes("\0\0\0\0", 4);                                   // no next directory
+  tiff += be32(300) + be32(1) + be32(600) + be32(2);
+  const Bytes jfif("JFIF\0\x01\x02\0\0\x01\0\x01\0\0", 14);
+  return withSegment(withSegment(jpeg, '\xE1', Bytes("Exif\0\0", 6) + tiff), '\xE0', jfif);
+}
+
 Bytes withIptc(const Bytes& jpeg) {
   const Bytes caption = "a caption";
   Bytes record = Bytes("\x1C\x02\x78\0", 4);
@@ -178,6 +210,14 @@ int main(int argc, char** argv) {
   save(convert, "icc.jpg", withIccProfile(grey));
   save(convert, "iptc.jpg", withIptc(grey));
   save(convert, "comment.jpg", withComment(grey));
+  save(convert, "rgb-profile.jpg", withRgbProfileInTwoChunks(colour));
+  save(convert, "resolution.jpg", withExifResolution(colour));
+
+  const fs::path metadata = corpus / "photo_metadata";
+  save(metadata, "rgb-profile.jpg", withRgbProfileInTwoChunks(colour));
+  save(metadata, "resolution.jpg", withExifResolution(colour));
+  save(metadata, "icc.jpg", withIccProfile(grey));
+  save(metadata, "jfif.jpg", colour);
 
   const fs::path stamp = corpus / "watermark_image";
   save(stamp, "alpha.png", pngAlpha);

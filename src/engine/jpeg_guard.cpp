@@ -1,23 +1,18 @@
 #include "engine/jpeg_guard.h"
 
 #include <cstring>
-#include <optional>
 #include <set>
 
-#include "platform/file_descriptor.h"
+#include "engine/byte_order.h"
 
 namespace kelvaro::engine {
 
 namespace {
 
-uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
-
 bool isFrameMarker(uint8_t m) {
   // SOF0..SOF15 except DHT (C4), JPG (C8) and DAC (CC).
   return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
 }
-
-bool isStandalone(uint8_t m) { return m == 0x01 || (m >= 0xD0 && m <= 0xD7); }
 
 // nesting is 0 for the file, 1 for the thumbnail inside its Exif block.
 JpegInspection inspect(std::span<const uint8_t> bytes, int nesting);
@@ -32,29 +27,15 @@ class ExifWalker {
  public:
   ExifWalker(std::span<const uint8_t> tiff, int nesting) : tiff_(tiff), nesting_(nesting) {}
 
-  bool valid() {
-    if (tiff_.size() < 8) return false;
-    if (tiff_[0] == 'I' && tiff_[1] == 'I') little_ = true;
-    else if (tiff_[0] == 'M' && tiff_[1] == 'M') little_ = false;
-    else return false;
-    if (u16(2) != 42) return false;
-    return directory(u32(4), 0);
-  }
+  bool valid() { return tiff_.valid() && directory(tiff_.firstDirectory(), 0); }
 
  private:
   static constexpr int kMaxDepth = 4;
   static constexpr uint32_t kTypeSizes[13] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
 
-  uint16_t u16(size_t at) const {
-    return little_ ? static_cast<uint16_t>(tiff_[at] | tiff_[at + 1] << 8) : be16(&tiff_[at]);
-  }
-  uint32_t u32(size_t at) const {
-    const uint32_t a = tiff_[at], b = tiff_[at + 1], c = tiff_[at + 2], d = tiff_[at + 3];
-    return little_ ? (a | b << 8 | c << 16 | d << 24) : (a << 24 | b << 16 | c << 8 | d);
-  }
-  bool fits(uint64_t offset, uint64_t length) const {
-    return offset <= tiff_.size() && length <= tiff_.size() - offset;
-  }
+  uint16_t u16(size_t at) const { return tiff_.u16(at); }
+  uint32_t u32(size_t at) const { return tiff_.u32(at); }
+  bool fits(uint64_t offset, uint64_t length) const { return tiff_.fits(offset, length); }
 
   bool directory(uint32_t offset, int depth) {
     if (offset == 0) return true;  // no further directory
@@ -92,14 +73,14 @@ class ExifWalker {
   bool thumbnailValid(uint32_t offset, uint32_t length) const {
     // A thumbnail holding a thumbnail of its own is no camera's work.
     if (nesting_ > 0 || !fits(offset, length)) return false;
-    const JpegInspection thumbnail = inspect(tiff_.subspan(offset, length), nesting_ + 1);
+    const JpegInspection thumbnail =
+        inspect(tiff_.bytes().subspan(offset, length), nesting_ + 1);
     return thumbnail.verdict == JpegVerdict::Ok &&
            uint64_t{thumbnail.width} * thumbnail.height <= kMaxJpegThumbnailPixels;
   }
 
-  std::span<const uint8_t> tiff_;
+  TiffBytes tiff_;
   int nesting_ = 0;
-  bool little_ = true;
   std::set<uint32_t> visited_;
 };
 
@@ -146,9 +127,9 @@ JpegInspection inspect(std::span<const uint8_t> bytes, int nesting) {
     if (at >= bytes.size()) break;
     const uint8_t marker = bytes[at++];
     if (marker == 0xD9) break;  // end of image
-    if (isStandalone(marker)) continue;
+    if (IsStandaloneMarker(marker)) continue;
     if (at + 2 > bytes.size()) break;  // truncated: the decoder copes with what is there
-    const uint16_t length = be16(&bytes[at]);
+    const uint16_t length = ReadBig16(&bytes[at]);
     if (length < 2 || at + length > bytes.size()) {
       result.verdict = JpegVerdict::BadSegment;
       return result;
@@ -162,8 +143,8 @@ JpegInspection inspect(std::span<const uint8_t> bytes, int nesting) {
         return result;
       }
       frameSeen = true;
-      result.height = be16(&payload[1]);
-      result.width = be16(&payload[3]);
+      result.height = ReadBig16(&payload[1]);
+      result.width = ReadBig16(&payload[3]);
       result.components = payload[5];
       const bool sizesOk = payload[0] == 8 && result.width > 0 && result.height > 0 &&
                            result.components >= 1 && result.components <= 4 &&
@@ -212,13 +193,5 @@ JpegInspection inspect(std::span<const uint8_t> bytes, int nesting) {
 }  // namespace
 
 JpegInspection InspectJpeg(std::span<const uint8_t> bytes) { return inspect(bytes, 0); }
-
-JpegInspection InspectJpegFile(const std::string& path) {
-  // Read, not mapped: a file cut short by another process while it is being
-  // looked at must not turn into a bus error.
-  const std::optional<std::string> bytes = platform::ReadWholeFile(path, kMaxJpegFileBytes);
-  if (!bytes || bytes->empty()) return JpegInspection{};
-  return InspectJpeg({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
-}
 
 }  // namespace kelvaro::engine

@@ -8,7 +8,6 @@
 // fails like any file that cannot be decoded.
 #include <cstdint>
 #include <span>
-#include <string>
 
 #include "platform/jpeg_scan_limits.h"
 
@@ -45,10 +44,15 @@ using platform::kMaxJpegScans;
 // 12 GiB.
 inline constexpr uint64_t kMaxJpegThumbnailPixels = uint64_t{1} << 20;
 
-// Far beyond any photograph's file size; bounds what one check reads.
+// Far beyond any photograph's file size; bounds what one read takes.
 inline constexpr uint64_t kMaxJpegFileBytes = uint64_t{1} << 30;
 
 JpegInspection InspectJpeg(std::span<const uint8_t> bytes);
-JpegInspection InspectJpegFile(const std::string& path);
+
+// Markers that stand alone, without a length and a payload: TEM and the
+// restart markers.
+constexpr bool IsStandaloneMarker(uint8_t marker) {
+  return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
+}
 
 }  // namespace kelvaro::engine

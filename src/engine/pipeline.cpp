@@ -1,14 +1,20 @@
 #include "engine/pipeline.h"
 
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <FreeImage.h>
 
 #include "engine/adjust.h"
 #include "engine/bitmap.h"
 #include "engine/frame.h"
+#include "engine/input_bytes.h"
 #include "engine/jpeg_guard.h"
 #include "engine/naming.h"
+#include "engine/photo_metadata.h"
+#include "engine/psd_resources.h"
 #include "engine/psd_writer.h"
 #include "engine/transforms.h"
 #include "engine/watermark.h"
@@ -27,7 +33,9 @@ struct Size {
 
 Size sizeOf(FIBITMAP* image) { return {FreeImage_GetWidth(image), FreeImage_GetHeight(image)}; }
 
-bool fitsPsd(Size size) { return FitsPsd(size.width, size.height); }
+bool fitsPsd(Size size, size_t resourceBytes) {
+  return FitsPsd(size.width, size.height, resourceBytes);
+}
 
 // For a 24-bit colour picture, and for a 1-, 4- or 8-bit palette picture
 // without transparency (what the greyscale, threshold and dither steps
@@ -75,24 +83,28 @@ bool readyForPsd(const Bitmap& image, const Job& job) {
   return FreeImage_GetBPP(image.get()) == kPsdBpp || widensAsWritten(image);
 }
 
+}  // namespace
+
 // Every input is taken as JPEG, whatever its name says. The file's markers
 // are checked and its header read before the decoder allocates anything.
-Bitmap decode(const std::string& path) {
-  if (InspectJpegFile(path).verdict != JpegVerdict::Ok) return nullptr;
+Bitmap DecodeInput(const InputBytes& input) {
+  if (InspectJpeg(input.bytes()).verdict != JpegVerdict::Ok) return nullptr;
   {
-    const Bitmap header(FreeImage_Load(FIF_JPEG, path.c_str(), FIF_LOAD_NOPIXELS));
+    const Bitmap header = LoadJpeg(input, FIF_LOAD_NOPIXELS);
     if (!header) return nullptr;
     const Size size = sizeOf(header.get());
     const uint64_t area = uint64_t{size.width} * size.height;
     if (area == 0 || area > kMaxInputPixels) return nullptr;
   }
-  return Bitmap(FreeImage_Load(FIF_JPEG, path.c_str(), kLoadFlags));
+  return LoadJpeg(input, kLoadFlags);
 }
+
+namespace {
 
 // The chain of image steps; the size they pass on is read back from the
 // working image after the steps that can change it.
 Bitmap runSteps(Bitmap image, const Settings& settings, Job& job,
-                const platform::WatermarkFont* font) {
+                const platform::WatermarkFont* font, size_t resourceBytes) {
   image = Rotate(std::move(image), settings);
   if (!image) return nullptr;
   Size size = sizeOf(image.get());
@@ -103,7 +115,7 @@ Bitmap runSteps(Bitmap image, const Settings& settings, Job& job,
   // No later step changes the size, so a picture too large for a PSD (too
   // wide, too high or too many bytes) is given up here rather than carried
   // through the whole chain.
-  if (!fitsPsd(size)) return nullptr;
+  if (!fitsPsd(size, resourceBytes)) return nullptr;
   image = Flip(std::move(image), settings);
   if (image) image = CorrectColors(std::move(image), settings);
   if (image) image = Greyscale(std::move(image), settings);
@@ -143,22 +155,39 @@ PixelFill moveInto(Bitmap& image, Size size) {
 }  // namespace
 
 bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFont* font) {
-  Bitmap image = decode(job.inputFile);
+  job.carriedMetadata.clear();
+  Bitmap image;
+  // The photo's colour profile and resolution, made into the PSD's image
+  // resources right away, so the profile is not held twice through the chain.
+  std::vector<uint8_t> resources;
+  std::vector<std::string> carried;
+  {
+    // The file is read once; its bytes go as soon as the picture is decoded.
+    const std::optional<InputBytes> input = InputBytes::Read(job.inputFile);
+    if (input) image = DecodeInput(*input);
+    if (image) {
+      const PhotoMetadata metadata = ReadPhotoMetadata(input->bytes());
+      resources = MakePsdImageResources(metadata);
+      carried = DescribeCarriedMetadata(metadata);
+    }
+  }
   job.sourceBpp = image ? static_cast<int32_t>(FreeImage_GetBPP(image.get())) : 0;
   if (!image) return false;
   const Size loaded = sizeOf(image.get());
   if (loaded.width == 0 || loaded.height == 0) return false;
-  image = runSteps(std::move(image), settings, job, font);
+  image = runSteps(std::move(image), settings, job, font, resources.size());
   if (!image) return false;
   const Size size = sizeOf(image.get());
-  if (!readyForPsd(image, job) || !fitsPsd(size)) return false;
+  if (!readyForPsd(image, job) || !fitsPsd(size, resources.size())) return false;
 
   // The names come after the steps, so %width%, %height% and %bpp% see this
   // file's values.
   job.outputFile = MakeOutputPath(settings, job);
   job.tempFile = MakeTempPath(settings, job);
   if (job.tempFile.empty()) return false;
-  if (!WritePsd(job.tempFile, size.width, size.height, moveInto(image, size))) return false;
+  if (!WritePsd(job.tempFile, size.width, size.height, moveInto(image, size), resources)) {
+    return false;
+  }
 
   // rename replaces an earlier output in one step, read-only or not, and
   // refuses a folder of that name; only now is the old file given up.
@@ -166,6 +195,7 @@ bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFo
     std::remove(job.tempFile.c_str());
     return false;
   }
+  job.carriedMetadata = std::move(carried);
   return true;
 }
 

@@ -4,6 +4,8 @@
 // the output only once it is completely written.
 #include <cstdint>
 
+#include "engine/bitmap.h"
+#include "engine/input_bytes.h"
 #include "platform/watermark_font.h"
 #include "settings/settings.h"
 
@@ -20,9 +22,16 @@ namespace kelvaro::engine {
 // when a rotation enlarges the canvas: well inside a 24 GiB machine.
 inline constexpr uint64_t kMaxInputPixels = uint64_t{1} << 28;
 
+// The picture in input as a JPEG, whatever its file was named: the markers
+// are checked and the size read from the header before anything is
+// decoded. nullptr for a malformed, oversized or undecodable file.
+Bitmap DecodeInput(const InputBytes& input);
+
 // Converts job.inputFile. Writes job.sourceBpp, job.imageWidth,
-// job.imageHeight, job.frameNumber, job.outputFile, job.tempFile and, with
-// job.autoBpp, job.outputBpp. True when the PSD stands under job.outputFile.
+// job.imageHeight, job.frameNumber, job.outputFile, job.tempFile,
+// job.carriedMetadata and, with job.autoBpp, job.outputBpp. True when the PSD
+// stands under job.outputFile. The photo's RGB colour profile and its
+// resolution go into the PSD's image resources.
 //
 // An earlier file at job.outputFile is replaced only by a completely written
 // new one: a file that fails anywhere (decoding, a step, the size limits,

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <span>
 
 #include <IL/il.h>
 #include <IL/ilu.h>
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/byte_order.h"
 #include "platform/file_descriptor.h"
 
 namespace kelvaro::engine {
@@ -32,14 +34,26 @@ class DevilImage {
   ILuint name_ = 0;
 };
 
+// DevIL's PSD starts with the 26-byte file header, then the colour-mode
+// section and the image-resources section, each an empty one: a zero length.
+constexpr size_t kColorModeLengthAt = 26;
+constexpr size_t kResourcesLengthAt = 30;
+constexpr size_t kResourcesAt = 34;
+
 // The file DevIL writes into. DevIL only ever sees a pointer to it as its
 // file handle; every result of the system calls is checked here and a
 // failure sticks, so that the caller learns of it after ilSave returns.
+//
+// Image resources, when there are any, are put into the file as DevIL's
+// header passes through: its empty section gets their length and they follow
+// it. DevIL keeps counting positions in its own file, without them; tell and
+// seek translate.
 class OutputFile {
  public:
   static constexpr size_t kBufferBytes = 1u << 20;
 
-  explicit OutputFile(std::string path) : path_(std::move(path)) {}
+  OutputFile(std::string path, std::span<const uint8_t> resources)
+      : path_(std::move(path)), resources_(resources) {}
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
@@ -57,7 +71,8 @@ class OutputFile {
     if (!fd_) return fail();
     created_ = true;
     buffer_ = std::make_unique_for_overwrite<uint8_t[]>(kBufferBytes);
-    room_ = kBufferBytes;
+    // Until the resources are in, every byte goes through write.
+    room_ = resourcesPending() ? 0 : kBufferBytes;
     return true;
   }
 
@@ -74,41 +89,53 @@ class OutputFile {
 
   bool write(const uint8_t* bytes, size_t size) {
     if (failed_ || !fd_) return false;
-    while (size > 0) {
-      if (used_ == kBufferBytes && !flush()) return false;
-      const size_t take = std::min(size, kBufferBytes - used_);
-      std::memcpy(buffer_.get() + used_, bytes, take);
-      used_ += take;
-      bytes += take;
-      size -= take;
+    if (resourcesPending()) {
+      const uint64_t at = static_cast<uint64_t>(tell());
+      if (at > kResourcesAt) return fail();
+      const size_t head = static_cast<size_t>(std::min<uint64_t>(size, kResourcesAt - at));
+      if (!append(bytes, head)) return false;
+      if (at + head == kResourcesAt && !insertResources()) return false;
+      bytes += head;
+      size -= head;
     }
-    return true;
+    return append(bytes, size);
   }
 
   bool seek(int64_t offset, int whence) {
     if (failed_ || !fd_ || !flush()) return false;
     int64_t target = offset;
     if (whence == IL_SEEK_CUR) {
-      target += filePos_;
+      target += tell();
     } else if (whence == IL_SEEK_END) {
       struct stat info {};
       if (::fstat(fd_.get(), &info) != 0) return fail();
-      target += info.st_size;
+      target += info.st_size - inserted_;
     } else if (whence != IL_SEEK_SET) {
       return fail();
     }
-    if (target < 0 || ::lseek(fd_.get(), static_cast<off_t>(target), SEEK_SET) < 0) return fail();
-    filePos_ = target;
+    // Where DevIL counts in its own file, before the resources or after them.
+    if (target < 0 || (resourcesPending() && target > static_cast<int64_t>(kResourcesAt))) {
+      return fail();
+    }
+    const int64_t position =
+        target >= static_cast<int64_t>(kResourcesAt) ? target + inserted_ : target;
+    if (::lseek(fd_.get(), static_cast<off_t>(position), SEEK_SET) < 0) return fail();
+    filePos_ = position;
     return true;
   }
 
-  int64_t tell() const { return filePos_ + static_cast<int64_t>(used_); }
+  // The position in DevIL's own count.
+  int64_t tell() const {
+    const int64_t position = filePos_ + static_cast<int64_t>(used_);
+    return position > static_cast<int64_t>(kResourcesAt) ? position - inserted_ : position;
+  }
 
   // Flushes, forces the bytes to the device and closes; the file counts as
-  // written only when all three succeed.
+  // written only when all three succeed, and the resources are in.
   void close() {
     if (!fd_) return;
     flush();
+    if (resourcesPending()) fail();
     if (!failed_ && ::fsync(fd_.get()) != 0) fail();
     if (!fd_.close()) fail();
     closed_ = true;
@@ -122,7 +149,42 @@ class OutputFile {
   }
 
  private:
+  bool resourcesPending() const { return !resources_.empty() && inserted_ == 0; }
+
+  // The header so far lies in the buffer; its resources length must be the
+  // empty section's zero, which becomes theirs.
+  bool insertResources() {
+    static constexpr uint8_t kSignature[] = {'8', 'B', 'P', 'S'};
+    const uint8_t* header = buffer_.get();
+    const bool asExpected = filePos_ == 0 && used_ == kResourcesAt &&
+                            std::memcmp(header, kSignature, sizeof kSignature) == 0 &&
+                            ReadBig32(header + kColorModeLengthAt) == 0 &&
+                            ReadBig32(header + kResourcesLengthAt) == 0;
+    if (!asExpected) return fail();
+    const auto length = static_cast<uint32_t>(resources_.size());
+    for (size_t i = 0; i < 4; ++i) {
+      buffer_[kResourcesLengthAt + i] = static_cast<uint8_t>(length >> (24 - 8 * i));
+    }
+    if (!append(resources_.data(), resources_.size())) return false;
+    inserted_ = static_cast<int64_t>(resources_.size());
+    room_ = kBufferBytes;
+    return true;
+  }
+
+  bool append(const uint8_t* bytes, size_t size) {
+    while (size > 0) {
+      if (used_ == kBufferBytes && !flush()) return false;
+      const size_t take = std::min(size, kBufferBytes - used_);
+      std::memcpy(buffer_.get() + used_, bytes, take);
+      used_ += take;
+      bytes += take;
+      size -= take;
+    }
+    return true;
+  }
+
   [[gnu::noinline]] bool putAfterFlush(uint8_t byte) {
+    if (resourcesPending()) return write(&byte, 1);
     if (failed_ || !fd_ || !flush()) return false;
     buffer_[used_++] = byte;
     return true;
@@ -151,6 +213,8 @@ class OutputFile {
   }
 
   std::string path_;
+  std::span<const uint8_t> resources_;
+  int64_t inserted_ = 0;  // bytes put in beyond DevIL's, once the resources are in
   platform::FileDescriptor fd_;
   bool created_ = false;
   bool failed_ = false;
@@ -228,10 +292,11 @@ void InitPsdWriter() {
   });
 }
 
-bool WritePsd(const std::string& path, uint32_t width, uint32_t height, const PixelFill& fill) {
-  if (!fill || !FitsPsd(width, height)) return false;
+bool WritePsd(const std::string& path, uint32_t width, uint32_t height, const PixelFill& fill,
+              std::span<const uint8_t> imageResources) {
+  if (!fill || !FitsPsd(width, height, imageResources.size())) return false;
   std::lock_guard<std::mutex> hold(saveLock);
-  OutputFile file(path);
+  OutputFile file(path, imageResources);
   bool saved = false;
   {
     ilEnable(IL_FILE_OVERWRITE);

@@ -7,6 +7,7 @@
 // with checked write(2) calls, fsync and close, and remembers any failure.
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 namespace kelvaro::engine {
@@ -16,15 +17,18 @@ inline constexpr uint32_t kMaxPsdSide = 30000;
 
 // Photoshop's files end at 2 GB, and DevIL counts file positions in a signed
 // 32-bit integer, so a longer save fails only after the whole picture went
-// through the chain. The file holds 40 bytes of header and empty sections,
-// then 4 bytes a pixel: about 536 million pixels, 23170 x 23170 as a square.
+// through the chain. The file holds 40 bytes of header and section lengths,
+// the image resources, then 4 bytes a pixel: about 536 million pixels,
+// 23170 x 23170 as a square.
 inline constexpr uint64_t kMaxPsdBytes = 0x7FFFFFFF;
 inline constexpr uint64_t kPsdHeaderBytes = 40;
 
-// Whether width x height pixels can be written as one PSD file.
-constexpr bool FitsPsd(uint64_t width, uint64_t height) {
+// Whether width x height pixels and resourceBytes of image resources can be
+// written as one PSD file.
+constexpr bool FitsPsd(uint64_t width, uint64_t height, uint64_t resourceBytes = 0) {
   return width > 0 && height > 0 && width <= kMaxPsdSide && height <= kMaxPsdSide &&
-         kPsdHeaderBytes + width * height * 4 <= kMaxPsdBytes;
+         resourceBytes <= kMaxPsdBytes &&
+         kPsdHeaderBytes + resourceBytes + width * height * 4 <= kMaxPsdBytes;
 }
 
 // Initialises DevIL and ILU; called once at program start.
@@ -43,7 +47,11 @@ bool WritePsd(const std::string& path, const uint8_t* bgraBottomUp, uint32_t wid
 using PixelFill = std::function<void(uint8_t* bgraTopDown)>;
 
 // The same, with the pixels put straight into the writer's own block by fill,
-// which saves the memory of a second copy of the picture.
-bool WritePsd(const std::string& path, uint32_t width, uint32_t height, const PixelFill& fill);
+// which saves the memory of a second copy of the picture. imageResources is
+// the body of the file's image-resources section (see psd_resources.h); DevIL
+// writes the file, and the writer puts the section into it as the header
+// passes, so the rest of the file is byte for byte DevIL's.
+bool WritePsd(const std::string& path, uint32_t width, uint32_t height, const PixelFill& fill,
+              std::span<const uint8_t> imageResources = {});
 
 }  // namespace kelvaro::engine

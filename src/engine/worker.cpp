@@ -74,6 +74,7 @@ int ConversionWorker(WorkerRun& run) {
 
     const int64_t started = now();
     if (convert(run.settings, run.job, run.font)) {
+      for (const std::string& line : run.job.carriedMetadata) print(line, "");
       print("[OK] Saving As: ", run.job.outputFile);
       ++converted;
       previousMs = std::max(now() - started, kMinFileMs);

@@ -117,6 +117,9 @@ class Canvas {
 // stamped on.
 inline constexpr int kMaxLoadedImageSide = 16384;
 inline constexpr int64_t kMaxLoadedImagePixels = 32 * 1024 * 1024;
+// The file itself: the largest stamp as an uncompressed PNG of 16-bit RGBA
+// is 256 MiB, so nothing a stamp can be comes near this.
+inline constexpr uint64_t kMaxLoadedImageFileBytes = uint64_t{512} << 20;
 
 struct LoadedImage {
   Canvas canvas;
@@ -126,8 +129,10 @@ struct LoadedImage {
   bool hasAlpha = false;
 };
 
-// Decodes a PNG, JPEG or BMP file, recognised by its first bytes. nullopt
-// for any other, unreadable, corrupt or oversized file.
+// Decodes a PNG, JPEG or BMP file, recognised by its first bytes. The file
+// is opened once, without blocking, and read whole (a FIFO or device under
+// the name is refused). nullopt for any other, unreadable, corrupt or
+// oversized file.
 std::optional<LoadedImage> LoadImageFile(const std::string& path);
 
 }  // namespace kelvaro::platform

@@ -14,6 +14,7 @@
 #include "platform/c_handle.h"
 #include "platform/canvas.h"
 #include "platform/canvas_decode.h"
+#include "platform/file_descriptor.h"
 #include "platform/jpeg_scan_limits.h"
 
 namespace kelvaro::platform {
@@ -169,7 +170,11 @@ std::optional<RgbaImage> DecodeJpeg(std::FILE* file) {
 }
 
 std::optional<LoadedImage> LoadImageFile(const std::string& path) {
-  File file(std::fopen(path.c_str(), "rb"));
+  // One read of the file, then the decoders work on memory: the bytes told
+  // apart by their start are the bytes decoded.
+  std::optional<std::string> bytes = ReadWholeFile(path, kMaxLoadedImageFileBytes);
+  if (!bytes || bytes->empty()) return std::nullopt;
+  File file(fmemopen(bytes->data(), bytes->size(), "rb"));
   if (!file) return std::nullopt;
   unsigned char magic[8] = {};
   const size_t got = std::fread(magic, 1, sizeof magic, file.get());

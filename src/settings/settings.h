@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kelvaro {
 
@@ -239,6 +240,9 @@ struct Job {
   int32_t imageWidth = 0;
   int32_t imageHeight = 0;
   int32_t frameNumber = 1;
+  // What the file in progress carried into its PSD beside the pixels (its
+  // colour profile and resolution), as lines of the console's debug output.
+  std::vector<std::string> carriedMetadata;
 };
 
 // Shared between the worker and its observer; every access holds ProgressLock.

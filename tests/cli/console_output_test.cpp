@@ -71,6 +71,11 @@ TEST_F(ConsoleOutputTest, AQuietSuccessPrintsNothing) {
 }
 
 TEST_F(ConsoleOutputTest, ADebugRunEchoesTheSettingsAndEveryStepOfTheWorker) {
+  // A photo in Adobe RGB at 300 dpi: the worker says both went into the PSD.
+  const std::string adobeRgb = support::installedIccProfile("compatibleWithAdobeRGB1998.icc");
+  ASSERT_EQ(adobeRgb.size(), 580u) << "icc-profiles-free is not installed";
+  const std::string at300 = support::withJfifDensity(support::makeJpegBytes(30, 20), 1, 300, 300);
+  dir.write("in/photo.jpg", support::withSegments(at300, support::iccChunks(adobeRgb)));
   fs::create_directory(dir.file("out"));
   const std::string out = dir.file("out");
   const std::string echo =
@@ -93,6 +98,8 @@ TEST_F(ConsoleOutputTest, ADebugRunEchoesTheSettingsAndEveryStepOfTheWorker) {
   const std::string worker =
       "Processing: " + photo + "\n" +
       "File Format: JPEG/JFIF\n"
+      "ICC Profile: 580 bytes (RGB)\n"
+      "Resolution: 300 x 300 dpi\n"
       "[OK] Saving As: " + out + "/photo_00001.psd\n";
   const std::vector<std::string> args = {"-d",   "-i",
                                          photo,  "-o",

@@ -86,6 +86,73 @@ inline std::string withClaimedSize(std::string jpeg, uint16_t width, uint16_t he
   return jpeg;
 }
 
+// One marker segment: the marker, its length, the payload.
+inline std::string jpegSegment(uint8_t marker, const std::string& payload) {
+  const size_t length = payload.size() + 2;
+  std::string segment = {'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8),
+                         static_cast<char>(length & 0xFF)};
+  return segment + payload;
+}
+
+// The same bytes with the segments put in after the start-of-image marker
+// and the JFIF block, if there is one, where encoders put their metadata.
+inline std::string withSegments(const std::string& jpeg, const std::string& segments) {
+  size_t at = 2;
+  if (jpeg.size() > 10 && static_cast<uint8_t>(jpeg[3]) == 0xE0 &&
+      jpeg.compare(6, 5, std::string("JFIF\0", 5)) == 0) {
+    at += 2 + static_cast<uint8_t>(jpeg[4]) * 256u + static_cast<uint8_t>(jpeg[5]);
+  }
+  return jpeg.substr(0, at) + segments + jpeg.substr(at);
+}
+
+// An APP2 chunk of an ICC profile: number sequence of count.
+inline std::string iccChunk(int sequence, int count, const std::string& data) {
+  return jpegSegment(0xE2, std::string("ICC_PROFILE\0", 12) + static_cast<char>(sequence) +
+                               static_cast<char>(count) + data);
+}
+
+// The profile cut into pieces of at most pieceBytes, in sequence order.
+inline std::string iccChunks(const std::string& profile, size_t pieceBytes = 65519) {
+  const size_t count = (profile.size() + pieceBytes - 1) / pieceBytes;
+  std::string chunks;
+  for (size_t i = 0; i < count; ++i) {
+    chunks += iccChunk(static_cast<int>(i + 1), static_cast<int>(count),
+                       profile.substr(i * pieceBytes, pieceBytes));
+  }
+  return chunks;
+}
+
+// A profile as far as a reader of its header goes: its size, the colour
+// space of the data at bytes 16 to 19, the "acsp" signature, no tags, and
+// bytes that make every position distinguishable.
+inline std::string makeIccProfile(const std::string& colorSpace, uint32_t size) {
+  std::string profile(size, '\0');
+  for (uint32_t i = 132; i < size; ++i) profile[i] = static_cast<char>(i * 31 + i / 251);
+  for (int i = 0; i < 4; ++i) profile[static_cast<size_t>(i)] = static_cast<char>(size >> (24 - 8 * i));
+  profile.replace(12, 4, "mntr");
+  profile.replace(16, 4, colorSpace);
+  profile.replace(20, 4, "XYZ ");
+  profile.replace(36, 4, "acsp");
+  return profile;
+}
+
+// A profile that an ICC-profile package installs; empty when it is missing.
+inline std::string installedIccProfile(const std::string& name) {
+  return readFile("/usr/share/color/icc/" + name);
+}
+
+// The same bytes with the JFIF block's density unit (0 aspect ratio only,
+// 1 dots per inch, 2 dots per centimetre) and densities replaced.
+inline std::string withJfifDensity(std::string jpeg, uint8_t unit, uint16_t x, uint16_t y) {
+  if (jpeg.size() < 18 || jpeg.compare(6, 5, std::string("JFIF\0", 5)) != 0) return jpeg;
+  jpeg[13] = static_cast<char>(unit);
+  jpeg[14] = static_cast<char>(x >> 8);
+  jpeg[15] = static_cast<char>(x & 0xFF);
+  jpeg[16] = static_cast<char>(y >> 8);
+  jpeg[17] = static_cast<char>(y & 0xFF);
+  return jpeg;
+}
+
 // A CMYK JPEG, converted by ImageMagick from a colour one.
 inline std::string makeCmykJpeg(const TempDir& dir, unsigned width, unsigned height) {
   const std::string rgb = dir.write("rgb-source.jpg", makeJpegBytes(width, height));

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/jpeg_guard.h"
-#include "support/temp_dir.h"
 
 namespace kelvaro::engine {
 namespace {
@@ -239,17 +238,6 @@ TEST(InspectJpeg, ToleratesATruncatedTail) {
   Bytes cut = encodeJpeg(64, 64, 24, 0);
   cut.resize(cut.size() * 2 / 3);
   EXPECT_EQ(InspectJpeg(cut).verdict, JpegVerdict::Ok);
-}
-
-TEST(InspectJpegFile, ReadsFilesAndRefusesTheRest) {
-  support::TempDir dir;
-  const Bytes jpeg = encodeJpeg(10, 10, 24, 0);
-  const std::string path =
-      dir.write("a b ä.jpg", std::string(jpeg.begin(), jpeg.end()));
-  EXPECT_EQ(InspectJpegFile(path).verdict, JpegVerdict::Ok);
-  EXPECT_EQ(InspectJpegFile(dir.write("empty.jpg", "")).verdict, JpegVerdict::Unreadable);
-  EXPECT_EQ(InspectJpegFile(dir.path()).verdict, JpegVerdict::Unreadable);
-  EXPECT_EQ(InspectJpegFile(dir.file("missing.jpg")).verdict, JpegVerdict::Unreadable);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/image_oracle.h"
 #include "engine/jpeg_fixtures.h"
 #include "engine/psd_writer.h"
+#include "support/fifo.h"
 #include "support/temp_dir.h"
 
 namespace kelvaro::engine {
@@ -70,6 +71,114 @@ TEST_F(PipelineTest, PlainJpegBecomesAnOpaqueFourChannelPsdWithTheSamePixels) {
   ASSERT_TRUE(layout.ok);
   EXPECT_EQ(layout.channels, 4);
   EXPECT_EQ(layout.planes[3], std::vector<uint8_t>(45 * 31, 255)) << "alpha not opaque";
+}
+
+// What an independent reader finds in a PSD besides the pixels.
+struct PsdMetadata {
+  bool hasProfile = false;
+  std::string profile;
+  double xResolution = 0;
+  double yResolution = 0;
+  std::string units;
+};
+
+PsdMetadata readPsdMetadata(const support::TempDir& dir, const std::string& psd) {
+  PsdMetadata m;
+  const std::string icc = dir.file("read-back.icc");
+  fs::remove(icc);
+  m.hasProfile = support::runProgram("/usr/bin/convert", {psd, icc}).status == 0;
+  if (m.hasProfile) m.profile = support::readFile(icc);
+  const auto r = support::runProgram("/usr/bin/identify", {"-format", "%x %y %U", psd});
+  char units[64] = {};
+  std::sscanf(r.out.c_str(), "%lf %lf %63s", &m.xResolution, &m.yResolution, units);
+  m.units = units;
+  return m;
+}
+
+// The length of the image-resources section: zero in DevIL's own file.
+uint32_t resourcesLength(const std::string& psd) {
+  const std::string bytes = support::readFile(psd);
+  if (bytes.size() < 34) return UINT32_MAX;
+  uint32_t length = 0;
+  for (size_t i = 30; i < 34; ++i) length = length << 8 | static_cast<uint8_t>(bytes[i]);
+  return length;
+}
+
+TEST_F(PipelineTest, ThePhotosRgbProfileAndResolutionGoIntoThePsd) {
+  const std::string adobeRgb = support::installedIccProfile("compatibleWithAdobeRGB1998.icc");
+  const std::string sRgb = support::installedIccProfile("sRGB.icc");
+  const std::string grey = support::installedIccProfile("Gray.icc");
+  ASSERT_FALSE(adobeRgb.empty() || sRgb.empty() || grey.empty())
+      << "icc-profiles-free is not installed";
+  const std::string cmyk = support::makeIccProfile("CMYK", 560);
+  std::string sRgbMissingAChunk = support::iccChunks(sRgb, 2500);
+  sRgbMissingAChunk.erase(0, sRgbMissingAChunk.find("\xFF\xE2", 4));
+
+  // FreeImage's encoder writes a JFIF block at 72 dpi; unit 0 says nothing.
+  const std::string base = support::makeJpegBytes(45, 31);
+  const std::string plain = support::withJfifDensity(base, 0, 1, 1);
+  struct Case {
+    const char* name;
+    std::string jpeg;
+    std::string profile;  // expected in the PSD; empty for none
+    double resolution;    // in the unit below; 0 for none
+    const char* units;
+  };
+  const Case cases[] = {
+      {"Adobe RGB at 300 dpi",
+       support::withSegments(support::withJfifDensity(base, 1, 300, 300),
+                             support::iccChunks(adobeRgb)),
+       adobeRgb, 300, "PixelsPerInch"},
+      {"sRGB in three chunks at 118 per cm",
+       support::withSegments(support::withJfifDensity(base, 2, 118, 118),
+                             support::iccChunks(sRgb, 2500)),
+       sRgb, 118, "PixelsPerCentimeter"},
+      {"encoder's own 72 dpi", base, "", 72, "PixelsPerInch"},
+      {"grey profile left out", support::withSegments(plain, support::iccChunks(grey)), "", 0, ""},
+      {"CMYK profile left out", support::withSegments(plain, support::iccChunks(cmyk)), "", 0, ""},
+      {"a chunk missing", support::withSegments(plain, sRgbMissingAChunk), "", 0, ""},
+      {"nothing", plain, "", 0, ""},
+  };
+  const std::vector<uint8_t> pixels = support::decodeRgba(in.write("plain.jpg", plain));
+  for (const Case& c : cases) {
+    const std::string input = in.write(std::string(c.name) + ".jpg", c.jpeg);
+    ASSERT_TRUE(convert(input)) << c.name;
+    EXPECT_EQ(support::readRgba(job.outputFile), pixels) << c.name;
+    const PsdMetadata m = readPsdMetadata(out, job.outputFile);
+    EXPECT_EQ(m.hasProfile, !c.profile.empty()) << c.name;
+    EXPECT_TRUE(m.profile == c.profile) << c.name;
+    if (c.resolution > 0) {
+      EXPECT_NEAR(m.xResolution, c.resolution, 0.001) << c.name;
+      EXPECT_NEAR(m.yResolution, c.resolution, 0.001) << c.name;
+      EXPECT_EQ(m.units, c.units) << c.name;
+    } else {
+      // Without either, the file is DevIL's own: no resources, the header,
+      // three empty sections and the planes.
+      EXPECT_EQ(resourcesLength(job.outputFile), 0u) << c.name;
+      EXPECT_EQ(fs::file_size(job.outputFile), 40u + 45 * 31 * 4) << c.name;
+    }
+  }
+}
+
+// The decoder turns a picture upright by its Exif orientation; the
+// resolution's sides turn with it.
+TEST_F(PipelineTest, TheResolutionTurnsWithThePicture) {
+  const std::string wide = support::withJfifDensity(support::makeJpegBytes(40, 20), 1, 300, 150);
+  struct Case {
+    uint16_t orientation;
+    int width;
+    double xResolution;
+    double yResolution;
+  };
+  for (const Case c : {Case{1, 40, 300, 150}, Case{6, 20, 150, 300}, Case{8, 20, 150, 300}}) {
+    const std::string input =
+        in.write("turned.jpg", support::withExifOrientation(wide, c.orientation));
+    ASSERT_TRUE(convert(input)) << c.orientation;
+    EXPECT_EQ(support::identifyPicture(job.outputFile).width, c.width) << c.orientation;
+    const PsdMetadata m = readPsdMetadata(out, job.outputFile);
+    EXPECT_DOUBLE_EQ(m.xResolution, c.xResolution) << c.orientation;
+    EXPECT_DOUBLE_EQ(m.yResolution, c.yResolution) << c.orientation;
+  }
 }
 
 TEST_F(PipelineTest, EveryKindOfJpegComesOutAsThirtyTwoBits) {
@@ -147,6 +256,17 @@ TEST_F(PipelineTest, InputThatCannotBeDecodedFailsWithoutWritingAnything) {
     EXPECT_TRUE(outputs().empty());
   }
   EXPECT_FALSE(convert(in.file("missing.jpg")));
+  EXPECT_TRUE(outputs().empty());
+}
+
+// The input is checked, then decoded: a FIFO put under its name in between
+// used to hang the run in open for good.
+TEST_F(PipelineTest, AFifoUnderTheInputNameFailsAtOnce) {
+  const std::string fifo = support::makeFifo(in.file("swapped.jpg"));
+  ASSERT_FALSE(fifo.empty());
+  bool converted = true;
+  EXPECT_TRUE(support::returnsWithoutAWriter(fifo, [&] { converted = convert(fifo); }));
+  EXPECT_FALSE(converted);
   EXPECT_TRUE(outputs().empty());
 }
 

@@ -1,5 +1,6 @@
 #include "engine/psd_writer.h"
 
+#include <cstring>
 #include <filesystem>
 
 #include <IL/il.h>
@@ -7,6 +8,8 @@
 
 #include "engine/child_process.h"
 #include "engine/image_oracle.h"
+#include "engine/jpeg_fixtures.h"
+#include "engine/psd_resources.h"
 #include "support/temp_dir.h"
 
 namespace kelvaro::engine {
@@ -125,6 +128,26 @@ TEST(FitsPsd, KeepsBothSidesAndTheFileLengthWithinPhotoshopsLimits) {
   for (const Case& c : cases) {
     EXPECT_EQ(FitsPsd(c.width, c.height), c.fits) << c.width << " x " << c.height;
   }
+
+  // The image resources count towards the file's length: 23170 x 23170
+  // leaves 88007 bytes for them.
+  struct WithResources {
+    uint64_t width;
+    uint64_t height;
+    uint64_t resourceBytes;
+    bool fits;
+  };
+  const WithResources withResources[] = {
+      {23170, 23170, 88007, true},
+      {23170, 23170, 88008, false},
+      {1, 1, kMaxPsdBytes - 44, true},
+      {1, 1, kMaxPsdBytes - 43, false},
+      {1, 1, uint64_t{1} << 63, false},
+  };
+  for (const WithResources& c : withResources) {
+    EXPECT_EQ(FitsPsd(c.width, c.height, c.resourceBytes), c.fits)
+        << c.width << " x " << c.height << " + " << c.resourceBytes;
+  }
 }
 
 TEST_F(PsdWriterTest, FailsWithoutLeavingAFile) {
@@ -221,6 +244,51 @@ TEST_F(PsdWriterTest, WritesTheSameBytesAsDevilsOwnSave) {
     ASSERT_TRUE(c.pattern.writeTo(ours)) << c.name;
     ASSERT_TRUE(saveThroughDevil(c.pattern, devils)) << c.name;
     EXPECT_TRUE(support::readFile(ours) == support::readFile(devils)) << c.name;
+  }
+}
+
+// The image resources go in as DevIL's header passes; every other byte is
+// DevIL's, and the section's length says how many bytes they take.
+TEST_F(PsdWriterTest, PutsTheImageResourcesIntoDevilsFile) {
+  struct Case {
+    const char* name;
+    uint32_t profileBytes;
+  };
+  const Case cases[] = {
+      {"resolution only", 0},
+      {"more than one write buffer", (uint32_t{3} << 19) + 1},
+  };
+  const Pattern pattern(37, 21);
+  const std::string devils = dir.file("devil.psd");
+  ASSERT_TRUE(saveThroughDevil(pattern, devils));
+  const std::string plain = support::readFile(devils);
+  for (const Case& c : cases) {
+    PhotoMetadata metadata;
+    metadata.resolution = {ResolutionUnit::PerInch, 300, 300};
+    if (c.profileBytes > 0) {
+      const std::string profile = support::makeIccProfile("RGB ", c.profileBytes);
+      metadata.icc = {IccProfileState::Found, std::vector<uint8_t>(profile.begin(), profile.end())};
+    }
+    const std::vector<uint8_t> resources = MakePsdImageResources(metadata);
+    const std::string path = dir.file(std::string(c.name) + ".psd");
+    ASSERT_TRUE(WritePsd(
+        path, pattern.width, pattern.height,
+        [&](uint8_t* block) {
+          const size_t pitch = size_t{pattern.width} * 4;
+          for (size_t row = 0; row < pattern.height; ++row) {
+            std::memcpy(block + row * pitch,
+                        pattern.bgraBottomUp.data() + (pattern.height - 1 - row) * pitch, pitch);
+          }
+        },
+        resources))
+        << c.name;
+    std::string length(4, '\0');
+    for (size_t i = 0; i < 4; ++i) length[i] = static_cast<char>(resources.size() >> (24 - 8 * i));
+    const std::string expected = plain.substr(0, 30) + length +
+                                 std::string(resources.begin(), resources.end()) +
+                                 plain.substr(34);
+    EXPECT_TRUE(support::readFile(path) == expected) << c.name;
+    EXPECT_EQ(support::readRgba(path), pattern.rgbaTopDown()) << c.name;
   }
 }
 

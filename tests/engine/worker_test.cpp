@@ -150,6 +150,8 @@ TEST_F(WorkerTest, DebugLinesOnlyInAConsoleRunWithExactlyDebug) {
   const std::vector<std::string> expected = {
       "Processing: " + dir.file("good.jpg"),
       "File Format: JPEG/JFIF",
+      "ICC Profile: none",
+      "Resolution: 72 x 72 dpi",
       "[OK] Saving As: " + dir.file("good.psd"),
       "Processing: " + dir.file("wrong.jpg"),
       "File Format: PNG",

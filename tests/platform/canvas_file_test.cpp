@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include "platform/canvas.h"
+#include "support/fifo.h"
 #include "support/temp_dir.h"
 
 namespace kelvaro::platform {
@@ -266,6 +267,15 @@ TEST_F(ImageFiles, RefusesUnreadableCorruptAndOversizedFiles) {
   }
   EXPECT_FALSE(LoadImageFile(dir_.file("missing.png")));
   EXPECT_FALSE(LoadImageFile(dir_.path()));
+}
+
+TEST_F(ImageFiles, AFifoUnderTheStampNameIsRefusedAtOnce) {
+  const std::string fifo = support::makeFifo(dir_.file("stamp.png"));
+  ASSERT_FALSE(fifo.empty());
+  bool loaded = true;
+  EXPECT_TRUE(
+      support::returnsWithoutAWriter(fifo, [&] { loaded = LoadImageFile(fifo).has_value(); }));
+  EXPECT_FALSE(loaded);
 }
 
 // Every scan of a progressive file is a pass over the whole picture, so a
