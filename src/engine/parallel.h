@@ -7,8 +7,6 @@
 
 #include "engine/bitmap.h"
 
-struct FIBITMAP;
-
 namespace kelvaro::engine {
 
 // The cores the steps may use: the number the system reports, at least one.
