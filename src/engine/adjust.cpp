@@ -32,6 +32,13 @@ FREE_IMAGE_DITHER ditherAlgorithm(int code) {
   return kDitherAlgorithms[code];
 }
 
+// The ordered dithers' matrices are 4, 6, 8 or 16 rows high: bands starting
+// at multiples of 48 rows meet each where the whole picture would. Error
+// diffusion carries each row into the next, so it is done whole.
+constexpr unsigned kDitherRows = 48;
+
+bool isOrdered(FREE_IMAGE_DITHER algorithm) { return algorithm != FID_FS; }
+
 bool isOneOf(std::string_view format, std::initializer_list<std::string_view> formats) {
   return std::find(formats.begin(), formats.end(), format) != formats.end();
 }
@@ -101,7 +108,7 @@ Bitmap Greyscale(Bitmap image, const Settings& settings) {
   if (!image || settings.Adjustment.doImageGreyscale == 0) return image;
   if (depthOf(image) > 32) image = To24Bits(std::move(image));
   if (!image) return image;
-  return replaced(std::move(image), FreeImage_ConvertToGreyscale);
+  return MapBands(image.get(), [](FIBITMAP* band) { return Bitmap(FreeImage_ConvertToGreyscale(band)); });
 }
 
 Bitmap Threshold(Bitmap image, const Settings& settings) {
@@ -110,7 +117,7 @@ Bitmap Threshold(Bitmap image, const Settings& settings) {
   if (!image) return image;
   // A level outside the byte range would otherwise wrap around (300 -> 44).
   const auto level = static_cast<BYTE>(std::clamp(settings.Adjustment.imageThreshold, 0, 255));
-  return replaced(std::move(image), [level](FIBITMAP* dib) { return FreeImage_Threshold(dib, level); });
+  return MapBands(image.get(), [level](FIBITMAP* band) { return Bitmap(FreeImage_Threshold(band, level)); });
 }
 
 Bitmap Dither(Bitmap image, const Settings& settings) {
@@ -118,8 +125,9 @@ Bitmap Dither(Bitmap image, const Settings& settings) {
   if (depthOf(image) < 4 || depthOf(image) > 32) image = To24Bits(std::move(image));
   if (!image) return image;
   const FREE_IMAGE_DITHER algorithm = ditherAlgorithm(settings.Adjustment.imageDitherAlgorithm);
-  return replaced(std::move(image),
-                  [algorithm](FIBITMAP* dib) { return FreeImage_Dither(dib, algorithm); });
+  const auto dither = [algorithm](FIBITMAP* picture) { return Bitmap(FreeImage_Dither(picture, algorithm)); };
+  if (!isOrdered(algorithm)) return dither(image.get());
+  return MapBands(image.get(), dither, kDitherRows);
 }
 
 int ChooseOutputDepth(Job& job) {

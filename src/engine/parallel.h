@@ -24,6 +24,18 @@ void RunTasks(size_t count, const std::function<void(size_t)>& task, unsigned th
 bool ForEachBand(FIBITMAP* image, const std::function<bool(FIBITMAP* band)>& operation,
                  unsigned threads = CoreCount());
 
+// Runs an operation that makes a new picture of the same size from a
+// picture (FreeImage_ConvertToGreyscale, FreeImage_Threshold, an ordered
+// FreeImage_Dither) on views of horizontal bands of the image at once, and
+// joins what it made of the bands into one new picture. Every band starts at
+// a scanline (counted from the bottom, as FreeImage counts them) that is a
+// multiple of `alignment`, so an operation whose pattern repeats every
+// `alignment` rows meets it where it would on the whole picture. When the
+// operation fails on a band, or makes bands that do not join (of another
+// depth, width, height or palette), the one call on the whole is made.
+Bitmap MapBands(FIBITMAP* image, const std::function<Bitmap(FIBITMAP* band)>& operation,
+                unsigned alignment = 1, unsigned threads = CoreCount());
+
 // Runs an operation that makes a new 8-bit picture from one colour channel
 // (such as a rotation, which FreeImage does channel by channel anyway) on
 // the red, green and blue channels of a 24-bit picture at once, and puts

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -95,6 +96,78 @@ TEST(ForEachBand, AFailedBandFailsTheWholeAndNoImageFails) {
   EXPECT_FALSE(ForEachBand(img.get(), [&](FIBITMAP*) { return ++calls != 1; }, 2));
   EXPECT_EQ(calls, 2);
   EXPECT_FALSE(ForEachBand(nullptr, [](FIBITMAP*) { return true; }, 2));
+}
+
+std::vector<RGBQUAD> Palette(FIBITMAP* img) {
+  const RGBQUAD* palette = FreeImage_GetPalette(img);
+  return palette ? std::vector<RGBQUAD>(palette, palette + FreeImage_GetColorsUsed(img))
+                 : std::vector<RGBQUAD>{};
+}
+
+// The greyscale, threshold and ordered dither steps run on bands; joined,
+// the bands must be the picture one call on the whole makes: pixels, depth
+// and palette, for every depth they see, odd sizes, bands shorter than a
+// dither matrix and more threads than bands.
+TEST(MapBands, BandsJoinIntoThePictureOfOneCallOnTheWhole) {
+  struct Operation {
+    const char* name;
+    FIBITMAP* (*make)(FIBITMAP*);
+    unsigned alignment;
+  };
+  const Operation operations[] = {
+      {"greyscale", [](FIBITMAP* dib) { return FreeImage_ConvertToGreyscale(dib); }, 1},
+      {"threshold", [](FIBITMAP* dib) { return FreeImage_Threshold(dib, 100); }, 1},
+      {"Bayer 4x4", [](FIBITMAP* dib) { return FreeImage_Dither(dib, FID_BAYER4x4); }, 48},
+      {"Bayer 8x8", [](FIBITMAP* dib) { return FreeImage_Dither(dib, FID_BAYER8x8); }, 48},
+      {"Bayer 16x16", [](FIBITMAP* dib) { return FreeImage_Dither(dib, FID_BAYER16x16); }, 48},
+      {"cluster 6x6", [](FIBITMAP* dib) { return FreeImage_Dither(dib, FID_CLUSTER6x6); }, 48},
+      {"cluster 8x8", [](FIBITMAP* dib) { return FreeImage_Dither(dib, FID_CLUSTER8x8); }, 48},
+      {"cluster 16x16", [](FIBITMAP* dib) { return FreeImage_Dither(dib, FID_CLUSTER16x16); }, 48},
+  };
+  const struct {
+    int width, height;
+  } sizes[] = {{1, 1}, {3, 47}, {17, 49}, {33, 97}, {9, 130}};
+  for (const Operation& op : operations) {
+    for (const int bpp : {8, 24, 32}) {
+      for (const auto& size : sizes) {
+        const Bitmap original = Pattern(size.width, size.height, bpp);
+        const Bitmap whole(op.make(original.get()));
+        ASSERT_TRUE(whole);
+        for (const unsigned threads : {1U, 2U, 3U, 7U}) {
+          SCOPED_TRACE(std::string(op.name) + ", " + std::to_string(size.width) + "x" +
+                       std::to_string(size.height) + " at " + std::to_string(bpp) + " bits on " +
+                       std::to_string(threads) + " threads");
+          const Bitmap banded = MapBands(
+              original.get(), [&op](FIBITMAP* band) { return Bitmap(op.make(band)); }, op.alignment,
+              threads);
+          ASSERT_TRUE(banded);
+          EXPECT_EQ(FreeImage_GetBPP(banded.get()), FreeImage_GetBPP(whole.get()));
+          EXPECT_EQ(FreeImage_GetHeight(banded.get()), FreeImage_GetHeight(whole.get()));
+          EXPECT_EQ(Pixels(banded.get()), Pixels(whole.get()));
+          const std::vector<RGBQUAD> expected = Palette(whole.get());
+          const std::vector<RGBQUAD> palette = Palette(banded.get());
+          ASSERT_EQ(palette.size(), expected.size());
+          EXPECT_EQ(std::memcmp(palette.data(), expected.data(), palette.size() * sizeof(RGBQUAD)), 0);
+        }
+      }
+    }
+  }
+}
+
+// Bands that do not join (here of different sizes) give way to one call on
+// the whole picture.
+TEST(MapBands, BandsThatDoNotJoinGiveWayToOneCallOnTheWhole) {
+  const Bitmap original = Pattern(10, 10, 24);
+  std::atomic<int> calls{0};
+  const Bitmap out = MapBands(original.get(), [&calls](FIBITMAP* picture) {
+    ++calls;
+    const unsigned height = FreeImage_GetHeight(picture);
+    return Bitmap(FreeImage_Rescale(picture, 4, height == 10 ? 10 : 3, FILTER_BOX));
+  }, 1, 2);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(FreeImage_GetHeight(out.get()), 10u);
+  EXPECT_EQ(FreeImage_GetWidth(out.get()), 4u);
 }
 
 // The pattern's three channels all differ, so a channel put back in the
