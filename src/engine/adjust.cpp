@@ -34,7 +34,9 @@ FREE_IMAGE_DITHER ditherAlgorithm(int code) {
 
 // The ordered dithers' matrices are 4, 6, 8 or 16 rows high: bands starting
 // at multiples of 48 rows meet each where the whole picture would. Error
-// diffusion carries each row into the next, so it is done whole.
+// diffusion carries each row into the next, so it is done whole. (The
+// greyscale and threshold steps are so light that splitting and joining
+// them costs what the second core saves.)
 constexpr unsigned kDitherRows = 48;
 
 bool isOrdered(FREE_IMAGE_DITHER algorithm) { return algorithm != FID_FS; }
@@ -108,7 +110,7 @@ Bitmap Greyscale(Bitmap image, const Settings& settings) {
   if (!image || settings.Adjustment.doImageGreyscale == 0) return image;
   if (depthOf(image) > 32) image = To24Bits(std::move(image));
   if (!image) return image;
-  return MapBands(image.get(), [](FIBITMAP* band) { return Bitmap(FreeImage_ConvertToGreyscale(band)); });
+  return replaced(std::move(image), FreeImage_ConvertToGreyscale);
 }
 
 Bitmap Threshold(Bitmap image, const Settings& settings) {
@@ -117,7 +119,7 @@ Bitmap Threshold(Bitmap image, const Settings& settings) {
   if (!image) return image;
   // A level outside the byte range would otherwise wrap around (300 -> 44).
   const auto level = static_cast<BYTE>(std::clamp(settings.Adjustment.imageThreshold, 0, 255));
-  return MapBands(image.get(), [level](FIBITMAP* band) { return Bitmap(FreeImage_Threshold(band, level)); });
+  return replaced(std::move(image), [level](FIBITMAP* dib) { return FreeImage_Threshold(dib, level); });
 }
 
 Bitmap Dither(Bitmap image, const Settings& settings) {

@@ -25,7 +25,7 @@ bool ForEachBand(FIBITMAP* image, const std::function<bool(FIBITMAP* band)>& ope
                  unsigned threads = CoreCount());
 
 // Runs an operation that makes a new picture of the same size from a
-// picture (FreeImage_ConvertToGreyscale, FreeImage_Threshold, an ordered
+// picture pixel by pixel or by a repeating pattern (an ordered
 // FreeImage_Dither) on views of horizontal bands of the image at once, and
 // joins what it made of the bands into one new picture. Every band starts at
 // a scanline (counted from the bottom, as FreeImage counts them) that is a

@@ -104,10 +104,10 @@ std::vector<RGBQUAD> Palette(FIBITMAP* img) {
                  : std::vector<RGBQUAD>{};
 }
 
-// The greyscale, threshold and ordered dither steps run on bands; joined,
-// the bands must be the picture one call on the whole makes: pixels, depth
-// and palette, for every depth they see, odd sizes, bands shorter than a
-// dither matrix and more threads than bands.
+// Joined, the bands must be the picture one call on the whole makes:
+// pixels, depth and palette, for the ordered dithers (the dither step's
+// split) and for point operations, every depth, odd sizes, bands shorter
+// than a dither matrix and more threads than bands.
 TEST(MapBands, BandsJoinIntoThePictureOfOneCallOnTheWhole) {
   struct Operation {
     const char* name;
