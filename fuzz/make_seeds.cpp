@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,16 @@ void save(const fs::path& folder, const std::string& name, const Bytes& bytes) {
   }
 }
 
+// Little-endian 32-bit numbers, as the watermark geometry target reads them.
+Bytes numbers(std::initializer_list<int64_t> values) {
+  Bytes bytes;
+  for (const int64_t value : values) {
+    const auto word = static_cast<uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>(word >> shift & 0xFF);
+  }
+  return bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -225,6 +236,37 @@ int main(int argc, char** argv) {
   save(stamp, "plain.bmp", bmp);
   save(stamp, "alpha.bmp", bmpAlpha);
   save(stamp, "photo.jpg", grey);
+
+  // Image width and height less one, frame on, its left, top, right and
+  // bottom sides, boundary, position, x and y offset, stamp width and
+  // height; then the number of text lines less one, each line's width and
+  // height, leading, padding and alignment.
+  constexpr int64_t kMin = INT32_MIN, kMax = INT32_MAX;
+  const fs::path geometry = corpus / "watermark_geometry";
+  save(geometry, "defaults",
+       numbers({639, 479, 0, 20, 20, 20, 20, 0, 8, 10, 10, 120, 18, 0, 120, 18, 0, 0, 0}));
+  save(geometry, "frame-sides-min",
+       numbers({639, 479, 1, kMin, kMin, kMin, kMin, 1, 4, 10, 10, 120, 18, 0, 120, 18, 0, 0, 0}));
+  save(geometry, "frame-left-min-far",
+       numbers({639, 479, 1, kMin, 0, 0, 0, 1, 2, 10, 10, 120, 18, 0, 120, 18, 0, 0, 0}));
+  save(geometry, "frame-sides-max",
+       numbers({639, 479, 1, kMax, kMax, kMax, kMax, 1, 0, 10, 10, 120, 18, 0, 120, 18, 0, 0, 0}));
+  save(geometry, "offsets-max",
+       numbers({639, 479, 0, 0, 0, 0, 0, 0, 0, kMax, kMax, 120, 18, 0, 120, 18, 0, 0, 0}));
+  save(geometry, "offsets-min-far",
+       numbers({639, 479, 0, 0, 0, 0, 0, 0, 8, kMin, kMin, 120, 18, 0, 120, 18, 0, 0, 0}));
+  save(geometry, "huge-stamp-centred",
+       numbers({29999, 29999, 0, 0, 0, 0, 0, 0, 4, 0, 0, kMax, kMax, 0, 120, 18, 0, 0, 0}));
+  save(geometry, "padding-2-30",
+       numbers({639, 479, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 120, 18, 0, int64_t{1} << 30, 2}));
+  save(geometry, "padding-min",
+       numbers({639, 479, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 120, 18, 80, 18, 0, kMin, 2}));
+  save(geometry, "leading-max",
+       numbers({639, 479, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 3, 120, 18, 80, 18, 40, 18, 9, 18,
+                kMax, 5, 1}));
+  save(geometry, "leading-min",
+       numbers({639, 479, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 3, 120, 18, 80, 18, 40, 18, 9, 18,
+                kMin, kMax, 2}));
 
   const fs::path signature = corpus / "signature";
   save(signature, "jpeg", colour.substr(0, 64));

@@ -1,6 +1,7 @@
 // The program's entry: process-wide set-up, the one-instance lock, then the
 // command line decides which front end runs. The exit status is 0 on every
 // path; failures are reported as text only.
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,8 @@
 
 using namespace kelvaro;
 
-int main(int argc, char** argv) {
-  platform::PrepareProcess();
+int main(int argc, char** argv) try {
+  const platform::ProcessStart start = platform::PrepareProcess();
 
   // The records the front ends work on. The format lists and registries are
   // constant tables that the engine builds on first use.
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
   if (!lock) return 0;
 
   const std::vector<std::string> params(argv + (argc > 0 ? 1 : 0), argv + argc);
-  platform::StdConsole console;
+  platform::StdConsole console(start.standardOutputOpen);
   const cli::ParseResult parsed = cli::ParseCommandLine(params, program, records, console);
   switch (parsed.outcome) {
     case cli::Outcome::ConsoleRun:
@@ -49,5 +50,9 @@ int main(int argc, char** argv) {
     case cli::Outcome::Error:
       return 0;
   }
+  return 0;
+} catch (const std::bad_alloc&) {
+  // Memory ran out before or after the conversion's own handling: the exit
+  // status stays 0 all the same.
   return 0;
 }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "engine/formats.h"
 #include "engine/input_files.h"
 #include "engine/worker.h"
+#include "platform/paths.h"
 #include "platform/watermark_font.h"
 #include "settings/keywords.h"
 #include "text/ascii.h"
@@ -143,7 +146,8 @@ class ConversionRun {
     if (job_.outputFolder.empty()) job_.outputFolder = folderPart(job_.inputFile);
     echo("Output: ", job_.outputFolder);
     if (job_.outputFolder.starts_with("..")) return fail("Incorrect output folder");
-    job_.outputFolder = ResolveOutputFolder(std::move(job_.outputFolder), job_.programFolder);
+    job_.outputFolder =
+        ResolveOutputFolder(std::move(job_.outputFolder), platform::WorkingFolder());
     if (!isFolder(job_.outputFolder)) return fail("Invalid output folder");
     return true;
   }
@@ -288,8 +292,14 @@ class ConversionRun {
     engine::WorkerRun work(s_, job_, records_.inputFiles, progress, progressLock);
     work.font = font_.get();
     work.printLine = [this](std::string_view line) { say(line); };
-    std::thread worker([&work] { engine::ConversionWorker(work); });
-    worker.join();
+    try {
+      std::thread worker([&work] { engine::ConversionWorker(work); });
+      worker.join();
+    } catch (const std::system_error&) {
+      // No thread to convert on (memory or the thread limit exhausted): the
+      // run converts nothing and says so.
+      return 0;
+    }
     return progress.convertedCount;
   }
 
@@ -306,7 +316,12 @@ class ConversionRun {
 
 void RunConsoleConversion(bool quiet, const std::string& programTitle, ConsoleRecords& records,
                           platform::Console& console) {
-  ConversionRun(quiet, records, console).run(programTitle);
+  try {
+    ConversionRun(quiet, records, console).run(programTitle);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out outside any one file's conversion.
+    console.printLine(records.strings.LocalizedString("Msg", "Conversion is not complete"));
+  }
 }
 
 bool IsValidConversion(std::string_view text) {
@@ -341,10 +356,10 @@ std::string PathExtension(std::string_view path) {
   return std::string(after);
 }
 
-std::string ResolveOutputFolder(std::string folder, const std::string& programFolder) {
+std::string ResolveOutputFolder(std::string folder, const std::string& workingFolder) {
   if (!folder.starts_with('/')) {
     if (folder.starts_with("./")) folder.erase(0, 2);
-    folder = programFolder + folder;
+    folder = workingFolder + folder;
   }
   if (!folder.ends_with('/')) folder += '/';
   return folder;

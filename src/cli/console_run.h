@@ -41,9 +41,9 @@ FontEffect FontEffectFlags(int code);
 // otherwise (and for a trailing ".") empty.
 std::string PathExtension(std::string_view path);
 
-// Where a console run writes: a relative folder is taken from the program's
-// folder (a leading "./" dropped), never from the current directory, and the
-// result ends with "/".
-std::string ResolveOutputFolder(std::string folder, const std::string& programFolder);
+// Where a console run writes: a relative folder (the empty one too) is taken
+// from the working folder, as every command takes it (a leading "./"
+// dropped), and the result ends with "/". workingFolder ends with "/".
+std::string ResolveOutputFolder(std::string folder, const std::string& workingFolder);
 
 }  // namespace kelvaro::cli

@@ -9,7 +9,9 @@
 namespace kelvaro::cli {
 
 bool LoadProfile(const std::string& path, Settings& settings) {
-  const std::optional<text::IniDocument> file = text::IniDocument::Load(path);
+  // A profile may come through a pipe ("--profile=<(...)", /dev/stdin).
+  const std::optional<text::IniDocument> file =
+      text::IniDocument::Load(path, text::IniDocument::Accept::Stream);
   if (!file) return false;
   const text::IniSection* section = file->findSection("CLI");
   if (!section) return true;

@@ -1,5 +1,6 @@
 #include "engine/jpeg_guard.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -110,6 +111,30 @@ size_t skipEntropyData(std::span<const uint8_t> bytes, size_t at) {
   return at;
 }
 
+uint64_t ceilDiv(uint64_t a, uint64_t b) { return (a + b - 1) / b; }
+
+// The 8 x 8 blocks of the component with the most of them, each component
+// scaled by its sampling factors against the largest ones (a frame of one
+// component is always at full size).
+uint64_t largestComponentBlocks(std::span<const uint8_t> components, uint32_t width,
+                                uint32_t height) {
+  const size_t count = components.size() / 3;
+  uint64_t hMax = 1, vMax = 1;
+  for (size_t c = 0; c < count; ++c) {
+    hMax = std::max<uint64_t>(hMax, components[3 * c + 1] >> 4);
+    vMax = std::max<uint64_t>(vMax, components[3 * c + 1] & 0x0F);
+  }
+  uint64_t most = 0;
+  for (size_t c = 0; c < count; ++c) {
+    const uint64_t h = count == 1 ? hMax : components[3 * c + 1] >> 4;
+    const uint64_t v = count == 1 ? vMax : components[3 * c + 1] & 0x0F;
+    const uint64_t columns = ceilDiv(ceilDiv(uint64_t{width} * h, hMax), 8);
+    const uint64_t rows = ceilDiv(ceilDiv(uint64_t{height} * v, vMax), 8);
+    most = std::max(most, columns * rows);
+  }
+  return most;
+}
+
 JpegInspection inspect(std::span<const uint8_t> bytes, int nesting) {
   JpegInspection result;
   result.verdict = JpegVerdict::NotJpeg;
@@ -162,6 +187,7 @@ JpegInspection inspect(std::span<const uint8_t> bytes, int nesting) {
           return result;
         }
       }
+      result.blocks = largestComponentBlocks(payload.subspan(6), result.width, result.height);
     } else if (marker == 0xDA) {
       const size_t count = payload.empty() ? 0 : payload[0];
       if (!frameSeen || count < 1 || count > 4 || payload.size() != 4 + 2 * count) {
@@ -180,13 +206,21 @@ JpegInspection inspect(std::span<const uint8_t> bytes, int nesting) {
         result.verdict = JpegVerdict::TooManyScans;
         return result;
       }
-      at = skipEntropyData(bytes, at);
+      const size_t dataEnd = skipEntropyData(bytes, at);
+      result.dataBytes += dataEnd - at;
+      at = dataEnd;
     } else if (marker == 0xE1 && !exifBlockValid(payload, nesting)) {
       result.verdict = JpegVerdict::BadExif;
       return result;
     }
   }
-  result.verdict = frameSeen && result.scans > 0 ? JpegVerdict::Ok : JpegVerdict::BadFrame;
+  if (!frameSeen || result.scans == 0) {
+    result.verdict = JpegVerdict::BadFrame;
+  } else if (result.dataBytes * kMaxJpegBlocksPerDataByte < result.blocks) {
+    result.verdict = JpegVerdict::TooLittleData;
+  } else {
+    result.verdict = JpegVerdict::Ok;
+  }
   return result;
 }
 

@@ -23,6 +23,7 @@ enum class JpegVerdict {
   TooManyScans,  // more scans than any real encoder writes
   BadExif,       // an Exif block whose directories point outside it, or
                  // whose thumbnail lies outside it, is malformed or too large
+  TooLittleData,  // far too few coded bytes for the frame the header claims
 };
 
 struct JpegInspection {
@@ -31,6 +32,8 @@ struct JpegInspection {
   uint32_t height = 0;
   int components = 0;
   int scans = 0;
+  uint64_t blocks = 0;     // 8 x 8 blocks of the component that has the most
+  uint64_t dataBytes = 0;  // entropy-coded bytes of all scans together
 };
 
 // The scan bounds are shared with the watermark picture's decoder.
@@ -46,6 +49,18 @@ inline constexpr uint64_t kMaxJpegThumbnailPixels = uint64_t{1} << 20;
 
 // Far beyond any photograph's file size; bounds what one read takes.
 inline constexpr uint64_t kMaxJpegFileBytes = uint64_t{1} << 30;
+
+// The decoder's work follows the frame the header claims, not the bytes the
+// file holds: a truncated file of 3 kB claiming 16384 x 16384 pixels used
+// to cost 11 seconds and 1.85 GB and come out as a grey picture. Huffman
+// coding spends at least one bit on the DC value of every 8 x 8 block, so a
+// complete file holds at least one byte per 8 blocks of its largest
+// component (a flat grey picture, the closest any encoder comes, holds one
+// per 3 to 4), and a photo with its noise and detail holds several bytes
+// per block. Half of that minimum is asked for: one coded byte per 16
+// blocks. Only arithmetic coding of a flat, noise-free picture, which no
+// camera writes, goes below it.
+inline constexpr uint64_t kMaxJpegBlocksPerDataByte = 16;
 
 JpegInspection InspectJpeg(std::span<const uint8_t> bytes);
 

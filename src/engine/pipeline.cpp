@@ -2,8 +2,12 @@
 
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <FreeImage.h>
 
@@ -18,6 +22,8 @@
 #include "engine/psd_writer.h"
 #include "engine/transforms.h"
 #include "engine/watermark.h"
+#include "platform/removed_on_signal.h"
+#include "platform/unnamed_file.h"
 
 namespace kelvaro::engine {
 
@@ -85,17 +91,15 @@ bool readyForPsd(const Bitmap& image, const Job& job) {
 
 }  // namespace
 
-// Every input is taken as JPEG, whatever its name says. The file's markers
-// are checked and its header read before the decoder allocates anything.
+// Every input is taken as JPEG, whatever its name says. The size comes from
+// the frame header the marker check found, before the decoder runs at all:
+// even FreeImage's header-only load of a progressive file allocates its
+// coefficients, about 3 bytes for every pixel the header claims.
 Bitmap DecodeInput(const InputBytes& input) {
-  if (InspectJpeg(input.bytes()).verdict != JpegVerdict::Ok) return nullptr;
-  {
-    const Bitmap header = LoadJpeg(input, FIF_LOAD_NOPIXELS);
-    if (!header) return nullptr;
-    const Size size = sizeOf(header.get());
-    const uint64_t area = uint64_t{size.width} * size.height;
-    if (area == 0 || area > kMaxInputPixels) return nullptr;
-  }
+  const JpegInspection inspection = InspectJpeg(input.bytes());
+  if (inspection.verdict != JpegVerdict::Ok) return nullptr;
+  const uint64_t area = uint64_t{inspection.width} * inspection.height;
+  if (area == 0 || area > kMaxInputPixels) return nullptr;
   return LoadJpeg(input, kLoadFlags);
 }
 
@@ -152,6 +156,55 @@ PixelFill moveInto(Bitmap& image, Size size) {
   };
 }
 
+// Whether the new file may take the output's name: nothing stands there,
+// or a file that is not the input. A folder stays, also behind a link (a
+// rename would replace the link), and so does the input file under any name
+// (a mask such as "%filename%.jpg" in the input's folder, a link to it, a
+// second hard link): the photo is never given up for its own conversion.
+bool mayReplace(const std::string& output, const std::string& input) {
+  struct stat there {};
+  if (::stat(output.c_str(), &there) != 0) return true;
+  if (S_ISDIR(there.st_mode)) return false;
+  struct stat source {};
+  return ::stat(input.c_str(), &source) != 0 || there.st_dev != source.st_dev ||
+         there.st_ino != source.st_ino;
+}
+
+// rename replaces an earlier output in one step, read-only or not; only now
+// is the old file given up. The output is checked once more just before.
+bool publish(const Job& job) {
+  if (!mayReplace(job.outputFile, job.inputFile) ||
+      std::rename(job.tempFile.c_str(), job.outputFile.c_str()) != 0) {
+    ::unlink(job.tempFile.c_str());
+    return false;
+  }
+  return true;
+}
+
+// The PSD is written into an unnamed file in the output folder and given its
+// temporary name only when complete and synced, so a run killed while it
+// writes leaves nothing behind. Where the file system has no unnamed files,
+// it is written under the temporary name, which an interrupting signal
+// removes.
+bool writeOutput(const Settings& settings, Job& job, Size size, const PixelFill& fill,
+                 std::span<const uint8_t> resources) {
+  std::optional<platform::UnnamedFile> unnamed =
+      platform::UnnamedFile::Create(OutputFolder(settings, job));
+  if (unnamed && !WritePsd(unnamed->fd(), size.width, size.height, fill, resources)) {
+    return false;
+  }
+  job.tempFile = MakeTempPath(settings, job);
+  if (job.tempFile.empty()) return false;
+  const platform::RemovedOnSignal cleanup(job.tempFile);
+  if (unnamed) {
+    if (!unnamed->giveName(job.tempFile)) return false;
+    unnamed.reset();
+  } else if (!WritePsd(job.tempFile, size.width, size.height, fill, resources)) {
+    return false;
+  }
+  return publish(job);
+}
+
 }  // namespace
 
 bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFont* font) {
@@ -183,18 +236,8 @@ bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFo
   // The names come after the steps, so %width%, %height% and %bpp% see this
   // file's values.
   job.outputFile = MakeOutputPath(settings, job);
-  job.tempFile = MakeTempPath(settings, job);
-  if (job.tempFile.empty()) return false;
-  if (!WritePsd(job.tempFile, size.width, size.height, moveInto(image, size), resources)) {
-    return false;
-  }
-
-  // rename replaces an earlier output in one step, read-only or not, and
-  // refuses a folder of that name; only now is the old file given up.
-  if (std::rename(job.tempFile.c_str(), job.outputFile.c_str()) != 0) {
-    std::remove(job.tempFile.c_str());
-    return false;
-  }
+  if (!mayReplace(job.outputFile, job.inputFile)) return false;
+  if (!writeOutput(settings, job, size, moveInto(image, size), resources)) return false;
   job.carriedMetadata = std::move(carried);
   return true;
 }

@@ -23,8 +23,9 @@ namespace kelvaro::engine {
 inline constexpr uint64_t kMaxInputPixels = uint64_t{1} << 28;
 
 // The picture in input as a JPEG, whatever its file was named: the markers
-// are checked and the size read from the header before anything is
-// decoded. nullptr for a malformed, oversized or undecodable file.
+// are checked and the size taken from the frame header before anything is
+// decoded. nullptr for a malformed, oversized or undecodable file, and for
+// one whose coded data is far too short for the frame it claims.
 Bitmap DecodeInput(const InputBytes& input);
 
 // Converts job.inputFile. Writes job.sourceBpp, job.imageWidth,
@@ -36,7 +37,9 @@ Bitmap DecodeInput(const InputBytes& input);
 // An earlier file at job.outputFile is replaced only by a completely written
 // new one: a file that fails anywhere (decoding, a step, the size limits,
 // the write, the final rename) leaves it as it was and leaves no temporary
-// file behind. font is the loaded watermark font of a text watermark run.
+// file behind. A folder under the output name (or a link to one) and the
+// input file itself are never replaced: the file fails. font is the loaded
+// watermark font of a text watermark run.
 bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFont* font);
 
 }  // namespace kelvaro::engine

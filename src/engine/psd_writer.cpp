@@ -40,9 +40,10 @@ constexpr size_t kColorModeLengthAt = 26;
 constexpr size_t kResourcesLengthAt = 30;
 constexpr size_t kResourcesAt = 34;
 
-// The file DevIL writes into. DevIL only ever sees a pointer to it as its
-// file handle; every result of the system calls is checked here and a
-// failure sticks, so that the caller learns of it after ilSave returns.
+// The file DevIL writes into, an open descriptor that stays the caller's.
+// DevIL only ever sees a pointer to this object as its file handle; every
+// result of the system calls is checked here and a failure sticks, so that
+// the caller learns of it after ilSave returns.
 //
 // Image resources, when there are any, are put into the file as DevIL's
 // header passes through: its empty section gets their length and they follow
@@ -52,24 +53,19 @@ class OutputFile {
  public:
   static constexpr size_t kBufferBytes = 1u << 20;
 
-  OutputFile(std::string path, std::span<const uint8_t> resources)
-      : path_(std::move(path)), resources_(resources) {}
+  OutputFile(int fd, std::string name, std::span<const uint8_t> resources)
+      : fd_(fd), name_(std::move(name)), resources_(resources) {}
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  const std::string& path() const { return path_; }
-  bool created() const { return created_; }
+  const std::string& name() const { return name_; }
+  bool opened() const { return opened_; }
   bool failed() const { return failed_; }
-  bool closed() const { return closed_; }
+  bool finished() const { return finished_; }
 
   bool open() {
-    if (created_) return fail();
-    // A new file only: an existing one (or a link planted under the name) is
-    // never written through.
-    fd_ = platform::FileDescriptor(
-        ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!fd_) return fail();
-    created_ = true;
+    if (opened_ || fd_ < 0) return fail();
+    opened_ = true;
     buffer_ = std::make_unique_for_overwrite<uint8_t[]>(kBufferBytes);
     // Until the resources are in, every byte goes through write.
     room_ = resourcesPending() ? 0 : kBufferBytes;
@@ -88,7 +84,7 @@ class OutputFile {
   }
 
   bool write(const uint8_t* bytes, size_t size) {
-    if (failed_ || !fd_) return false;
+    if (failed_ || !writing()) return false;
     if (resourcesPending()) {
       const uint64_t at = static_cast<uint64_t>(tell());
       if (at > kResourcesAt) return fail();
@@ -102,13 +98,13 @@ class OutputFile {
   }
 
   bool seek(int64_t offset, int whence) {
-    if (failed_ || !fd_ || !flush()) return false;
+    if (failed_ || !writing() || !flush()) return false;
     int64_t target = offset;
     if (whence == IL_SEEK_CUR) {
       target += tell();
     } else if (whence == IL_SEEK_END) {
       struct stat info {};
-      if (::fstat(fd_.get(), &info) != 0) return fail();
+      if (::fstat(fd_, &info) != 0) return fail();
       target += info.st_size - inserted_;
     } else if (whence != IL_SEEK_SET) {
       return fail();
@@ -119,7 +115,7 @@ class OutputFile {
     }
     const int64_t position =
         target >= static_cast<int64_t>(kResourcesAt) ? target + inserted_ : target;
-    if (::lseek(fd_.get(), static_cast<off_t>(position), SEEK_SET) < 0) return fail();
+    if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) return fail();
     filePos_ = position;
     return true;
   }
@@ -130,15 +126,15 @@ class OutputFile {
     return position > static_cast<int64_t>(kResourcesAt) ? position - inserted_ : position;
   }
 
-  // Flushes, forces the bytes to the device and closes; the file counts as
-  // written only when all three succeed, and the resources are in.
-  void close() {
-    if (!fd_) return;
+  // Flushes and forces the bytes to the device; the file counts as written
+  // only when both succeed and the resources are in. The descriptor stays
+  // open for the caller.
+  void finish() {
+    if (!writing()) return;
     flush();
     if (resourcesPending()) fail();
-    if (!failed_ && ::fsync(fd_.get()) != 0) fail();
-    if (!fd_.close()) fail();
-    closed_ = true;
+    if (!failed_ && ::fsync(fd_) != 0) fail();
+    finished_ = true;
     room_ = 0;
   }
 
@@ -149,6 +145,8 @@ class OutputFile {
   }
 
  private:
+  bool writing() const { return opened_ && !finished_; }
+
   bool resourcesPending() const { return !resources_.empty() && inserted_ == 0; }
 
   // The header so far lies in the buffer; its resources length must be the
@@ -185,7 +183,7 @@ class OutputFile {
 
   [[gnu::noinline]] bool putAfterFlush(uint8_t byte) {
     if (resourcesPending()) return write(&byte, 1);
-    if (failed_ || !fd_ || !flush()) return false;
+    if (failed_ || !writing() || !flush()) return false;
     buffer_[used_++] = byte;
     return true;
   }
@@ -193,7 +191,7 @@ class OutputFile {
   bool flush() {
     size_t done = 0;
     while (done < used_) {
-      const ssize_t n = ::write(fd_.get(), buffer_.get() + done, used_ - done);
+      const ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         used_ = 0;
@@ -205,24 +203,24 @@ class OutputFile {
     // waits for little more than the last buffer; fsync still decides
     // whether the file counts as written.
     if (done > 0) {
-      ::sync_file_range(fd_.get(), filePos_, static_cast<off_t>(done), SYNC_FILE_RANGE_WRITE);
+      ::sync_file_range(fd_, filePos_, static_cast<off_t>(done), SYNC_FILE_RANGE_WRITE);
     }
     filePos_ += static_cast<int64_t>(done);
     used_ = 0;
     return true;
   }
 
-  std::string path_;
+  int fd_ = -1;
+  std::string name_;
   std::span<const uint8_t> resources_;
   int64_t inserted_ = 0;  // bytes put in beyond DevIL's, once the resources are in
-  platform::FileDescriptor fd_;
-  bool created_ = false;
+  bool opened_ = false;
   bool failed_ = false;
-  bool closed_ = false;
+  bool finished_ = false;
   int64_t filePos_ = 0;  // file offset at which the buffer starts
   std::unique_ptr<uint8_t[]> buffer_;
   size_t used_ = 0;
-  size_t room_ = 0;  // what put may fill without a flush: none once failed or closed
+  size_t room_ = 0;  // what put may fill without a flush: none once failed or finished
 };
 
 // DevIL keeps its callbacks process-wide, so one save runs at a time and the
@@ -234,12 +232,12 @@ OutputFile* asFile(ILHANDLE handle) { return static_cast<OutputFile*>(handle); }
 
 ILHANDLE ILAPIENTRY openOutput(ILconst_string name) {
   OutputFile* file = pendingFile;
-  if (!file || file->path() != name || !file->open()) return nullptr;
+  if (!file || file->name() != name || !file->open()) return nullptr;
   return file;
 }
 
 void ILAPIENTRY closeOutput(ILHANDLE handle) {
-  if (handle) asFile(handle)->close();
+  if (handle) asFile(handle)->finish();
 }
 
 ILint ILAPIENTRY putOutput(ILubyte byte, ILHANDLE handle) {
@@ -292,11 +290,12 @@ void InitPsdWriter() {
   });
 }
 
-bool WritePsd(const std::string& path, uint32_t width, uint32_t height, const PixelFill& fill,
+bool WritePsd(int fd, uint32_t width, uint32_t height, const PixelFill& fill,
               std::span<const uint8_t> imageResources) {
-  if (!fill || !FitsPsd(width, height, imageResources.size())) return false;
+  if (fd < 0 || !fill || !FitsPsd(width, height, imageResources.size())) return false;
   std::lock_guard<std::mutex> hold(saveLock);
-  OutputFile file(path, imageResources);
+  // DevIL opens its output by name; the name only leads it back to fd.
+  OutputFile file(fd, "kelvaro output.psd", imageResources);
   bool saved = false;
   {
     ilEnable(IL_FILE_OVERWRITE);
@@ -313,16 +312,29 @@ bool WritePsd(const std::string& path, uint32_t width, uint32_t height, const Pi
       if (ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE)) {
         ilRegisterOrigin(IL_ORIGIN_UPPER_LEFT);
         WriteCallbacks callbacks(file);
-        saved = ilSave(IL_PSD, path.c_str()) == IL_TRUE;
+        saved = ilSave(IL_PSD, file.name().c_str()) == IL_TRUE;
       }
     }
     // Clear whatever error the save left, so it is not reported for the next.
     while (ilGetError() != IL_NO_ERROR) {
     }
   }
-  file.close();
-  const bool ok = saved && file.created() && file.closed() && !file.failed();
-  if (!ok && file.created()) ::unlink(path.c_str());
+  file.finish();
+  return saved && file.opened() && file.finished() && !file.failed();
+}
+
+bool WritePsd(const std::string& path, uint32_t width, uint32_t height, const PixelFill& fill,
+              std::span<const uint8_t> imageResources) {
+  if (!fill || !FitsPsd(width, height, imageResources.size())) return false;
+  // A new file only: an existing one (or a link planted under the name) is
+  // never written through.
+  platform::FileDescriptor file(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!file) return false;
+  bool ok = WritePsd(file.get(), width, height, fill, imageResources);
+  // close(2) can be the first to report a failed write.
+  if (!file.close()) ok = false;
+  if (!ok) ::unlink(path.c_str());
   return ok;
 }
 

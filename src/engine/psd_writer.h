@@ -54,4 +54,10 @@ using PixelFill = std::function<void(uint8_t* bgraTopDown)>;
 bool WritePsd(const std::string& path, uint32_t width, uint32_t height, const PixelFill& fill,
               std::span<const uint8_t> imageResources = {});
 
+// The same into fd, a new empty file open for writing that stays open and
+// the caller's: true only when every byte was written and synced to the
+// device. On failure the file holds whatever was written.
+bool WritePsd(int fd, uint32_t width, uint32_t height, const PixelFill& fill,
+              std::span<const uint8_t> imageResources = {});
+
 }  // namespace kelvaro::engine

@@ -149,9 +149,13 @@ Bitmap Resize(Bitmap img, int width, int height, const Settings& s) {
   if (!img || t.doImageResize == 0) return img;
   const std::optional<ImageSize> target = ResizeTarget(t, width, height);
   if (!target) return img;
-  // Beyond kMaxPsdSide nothing can be written, and far larger sizes would
-  // overflow FreeImage's int arguments: give up before anything is allocated.
-  if (target->width > kMaxPsdSide || target->height > kMaxPsdSide) return nullptr;
+  // Such a picture could never be written (a side too long, or more bytes
+  // than a PSD holds), and sizes far beyond it would overflow FreeImage's
+  // int arguments and buffers: give up before anything is allocated.
+  if (target->width > kMaxPsdSide || target->height > kMaxPsdSide ||
+      !FitsPsd(static_cast<uint64_t>(target->width), static_cast<uint64_t>(target->height))) {
+    return nullptr;
+  }
   return Bitmap(FreeImage_Rescale(img.get(), static_cast<int>(target->width),
                                   static_cast<int>(target->height),
                                   resizeFilter(t.imageResizeAlgorithm)));

@@ -21,8 +21,8 @@ namespace kelvaro::engine {
 Bitmap Rotate(Bitmap img, const Settings& s);
 
 // Rescales to the size the Transform settings ask for. width and height are
-// the image's current size as the pipeline knows it. A size with a side
-// above kMaxPsdSide is not attempted: no image comes back.
+// the image's current size as the pipeline knows it. A size no PSD can hold
+// (FitsPsd) is not attempted: no image comes back.
 Bitmap Resize(Bitmap img, int width, int height, const Settings& s);
 
 // Mirrors left to right and/or top to bottom, in place; returns the same

@@ -21,7 +21,7 @@ constexpr PositionRule kPositions[] = {
     {Rule::Offset, Rule::Far},    {Rule::Centre, Rule::Far},    {Rule::Far, Rule::Far},
 };
 
-int coordinate(Rule rule, int areaSide, int stampSide, int offset) {
+int64_t coordinate(Rule rule, int64_t areaSide, int64_t stampSide, int64_t offset) {
   switch (rule) {
     case Rule::Offset:
       return offset;
@@ -50,23 +50,28 @@ Placement placementOf(const WatermarkSettings& w) {
 }
 
 Extent sizeOf(FIBITMAP* bitmap) {
-  return {static_cast<int>(FreeImage_GetWidth(bitmap)), static_cast<int>(FreeImage_GetHeight(bitmap))};
+  return {FreeImage_GetWidth(bitmap), FreeImage_GetHeight(bitmap)};
 }
+
+// A clip lies on the image, so each of its values fits an int.
+int pixels(int64_t value) { return static_cast<int>(value); }
 
 // Blends the clipped stamp over the image where it lies. Only the covered
 // rectangle of the image takes part: outside the stamp the blend would
 // leave every pixel as it is.
 Bitmap blendStamp(Bitmap img, FIBITMAP* stamp, const Clip& clip) {
-  Bitmap part(FreeImage_Copy(stamp, clip.source.x, clip.source.y, clip.source.x + clip.extent.width,
-                             clip.source.y + clip.extent.height));
+  Bitmap part(FreeImage_Copy(stamp, pixels(clip.source.x), pixels(clip.source.y),
+                             pixels(clip.source.x + clip.extent.width),
+                             pixels(clip.source.y + clip.extent.height)));
   if (!part) return img;
-  Bitmap under(FreeImage_Copy(img.get(), clip.target.x, clip.target.y,
-                              clip.target.x + clip.extent.width, clip.target.y + clip.extent.height));
+  Bitmap under(FreeImage_Copy(img.get(), pixels(clip.target.x), pixels(clip.target.y),
+                              pixels(clip.target.x + clip.extent.width),
+                              pixels(clip.target.y + clip.extent.height)));
   if (!under) return img;
   Bitmap blended(FreeImage_Composite(part.get(), FALSE, nullptr, under.get()));
   if (!blended) return img;
   // A factor above 255 copies the pixels as they are.
-  FreeImage_Paste(img.get(), blended.get(), clip.target.x, clip.target.y, 256);
+  FreeImage_Paste(img.get(), blended.get(), pixels(clip.target.x), pixels(clip.target.y), 256);
   return img;
 }
 
@@ -74,8 +79,9 @@ Bitmap blendStamp(Bitmap img, FIBITMAP* stamp, const Clip& clip) {
 
 Area PlacementArea(int boundary, const FrameSettings& frame, int imageWidth, int imageHeight) {
   if (boundary != 1 || frame.doFrame == 0) return {0, 0, imageWidth, imageHeight};
-  return {frame.solidLeft, frame.solidTop, imageWidth - frame.solidLeft - frame.solidRight,
-          imageHeight - frame.solidTop - frame.solidBottom};
+  return {frame.solidLeft, frame.solidTop,
+          int64_t{imageWidth} - frame.solidLeft - frame.solidRight,
+          int64_t{imageHeight} - frame.solidTop - frame.solidBottom};
 }
 
 std::optional<Extent> FitToArea(Extent stamp, const Area& area, int xOffset, int yOffset) {
@@ -97,12 +103,24 @@ Spot PlaceInArea(int position, const Area& area, int xOffset, int yOffset, Exten
 }
 
 std::optional<Clip> ClipToImage(Spot spot, Extent stamp, int imageWidth, int imageHeight) {
-  const int left = std::max(spot.x, 0);
-  const int top = std::max(spot.y, 0);
-  const int right = std::min(spot.x + stamp.width, imageWidth);
-  const int bottom = std::min(spot.y + stamp.height, imageHeight);
+  const int64_t left = std::max<int64_t>(spot.x, 0);
+  const int64_t top = std::max<int64_t>(spot.y, 0);
+  const int64_t right = std::min<int64_t>(spot.x + stamp.width, imageWidth);
+  const int64_t bottom = std::min<int64_t>(spot.y + stamp.height, imageHeight);
   if (right <= left || bottom <= top) return std::nullopt;
   return Clip{{left - spot.x, top - spot.y}, {right - left, bottom - top}, {left, top}};
+}
+
+std::optional<Clip> PlaceStamp(int boundary, const FrameSettings& frame, int position,
+                               int xOffset, int yOffset, Extent stamp, int imageWidth,
+                               int imageHeight) {
+  const Area area = PlacementArea(boundary, frame, imageWidth, imageHeight);
+  const std::optional<Extent> fitted = FitToArea(stamp, area, xOffset, yOffset);
+  if (!fitted) return std::nullopt;
+  const Spot spot = PlaceInArea(position, area, xOffset, yOffset, *fitted);
+  // A negative offset or a centred stamp larger than its area would reach
+  // past the picture's edge; what lies on the picture is still stamped.
+  return ClipToImage(spot, *fitted, imageWidth, imageHeight);
 }
 
 Bitmap ApplyWatermark(Bitmap img, const Settings& s, const Job& job,
@@ -124,16 +142,10 @@ Bitmap ApplyWatermark(Bitmap img, const Settings& s, const Job& job,
     stamp = std::move(rotated);
   }
 
-  const Extent image = sizeOf(img.get());
-  const Area area = PlacementArea(placement.boundary, s.Frame, image.width, image.height);
-  const std::optional<Extent> fitted =
-      FitToArea(sizeOf(stamp.get()), area, placement.xOffset, placement.yOffset);
-  if (!fitted) return img;
-  const Spot spot =
-      PlaceInArea(placement.position, area, placement.xOffset, placement.yOffset, *fitted);
-  // A negative offset or a centred stamp larger than its area would reach
-  // past the picture's edge; what lies on the picture is still stamped.
-  const std::optional<Clip> clip = ClipToImage(spot, *fitted, image.width, image.height);
+  const std::optional<Clip> clip =
+      PlaceStamp(placement.boundary, s.Frame, placement.position, placement.xOffset,
+                 placement.yOffset, sizeOf(stamp.get()), pixels(FreeImage_GetWidth(img.get())),
+                 pixels(FreeImage_GetHeight(img.get())));
   if (!clip) return img;
   return blendStamp(std::move(img), stamp.get(), *clip);
 }

@@ -2,6 +2,7 @@
 // The watermark: a block of text or a small picture, drawn into its own
 // 32-bit bitmap, rotated, cut to its area, placed at one of nine positions
 // and blended over the image by its alpha.
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,21 +29,26 @@ Bitmap RenderText(const Settings& s, const Job& job, const platform::WatermarkFo
 Bitmap RenderImage(const Settings& s);
 
 // --- The rules behind them, pure so they can be checked on their own.
+//
+// Positions and sizes are worked out in 64 bits: frame sides, offsets,
+// padding and leading are 32-bit settings of any value, and their sums and
+// differences must neither wrap nor be undefined. Whatever the values, a
+// stamp lands somewhere, is cut to the picture, or is left out.
 
 // The rectangle a watermark is placed in: the whole image, or with boundary
 // 1 and a frame the part inside the frame's borders.
 struct Area {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
+  int64_t x = 0;
+  int64_t y = 0;
+  int64_t width = 0;
+  int64_t height = 0;
   friend bool operator==(const Area&, const Area&) = default;
 };
 Area PlacementArea(int boundary, const FrameSettings& frame, int imageWidth, int imageHeight);
 
 struct Extent {
-  int width = 0;
-  int height = 0;
+  int64_t width = 0;
+  int64_t height = 0;
   friend bool operator==(const Extent&, const Extent&) = default;
 };
 
@@ -51,8 +57,8 @@ struct Extent {
 std::optional<Extent> FitToArea(Extent stamp, const Area& area, int xOffset, int yOffset);
 
 struct Spot {
-  int x = 0;
-  int y = 0;
+  int64_t x = 0;
+  int64_t y = 0;
   friend bool operator==(const Spot&, const Spot&) = default;
 };
 
@@ -72,13 +78,22 @@ struct Clip {
 };
 std::optional<Clip> ClipToImage(Spot spot, Extent stamp, int imageWidth, int imageHeight);
 
+// The whole placement of a stamp of the given size on an imageWidth x
+// imageHeight image: its area, the cut to the area, the position and the
+// clip to the image. nullopt when nothing of it is stamped.
+std::optional<Clip> PlaceStamp(int boundary, const FrameSettings& frame, int position,
+                               int xOffset, int yOffset, Extent stamp, int imageWidth,
+                               int imageHeight);
+
 // The text split at every "%eol%", found whatever its letter case.
 std::vector<std::string> SplitWatermarkLines(std::string_view text);
 
 // Size of the text block from the raster size of each line: its width and
 // height including the padding on every side, and the advance from one
 // line's top to the next. Several lines are at least 10 pixels wide and
-// high each; a single line is as large as it measures.
+// high each; a single line is as large as it measures. Sizes beyond the
+// range of int are held at its ends (and then refused as too large or as
+// empty by the caller).
 struct TextBlock {
   int width = 0;
   int height = 0;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "engine/drawing_bitmap.h"
 #include "engine/naming.h"
@@ -27,6 +28,17 @@ Color settingColor(const std::string& text, uint8_t alpha) {
 
 int whole(double pixels) { return static_cast<int>(std::lround(pixels)); }
 
+// A position or size worked out in 64 bits, held at the ends of int.
+int clamped(int64_t value) {
+  return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(),
+                                              std::numeric_limits<int>::max()));
+}
+
+// The top of line i of a block.
+int lineTop(int padding, size_t i, const TextBlock& block) {
+  return clamped(padding + static_cast<int64_t>(i) * block.advance);
+}
+
 // Antialiased text is drawn on its own picture and laid over a separate
 // background picture, each at its own opacity, so the glyph edges blend
 // with the background instead of replacing it.
@@ -45,8 +57,7 @@ std::optional<Canvas> drawSmooth(const WatermarkSettings& w, const platform::Wat
     for (size_t i = 0; i < lines.size(); ++i) {
       const int lineWidth = whole(text->measureText(font, lines[i], TextMode::Vector).width);
       const int x = AlignLine(w.textAlignment, block.width, lineWidth, padding);
-      const int y = padding + static_cast<int>(i) * block.advance;
-      text->drawText(font, x, y, lines[i], color, TextMode::Vector);
+      text->drawText(font, x, lineTop(padding, i, block), lines[i], color, TextMode::Vector);
     }
   }
   result->drawImage(*background, 0, 0, opacityOf(w.backOpacity));
@@ -70,8 +81,7 @@ std::optional<Canvas> drawPlain(const WatermarkSettings& w, const platform::Wate
     for (size_t i = 0; i < lines.size(); ++i) {
       const int lineWidth = whole(text->measureText(font, lines[i], TextMode::Raster).width);
       const int x = AlignLine(w.textAlignment, block.width, lineWidth, padding);
-      const int y = padding + static_cast<int>(i) * block.advance;
-      text->drawTextOnBackground(font, x, y, lines[i], color, back);
+      text->drawTextOnBackground(font, x, lineTop(padding, i, block), lines[i], color, back);
     }
   }
   return text;
@@ -93,23 +103,24 @@ std::vector<std::string> SplitWatermarkLines(std::string_view text) {
 }
 
 TextBlock LayoutTextBlock(std::span<const TextExtent> lines, int leading, int padding) {
-  int width = 0;
-  int height = 0;
-  int advance = 0;
+  int64_t width = 0;
+  int64_t height = 0;
+  int64_t advance = 0;
   if (lines.size() == 1) {
     width = whole(lines[0].width);
     height = whole(lines[0].height);
   } else if (!lines.empty()) {
-    int lineHeight = kMinimumLineSide;
+    int64_t lineHeight = kMinimumLineSide;
     width = kMinimumLineSide;
     for (const TextExtent& line : lines) {
-      width = std::max(width, whole(line.width));
-      lineHeight = std::max(lineHeight, whole(line.height));
+      width = std::max<int64_t>(width, whole(line.width));
+      lineHeight = std::max<int64_t>(lineHeight, whole(line.height));
     }
-    advance = lineHeight + leading;
-    height = lineHeight + static_cast<int>(lines.size() - 1) * advance;
+    advance = clamped(lineHeight + leading);
+    height = lineHeight + static_cast<int64_t>(lines.size() - 1) * advance;
   }
-  return {width + 2 * padding, height + 2 * padding, advance};
+  return {clamped(width + int64_t{2} * padding), clamped(height + int64_t{2} * padding),
+          clamped(advance)};
 }
 
 int AlignLine(int alignment, int blockWidth, int lineWidth, int padding) {
@@ -117,9 +128,9 @@ int AlignLine(int alignment, int blockWidth, int lineWidth, int padding) {
     case 0:
       return padding;
     case 1:
-      return static_cast<int>(std::lround((blockWidth - lineWidth) / 2.0));
+      return clamped(std::llround((int64_t{blockWidth} - lineWidth) / 2.0));
     case 2:
-      return blockWidth - lineWidth - padding;
+      return clamped(int64_t{blockWidth} - lineWidth - padding);
     default:
       return 0;
   }
@@ -138,7 +149,13 @@ Bitmap RenderText(const Settings& s, const Job& job, const platform::WatermarkFo
   }
   probe.reset();
   const TextBlock block = LayoutTextBlock(extents, w.fontLeading, w.textPadding);
-  if (int64_t{block.width} * block.height > platform::kMaxLoadedImagePixels) return nullptr;
+  // A font size or padding far beyond any picture would otherwise ask for
+  // gigabytes of drawing space; such a stamp is bounded like a stamp file.
+  // A negative padding or leading can leave nothing to draw.
+  if (block.width < 1 || block.height < 1 ||
+      int64_t{block.width} * block.height > platform::kMaxLoadedImagePixels) {
+    return nullptr;
+  }
 
   std::optional<Canvas> drawn = w.textAntialiasing == 1 ? drawSmooth(w, *font, lines, block)
                                                         : drawPlain(w, *font, lines, block);

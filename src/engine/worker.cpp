@@ -1,6 +1,7 @@
 #include "engine/worker.h"
 
 #include <algorithm>
+#include <exception>
 #include <string>
 
 #include <fcntl.h>
@@ -31,6 +32,16 @@ void publishStart(WorkerRun& run, int32_t index, int64_t previousMs) {
 void setModificationTime(const std::string& path, std::time_t seconds) {
   const timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
   utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+// Memory that runs out inside a file's chain (or any other exception a step
+// raises) fails that file; the run goes on with the next.
+bool convertOne(const FileConverter& convert, WorkerRun& run) {
+  try {
+    return convert(run.settings, run.job, run.font);
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -73,7 +84,7 @@ int ConversionWorker(WorkerRun& run) {
     if (debug) print("File Format: ", DetectFileSignature(run.job.inputFile));
 
     const int64_t started = now();
-    if (convert(run.settings, run.job, run.font)) {
+    if (convertOne(convert, run)) {
       for (const std::string& line : run.job.carriedMetadata) print(line, "");
       print("[OK] Saving As: ", run.job.outputFile);
       ++converted;

@@ -2,13 +2,12 @@
 
 #include <cstdio>
 
-#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace kelvaro::platform {
 
-bool StdConsole::open() { return fcntl(STDOUT_FILENO, F_GETFD) != -1; }
+bool StdConsole::open() { return available_; }
 
 void StdConsole::setTitle(std::string_view title) {
   // Only a terminal understands the title sequence; in a pipe or file it

@@ -12,7 +12,8 @@ namespace kelvaro::platform {
 class Console {
  public:
   virtual ~Console() = default;
-  // On Linux the console is there whenever standard output is open.
+  // On Linux the console is there whenever standard output was open at
+  // start.
   virtual bool open() = 0;
   virtual void setTitle(std::string_view title) = 0;
   // Safe to call from the worker thread while the front end's thread waits.
@@ -24,6 +25,9 @@ class Console {
 
 class StdConsole final : public Console {
  public:
+  // standardOutputOpen: whether standard output was open when the process
+  // started (PrepareProcess puts /dev/null in place of a closed one).
+  explicit StdConsole(bool standardOutputOpen) : available_(standardOutputOpen) {}
   bool open() override;
   void setTitle(std::string_view title) override;
   void printLine(std::string_view line) override;
@@ -31,6 +35,7 @@ class StdConsole final : public Console {
   void close() override;
 
  private:
+  const bool available_;
   std::mutex lock_;
 };
 

@@ -58,11 +58,22 @@ bool WriteAll(const FileDescriptor& file, std::string_view bytes) {
   return true;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxBytes) {
-  const FileDescriptor file = OpenRegularFile(path);
+std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxBytes,
+                                         FileKind kind) {
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   struct stat info {};
-  if (!file || ::fstat(file.get(), &info) != 0 || static_cast<uint64_t>(info.st_size) > maxBytes) {
-    return std::nullopt;
+  if (!file || ::fstat(file.get(), &info) != 0) return std::nullopt;
+  if (S_ISREG(info.st_mode)) {
+    if (static_cast<uint64_t>(info.st_size) > maxBytes) return std::nullopt;
+  } else {
+    // A stream is read to its end, waiting for its data as a reader does;
+    // only the open did not wait. It has no size to check beforehand.
+    const int flags = ::fcntl(file.get(), F_GETFL);
+    if (kind != FileKind::StreamsToo || S_ISDIR(info.st_mode) || flags == -1 ||
+        ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) == -1) {
+      return std::nullopt;
+    }
+    info.st_size = 0;
   }
   // Sized by fstat, then read to the end of the file: it may have shrunk or
   // grown since, and the bound holds all the same.

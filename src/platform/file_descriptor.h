@@ -42,9 +42,20 @@ size_t ReadUpTo(const FileDescriptor& file, void* into, size_t size);
 // fails or writes nothing.
 bool WriteAll(const FileDescriptor& file, std::string_view bytes);
 
+// What ReadWholeFile takes besides a regular file.
+enum class FileKind {
+  RegularOnly,
+  // Also a pipe, FIFO, terminal or device (a profile given as
+  // "--profile=<(...)" or /dev/stdin), read to its end; never a folder.
+  StreamsToo,
+};
+
 // The whole contents of a regular file of at most maxBytes. Nothing when the
-// path does not open as a regular file, is larger than maxBytes (also when it
-// grows past the bound while it is read) or a read fails.
-std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxBytes);
+// path does not open as a regular file (or a stream, when kind allows one),
+// is larger than maxBytes (also when it grows past the bound while it is
+// read) or a read fails. The open never waits: a FIFO without a writer reads
+// as empty.
+std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxBytes,
+                                         FileKind kind = FileKind::RegularOnly);
 
 }  // namespace kelvaro::platform

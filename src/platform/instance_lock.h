@@ -12,13 +12,17 @@ namespace kelvaro::platform {
 
 class InstanceLock {
  public:
-  // Nothing when another process holds the lock or the lock file cannot be
-  // opened; the caller then ends without a word.
+  // Nothing when another process holds the lock; the caller then ends
+  // without a word. The lock file is taken at PathFor, or in /tmp when that
+  // cannot be opened (a runtime folder that is missing or not writable).
+  // When no lock file can be opened at all, the lock holds nothing and the
+  // run goes on: a broken runtime folder must not stop every run.
   static std::optional<InstanceLock> Acquire(std::string_view programTitle);
 
   // "$XDG_RUNTIME_DIR/<title>.lock", or in /tmp when that is not set or not
   // an absolute path.
   static std::string PathFor(std::string_view programTitle);
+  static std::string FallbackPathFor(std::string_view programTitle);
 
   // Gives the lock up before the process ends (the window front end does).
   void release();

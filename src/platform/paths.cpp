@@ -29,6 +29,12 @@ std::string ProgramFolder() {
   return slash == std::string::npos ? std::string("./") : exe.substr(0, slash + 1);
 }
 
+std::string WorkingFolder() {
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  return ec ? std::string() : withSlash(here.string());
+}
+
 std::string ProgramFileStem() {
   const std::string exe = executablePath();
   std::string name = exe.substr(exe.rfind('/') + 1);

@@ -59,9 +59,11 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
   return doc;
 }
 
-std::optional<IniDocument> IniDocument::Load(const std::string& path) {
+std::optional<IniDocument> IniDocument::Load(const std::string& path, Accept accept) {
   if (path.empty()) return std::nullopt;
-  const std::optional<std::string> bytes = platform::ReadWholeFile(path, kMaxFileBytes);
+  const std::optional<std::string> bytes = platform::ReadWholeFile(
+      path, kMaxFileBytes,
+      accept == Accept::Stream ? platform::FileKind::StreamsToo : platform::FileKind::RegularOnly);
   if (!bytes) return std::nullopt;
   return Parse(*bytes);
 }

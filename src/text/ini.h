@@ -37,8 +37,18 @@ class IniDocument {
   // that would be split.
   static constexpr size_t kMaxLineBytes = 64u << 10;
 
-  // Nothing when the path is empty, not a regular file, unreadable or too big.
-  static std::optional<IniDocument> Load(const std::string& path);
+  // What a file to be loaded may be besides a regular file.
+  enum class Accept {
+    RegularFile,  // nothing else
+    Stream,       // also a pipe, FIFO, terminal or device, read to its end
+  };
+
+  // Nothing when the path is empty, cannot be opened for reading, is a
+  // folder, is not a regular file (unless streams are accepted), cannot be
+  // read or holds more than kMaxFileBytes. A FIFO without a writer is not
+  // waited for: it reads as empty.
+  static std::optional<IniDocument> Load(const std::string& path,
+                                         Accept accept = Accept::RegularFile);
   static IniDocument Parse(std::string_view bytes);
 
   // The first section of that name, or nullptr.

@@ -147,11 +147,86 @@ TEST(KelvaroBinary, AReaderThatWentAwayLeavesTheStatusAtZero) {
   }
 }
 
+TEST(KelvaroBinary, ReadsAProfileFromStandardInput) {
+  const std::string photo = std::string(getenv("XDG_RUNTIME_DIR")) + "/photo.jpg";
+  close(open(photo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+  const int fd = open(photo.c_str(), O_WRONLY);
+  ASSERT_EQ(write(fd, "x", 1), 1);
+  close(fd);
+  const auto r = runKelvaro({"-q", "--profile=/dev/stdin", "-i", photo}, {},
+                            "[CLI]\n--psd-bpp=24\n", 30);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Error: Invalid psd-bpp value\n");
+  unlink(photo.c_str());
+}
+
 // The lock file the program takes, under this test's own runtime folder.
 std::string lockPath() {
   std::string folder = std::getenv("XDG_RUNTIME_DIR");
   if (folder.back() != '/') folder += '/';
   return folder + "Vistrane JPG to PSD 2.9.lock";
+}
+
+// Started with the given standard descriptors closed ("kelvaro -v >&-");
+// standard output, when open, goes to outputPath. The exit status.
+int runWithClosed(const std::vector<int>& closed, const std::vector<std::string>& args,
+                  const std::string& outputPath) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int none = open("/dev/null", O_RDWR);
+    dup2(out, 1);
+    dup2(none, 0);
+    dup2(none, 2);
+    close(out);
+    close(none);
+    for (const int fd : closed) close(fd);
+    std::vector<char*> argv{const_cast<char*>(KELVARO_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(KELVARO_BINARY, argv.data());
+    _exit(127);
+  }
+  int status = -1;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string fileText(const std::string& path) {
+  std::string text;
+  const int fd = open(path.c_str(), O_RDONLY);
+  char buffer[4096];
+  for (ssize_t n; fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  if (fd >= 0) close(fd);
+  return text;
+}
+
+// A closed descriptor 1 used to become the lock file's, and every console
+// line went into the lock file.
+TEST(KelvaroBinary, ClosedStandardDescriptorsNeverTakeTheProgramsFiles) {
+  const std::string shown = std::string(getenv("XDG_RUNTIME_DIR")) + "/shown.txt";
+  struct Case {
+    std::vector<int> closed;
+    std::vector<std::string> args;
+    std::string shown;  // on standard output, when it is open
+  };
+  const Case cases[] = {
+      {{1}, {"-v"}, ""},
+      {{1}, {"--help"}, ""},
+      {{0, 1, 2}, {"-v"}, ""},
+      {{1, 2}, {"-h"}, ""},
+      {{0}, {"-v"}, "2.9\n"},
+      {{0, 2}, {"--version"}, "2.9\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.closed) + " " + ::testing::PrintToString(c.args));
+    unlink(lockPath().c_str());
+    EXPECT_EQ(runWithClosed(c.closed, c.args, shown), 0);
+    EXPECT_EQ(fileText(lockPath()), "");
+    EXPECT_EQ(fileText(shown), c.shown);
+  }
 }
 
 TEST(InstanceLock, IsExclusiveUntilReleased) {
@@ -241,11 +316,26 @@ TEST(KelvaroBinary, ASecondInstanceEndsSilentlyWithStatusZero) {
   EXPECT_EQ(runKelvaro({"-v"}).out, "2.9\n");  // the lock went with the first instance
 }
 
-TEST(KelvaroBinary, AnUnusableLockFileEndsSilently) {
-  // A runtime folder that cannot hold the lock file.
-  const auto r = runKelvaro({"-v"}, {{"XDG_RUNTIME_DIR", "/nonexistent/runtime"}});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "");
+// A runtime folder that cannot hold the lock file used to end every run
+// without a word; the lock goes to /tmp instead, and is still exclusive
+// there.
+TEST(KelvaroBinary, AnUnusableRuntimeFolderPutsTheLockInTmp) {
+  const std::string notAFolder = std::string(getenv("XDG_RUNTIME_DIR")) + "/plain-file";
+  close(open(notAFolder.c_str(), O_WRONLY | O_CREAT, 0600));
+  for (const std::string& runtime : {std::string("/nonexistent/runtime"), notAFolder}) {
+    SCOPED_TRACE(runtime);
+    const auto r = runKelvaro({"-v"}, {{"XDG_RUNTIME_DIR", runtime}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "2.9\n");
+  }
+  const std::string saved = std::getenv("XDG_RUNTIME_DIR");
+  setenv("XDG_RUNTIME_DIR", "/nonexistent/runtime", 1);
+  auto held = platform::InstanceLock::Acquire("Vistrane JPG to PSD 2.9 unusable runtime");
+  EXPECT_TRUE(held.has_value());
+  EXPECT_FALSE(platform::InstanceLock::Acquire("Vistrane JPG to PSD 2.9 unusable runtime"));
+  setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  if (held) held->release();
+  unlink("/tmp/Vistrane JPG to PSD 2.9 unusable runtime.lock");
 }
 
 }  // namespace

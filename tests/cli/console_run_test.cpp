@@ -80,8 +80,9 @@ TEST_F(ConsoleRunTest, EachValidationFailurePrintsItsOneLineEvenWhenQuiet) {
       {"Incorrect output folder", [](ConsoleRecords& r) { r.job.outputFolder = "../x"; }},
       {"Invalid output folder",
        [&](ConsoleRecords& r) { r.job.outputFolder = dir.file("absent"); }},
-      // Relative folders belong to the program's folder, not the current one.
-      {"Invalid output folder", [](ConsoleRecords& r) { r.job.outputFolder = "./out"; }},
+      // Relative to the working folder, where there is no such folder.
+      {"Invalid output folder",
+       [](ConsoleRecords& r) { r.job.outputFolder = "./no such folder here"; }},
       {"Invalid conversion type", [](ConsoleRecords& r) { r.job.outputFormat = "PSD"; }},
       {"Invalid psd-bpp value", [](ConsoleRecords& r) { r.settings.Output.psdBpp = 24; }},
       {"Invalid width value",
@@ -332,11 +333,16 @@ class WorkingFolder {
   fs::path old_;
 };
 
-TEST_F(ConsoleRunTest, RelativeOutputFoldersAreFoundInTheProgramFolderNotTheWorkingOne) {
-  fs::create_directories(dir.file("program/out"));
+// An installed program lives in /usr/bin: relative folders, and the empty
+// folder of a bare input name, are the working folder's, as for every
+// command. They used to be the program's folder's.
+TEST_F(ConsoleRunTest, RelativeOutputFoldersAreFoundInTheWorkingFolderNotTheProgramOne) {
+  fs::create_directories(dir.file("program/out"));  // the one a program-folder reading would pick
   fs::create_directories(dir.file("abs"));
-  fs::create_directories(dir.file("out"));  // the one a working-folder reading would pick
-  const WorkingFolder here(dir.path());
+  fs::create_directories(dir.file("work/out/deeper"));
+  fs::copy_file(photo, dir.file("work/photo.jpg"));
+  records.job.programFolder = dir.file("program/");
+  const WorkingFolder here(dir.file("work"));
   struct Case {
     const char* input;
     std::string outputFolder;
@@ -344,9 +350,11 @@ TEST_F(ConsoleRunTest, RelativeOutputFoldersAreFoundInTheProgramFolderNotTheWork
   };
   const Case cases[] = {
       // A bare name has no folder part, and an empty folder is relative too.
-      {"photo.jpg", "", dir.file("program/photo.psd")},
-      {"photo.jpg", "out", dir.file("program/out/photo.psd")},
-      {"photo.jpg", "./out/", dir.file("program/out/photo.psd")},
+      {"photo.jpg", "", dir.file("work/photo.psd")},
+      {"photo.jpg", "out", dir.file("work/out/photo.psd")},
+      {"photo.jpg", "./out/", dir.file("work/out/photo.psd")},
+      {"photo.jpg", "out/deeper", dir.file("work/out/deeper/photo.psd")},
+      {"./photo.jpg", "", dir.file("work/photo.psd")},
       {"photo.jpg", dir.file("abs"), dir.file("abs/photo.psd")},
   };
   const ConsoleRecords start = records;
@@ -358,9 +366,12 @@ TEST_F(ConsoleRunTest, RelativeOutputFoldersAreFoundInTheProgramFolderNotTheWork
     platform::RecordingConsole quietConsole;
     RunConsoleConversion(true, "title", records, quietConsole);
     EXPECT_EQ(quietConsole.lines(), std::vector<std::string>{});
+    EXPECT_EQ(records.job.outputFile, c.expected);
     EXPECT_TRUE(fs::exists(c.expected));
+    fs::remove(c.expected);
   }
-  EXPECT_FALSE(fs::exists(dir.file("out/photo.psd")));
+  EXPECT_TRUE(fs::is_empty(dir.file("program/out")));
+  EXPECT_FALSE(fs::exists(dir.file("program/photo.psd")));
 }
 
 TEST(ConsoleRunRules, PathExtension) {
@@ -376,15 +387,16 @@ TEST(ConsoleRunRules, PathExtension) {
   }
 }
 
-TEST(ConsoleRunRules, RelativeOutputFoldersBelongToTheProgramFolder) {
+TEST(ConsoleRunRules, RelativeOutputFoldersBelongToTheWorkingFolder) {
   struct Case {
     const char* folder;
     const char* resolved;
   };
   for (const Case c : {Case{"/abs/out", "/abs/out/"}, Case{"/abs/out/", "/abs/out/"},
-                       Case{"out", "/prog/out/"}, Case{"./out", "/prog/out/"},
-                       Case{"", "/prog/"}, Case{"a/b/", "/prog/a/b/"}}) {
-    EXPECT_EQ(ResolveOutputFolder(c.folder, "/prog/"), c.resolved) << c.folder;
+                       Case{"out", "/home/u/out/"}, Case{"./out", "/home/u/out/"},
+                       Case{"", "/home/u/"}, Case{"a/b/", "/home/u/a/b/"},
+                       Case{"./", "/home/u/"}}) {
+    EXPECT_EQ(ResolveOutputFolder(c.folder, "/home/u/"), c.resolved) << c.folder;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "cli/command_line.h"
 #include "cli/profile.h"
@@ -139,15 +140,38 @@ TEST(LoadProfile, ControlKeysInAProfileLeaveTheRunAlone) {
 
 TEST(LoadProfile, RefusesWhatCannotBeReadAndChangesNothing) {
   support::TempDir dir("profile");
-  // A FIFO without a writer must not hold the parse up.
-  const std::string fifo = dir.file("fifo.ini");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& path : {std::string(), dir.file("missing.ini"), dir.path(), fifo}) {
+  ::symlink(dir.path().c_str(), dir.file("folder-link.ini").c_str());
+  for (const std::string& path : {std::string(), dir.file("missing.ini"), dir.path(),
+                                  dir.file("folder-link.ini"), std::string("/dev/zero")}) {
     Settings s = consoleDefaults();
     s.Transform.imageWidth = 33;
     EXPECT_FALSE(LoadProfile(path, s)) << path;
     EXPECT_EQ(s.Transform.imageWidth, 33);
   }
+}
+
+// A profile that opens for reading is read, a regular file or not: a pipe
+// from the shell ("--profile=<(...)"), standard input. These used to be
+// refused as invalid profiles.
+TEST(LoadProfile, ReadsAProfileFromAPipe) {
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const std::string text = "[CLI]\n--width=640\n";
+  ASSERT_EQ(write(pipeEnds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(pipeEnds[1]);
+  Settings s = consoleDefaults();
+  EXPECT_TRUE(LoadProfile("/dev/fd/" + std::to_string(pipeEnds[0]), s));
+  close(pipeEnds[0]);
+  EXPECT_EQ(s.Transform.imageWidth, 640);
+
+  // A FIFO without a writer holds nothing and must not hold the parse up.
+  support::TempDir dir("profile");
+  const std::string fifo = dir.file("fifo.ini");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  Settings unchanged = consoleDefaults();
+  unchanged.Transform.imageWidth = 33;
+  EXPECT_TRUE(LoadProfile(fifo, unchanged));
+  EXPECT_EQ(unchanged.Transform.imageWidth, 33);
 }
 
 }  // namespace

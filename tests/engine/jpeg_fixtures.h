@@ -14,8 +14,10 @@
 namespace support {
 
 // A colour picture (24 bits) or a grey one (8 bits) with a gradient that
-// makes every row and column distinguishable after decoding.
-inline std::string makeJpegBytes(unsigned width, unsigned height, bool grey = false) {
+// makes every row and column distinguishable after decoding; flags are
+// FreeImage's save flags (JPEG_PROGRESSIVE, a quality).
+inline std::string makeJpegBytes(unsigned width, unsigned height, bool grey = false,
+                                 int flags = JPEG_QUALITYSUPERB) {
   using kelvaro::engine::Bitmap;
   Bitmap image(grey ? FreeImage_AllocateT(FIT_BITMAP, static_cast<int>(width),
                                           static_cast<int>(height), 8)
@@ -39,7 +41,7 @@ inline std::string makeJpegBytes(unsigned width, unsigned height, bool grey = fa
     }
   }
   FIMEMORY* memory = FreeImage_OpenMemory();
-  FreeImage_SaveToMemory(FIF_JPEG, image.get(), memory, JPEG_QUALITYSUPERB);
+  FreeImage_SaveToMemory(FIF_JPEG, image.get(), memory, flags);
   BYTE* data = nullptr;
   DWORD size = 0;
   FreeImage_AcquireMemory(memory, &data, &size);
@@ -80,6 +82,23 @@ inline std::string withClaimedSize(std::string jpeg, uint16_t width, uint16_t he
       jpeg[at + 7] = static_cast<char>(width >> 8);
       jpeg[at + 8] = static_cast<char>(width & 0xFF);
       return jpeg;
+    }
+    at += 2 + length;
+  }
+  return jpeg;
+}
+
+// The same bytes with count zero bytes more in the first scan's coded data:
+// as much data as a picture of the claimed size could hold, for a check
+// that looks at amounts only.
+inline std::string withPaddedScan(const std::string& jpeg, size_t count) {
+  for (size_t at = 2; at + 4 < jpeg.size();) {
+    const auto marker = static_cast<uint8_t>(jpeg[at + 1]);
+    const size_t length = static_cast<uint8_t>(jpeg[at + 2]) * 256u +
+                          static_cast<uint8_t>(jpeg[at + 3]);
+    if (marker == 0xDA) {
+      const size_t data = at + 2 + length;
+      return jpeg.substr(0, data) + std::string(count, '\0') + jpeg.substr(data);
     }
     at += 2 + length;
   }

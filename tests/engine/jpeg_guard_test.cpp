@@ -22,6 +22,7 @@ const char* describe(JpegVerdict verdict) {
     case JpegVerdict::BadScan: return "malformed scan header";
     case JpegVerdict::TooManyScans: return "too many scans";
     case JpegVerdict::BadExif: return "malformed Exif block";
+    case JpegVerdict::TooLittleData: return "too little data for the frame";
   }
   return "";
 }
@@ -106,9 +107,11 @@ size_t findMarker(const Bytes& b, uint8_t marker) {
   return b.size();
 }
 
-// The same picture claiming another size in its frame header.
+// The same picture, baseline or progressive, claiming another size in its
+// frame header.
 Bytes withFrameSize(Bytes jpeg, uint16_t width, uint16_t height) {
-  const size_t sof = findMarker(jpeg, 0xC0);
+  size_t sof = findMarker(jpeg, 0xC0);
+  if (sof == jpeg.size()) sof = findMarker(jpeg, 0xC2);
   jpeg[sof + 5] = static_cast<uint8_t>(height >> 8);
   jpeg[sof + 6] = static_cast<uint8_t>(height);
   jpeg[sof + 7] = static_cast<uint8_t>(width >> 8);
@@ -205,13 +208,16 @@ TEST(InspectJpeg, BoundsTheNumberOfScans) {
   const Bytes scan(good.begin() + static_cast<long>(sos),
                    good.begin() + static_cast<long>(sos + 2 + scanLength));
   // The picture's own header, claiming width x height, then scans copies of
-  // its scan with one byte of entropy-coded data each.
+  // its scan with one byte of entropy-coded data each, and as much more as
+  // a picture of that size holds at the least.
   auto withScans = [&](uint16_t width, uint16_t height, uint64_t scans) {
     Bytes many = withFrameSize(Bytes(good.begin(), good.begin() + static_cast<long>(sos)), width,
                                height);
+    const uint64_t blocks = uint64_t{(width + 7u) / 8u} * ((height + 7u) / 8u);
     for (uint64_t i = 0; i < scans; ++i) {
       many.insert(many.end(), scan.begin(), scan.end());
       many.push_back(0x00);
+      if (i == 0) many.insert(many.end(), blocks / kMaxJpegBlocksPerDataByte, 0x00);
     }
     many.push_back(0xFF);
     many.push_back(0xD9);
@@ -231,6 +237,44 @@ TEST(InspectJpeg, BoundsTheNumberOfScans) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(InspectJpeg(c.bytes).verdict, c.expected) << c.name;
+  }
+}
+
+// The decoder works through every block the frame claims, whatever the
+// file holds; Huffman coding spends at least a bit on each block.
+TEST(InspectJpeg, RefusesCodedDataFarTooShortForTheFrame) {
+  const Bytes small = encodeJpeg(64, 64, 24, JPEG_PROGRESSIVE);
+  const Bytes grey = encodeJpeg(64, 64, 8, 0);
+  // A flat picture is the least data an encoder writes for its size.
+  auto flat = [](int side, int bpp, int flags) {
+    FIBITMAP* image = FreeImage_Allocate(side, side, bpp);
+    for (int y = 0; y < side; ++y) {
+      std::memset(FreeImage_GetScanLine(image, y), 0x80, FreeImage_GetLine(image));
+    }
+    FIMEMORY* memory = FreeImage_OpenMemory();
+    FreeImage_SaveToMemory(FIF_JPEG, image, memory, flags);
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    FreeImage_AcquireMemory(memory, &data, &size);
+    Bytes out(data, data + size);
+    FreeImage_CloseMemory(memory);
+    FreeImage_Unload(image);
+    return out;
+  };
+  struct Case { const char* name; Bytes bytes; JpegVerdict expected; };
+  const Case cases[] = {
+      {"flat grey, progressive", flat(2048, 8, JPEG_PROGRESSIVE | JPEG_OPTIMIZE), JpegVerdict::Ok},
+      {"flat grey, baseline", flat(2048, 8, JPEG_QUALITYBAD | JPEG_OPTIMIZE), JpegVerdict::Ok},
+      {"flat colour, progressive", flat(2048, 24, JPEG_PROGRESSIVE | JPEG_SUBSAMPLING_420),
+       JpegVerdict::Ok},
+      {"3 kB claiming 16384 x 16384", withFrameSize(small, 16384, 16384),
+       JpegVerdict::TooLittleData},
+      {"grey claiming 4096 x 4096", withFrameSize(grey, 4096, 4096), JpegVerdict::TooLittleData},
+  };
+  for (const Case& c : cases) {
+    const JpegInspection r = InspectJpeg(c.bytes);
+    EXPECT_EQ(r.verdict, c.expected) << c.name << ": " << describe(r.verdict) << ", "
+                                     << r.dataBytes << " bytes for " << r.blocks << " blocks";
   }
 }
 

@@ -4,12 +4,14 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "engine/child_process.h"
 #include "engine/image_oracle.h"
 #include "engine/jpeg_fixtures.h"
+#include "engine/jpeg_guard.h"
 #include "engine/psd_writer.h"
 #include "support/fifo.h"
 #include "support/temp_dir.h"
@@ -270,6 +272,41 @@ TEST_F(PipelineTest, AFifoUnderTheInputNameFailsAtOnce) {
   EXPECT_TRUE(outputs().empty());
 }
 
+// A few hundred bytes can claim any size. Beyond the pixel cap the frame
+// header alone refuses the file; within it, coded data far too short for
+// the frame does. Neither may cost what the claimed picture would (the
+// header-only load of a progressive file used to allocate 3 bytes a pixel;
+// the 3 kB file claiming 16384 x 16384 took 11 s and 1.85 GB).
+TEST_F(PipelineTest, AClaimedSizeTheFileCannotHoldIsRefusedBeforeDecoding) {
+  const std::string progressive = support::makeJpegBytes(64, 48, false, JPEG_PROGRESSIVE);
+  const uint64_t beyondCapBlocks = uint64_t{20000 / 8} * (16384 / 8);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"20000 x 16384 with data enough for it",
+       support::withPaddedScan(support::withClaimedSize(progressive, 20000, 16384),
+                               beyondCapBlocks / kMaxJpegBlocksPerDataByte + 1)},
+      {"40000 x 40000", support::withClaimedSize(progressive, 40000, 40000)},
+      {"16384 x 16384 from 3 kB", support::withClaimedSize(progressive, 16384, 16384)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto input = InputBytes::Read(in.write("claims.jpg", c.bytes));
+    ASSERT_TRUE(input);
+    EXPECT_EQ(support::inChild([&] {
+                rusage before{}, after{};
+                getrusage(RUSAGE_SELF, &before);
+                const bool refused = !DecodeInput(*input);
+                getrusage(RUSAGE_SELF, &after);
+                const long grownKiB = after.ru_maxrss - before.ru_maxrss;
+                return refused && grownKiB < 64 * 1024;
+              }),
+              support::ChildResult::True);
+  }
+}
+
 TEST_F(PipelineTest, PictureCutShortEitherConvertsWholeOrFailsCleanly) {
   const std::string jpeg = support::makeJpegBytes(64, 48);
   const std::string input = in.write("cut.jpg", jpeg.substr(0, jpeg.size() * 2 / 3));
@@ -340,6 +377,53 @@ TEST_F(PipelineTest, AFolderUnderTheOutputNameFailsTheFileAndStaysAlone) {
   EXPECT_FALSE(convert(in.write("photo.jpg", support::makeJpegBytes(16, 16))));
   EXPECT_EQ(outputs(), std::vector<std::string>{"photo.psd"}) << "temporary file left";
   EXPECT_EQ(support::readFile(job.outputFolder + "photo.psd/inside"), "kept");
+}
+
+// A link under the output name that leads to a folder used to be replaced
+// by the PSD; it is a folder under that name as far as the user can see.
+TEST_F(PipelineTest, ALinkToAFolderUnderTheOutputNameFailsTheFileAndStaysAlone) {
+  fs::create_directory(out.path() + "elsewhere");
+  std::ofstream(out.path() + "elsewhere/inside") << "kept";
+  fs::create_directory_symlink(out.path() + "elsewhere", job.outputFolder + "photo.psd");
+  EXPECT_FALSE(convert(in.write("photo.jpg", support::makeJpegBytes(16, 16))));
+  EXPECT_EQ(outputs(), std::vector<std::string>{"photo.psd"}) << "temporary file left";
+  EXPECT_TRUE(fs::is_symlink(job.outputFolder + "photo.psd"));
+  EXPECT_EQ(support::readFile(job.outputFolder + "photo.psd/inside"), "kept");
+}
+
+// A mask such as "%filename%.jpg" with the output in the input's folder
+// names the photo itself; it used to be replaced by the PSD.
+TEST_F(PipelineTest, TheInputFileIsNeverReplacedByItsConversion) {
+  const std::string jpeg = support::makeJpegBytes(16, 16);
+  struct Case {
+    const char* name;
+    std::string mask;
+    std::function<void(const std::string& photo)> prepare;
+  };
+  const Case cases[] = {
+      {"the output name is the input's", "%filename%.jpg",
+       [&](const std::string&) { job.outputFolder = in.path(); }},
+      {"a link to the input under the output name", "",
+       [&](const std::string& photo) {
+         fs::create_symlink(photo, job.outputFolder + "photo.psd");
+       }},
+      {"a hard link to the input under the output name", "",
+       [&](const std::string& photo) {
+         fs::create_hard_link(photo, job.outputFolder + "photo.psd");
+       }},
+  };
+  const std::string folder = job.outputFolder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    job.outputFolder = folder;
+    for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+    settings.Advanced.filenameMask = c.mask;
+    const std::string photo = in.write("photo.jpg", jpeg);
+    c.prepare(photo);
+    EXPECT_FALSE(convert(photo));
+    EXPECT_EQ(support::readFile(photo), jpeg);
+    EXPECT_EQ(folderListing(in.path()), std::vector<std::string>{"photo.jpg"});
+  }
 }
 
 TEST_F(PipelineTest, AMissingOutputFolderFailsTheFile) {

@@ -262,7 +262,8 @@ struct ResizeCase {
 };
 
 bool Writable(const ImageSize& size) {
-  return size.width <= kMaxPsdSide && size.height <= kMaxPsdSide;
+  return size.width <= kMaxPsdSide && size.height <= kMaxPsdSide &&
+         FitsPsd(static_cast<uint64_t>(size.width), static_cast<uint64_t>(size.height));
 }
 
 constexpr int kPx = 0;
@@ -294,6 +295,10 @@ TEST(Resize, FinalSizeFromTheSettings) {
       // Sizes no PSD can hold give no image at all, without FreeImage trying.
       {"larger than any output", {20000, 2}, 200, kPct, 100, kPct, 0, 0, ImageSize{40000, 2}},
       {"largest side allowed", {15000, 2}, 200, kPct, 100, kPct, 0, 0, ImageSize{30000, 2}},
+      // Each side allowed, but 2.5 GB of PSD: refused before the rescale
+      // that used to take 5 to 10 s and 2.4 GB.
+      {"more bytes than a psd holds", {300, 200}, 25000, kPx, 25000, kPx, 0, 0,
+       ImageSize{25000, 25000}},
       {"huge pixel target", {300, 200}, INT32_MAX, kPx, INT32_MAX, kPx, 0, 0,
        ImageSize{INT32_MAX, INT32_MAX}},
       {"huge percent", {300, 200}, INT32_MAX, kPct, 100, kPct, 0, 0, ImageSize{6442450941, 200}},

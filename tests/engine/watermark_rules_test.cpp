@@ -94,6 +94,58 @@ TEST(WatermarkClip, KeepsWhatLiesOnThePicture) {
   }
 }
 
+// Settings are 32-bit numbers of any value; their sums used to overflow,
+// which the sanitizer build aborted on and the release build turned into a
+// stamp silently left out.
+TEST(WatermarkPlace, ExtremeSettingsGiveADefinedPlacement) {
+  constexpr int kMin = INT32_MIN, kMax = INT32_MAX;
+  struct Case {
+    const char* name;
+    int left, top, right, bottom;  // frame sides, with the frame boundary
+    int position, x, y;
+    std::optional<Clip> expected;
+  };
+  const Case cases[] = {
+      {"frame's left side at the minimum, top right", kMin, 0, 0, 0, 2, 10, 10,
+       Clip{{0, 0}, {20, 10}, {170, 10}}},
+      {"every frame side at the minimum, centred", kMin, kMin, kMin, kMin, 4, 10, 10,
+       Clip{{0, 0}, {20, 10}, {90, 45}}},
+      {"every frame side at the maximum", kMax, kMax, kMax, kMax, 0, 10, 10, std::nullopt},
+      {"offsets at the maximum", 0, 0, 0, 0, 0, kMax, kMax, std::nullopt},
+      {"offsets at the minimum, top left", 0, 0, 0, 0, 0, kMin, kMin, std::nullopt},
+      {"offsets at the minimum, bottom right", 0, 0, 0, 0, 8, kMin, kMin, std::nullopt},
+      {"x offset at the minimum, top centre", 0, 0, 0, 0, 1, kMin, 3,
+       Clip{{0, 0}, {20, 10}, {90, 3}}},
+  };
+  for (const Case& c : cases) {
+    FrameSettings frame;
+    frame.doFrame = 1;
+    frame.solidLeft = c.left;
+    frame.solidTop = c.top;
+    frame.solidRight = c.right;
+    frame.solidBottom = c.bottom;
+    EXPECT_EQ(PlaceStamp(1, frame, c.position, c.x, c.y, {20, 10}, 200, 100), c.expected)
+        << c.name;
+  }
+  // A stamp larger than any picture is cut to the area first, then centred.
+  EXPECT_EQ(PlaceStamp(0, FrameSettings{}, 4, 0, 0, {kMax, kMax}, 200, 100),
+            (Clip{{0, 0}, {200, 100}, {0, 0}}));
+}
+
+TEST(WatermarkText, ExtremePaddingAndLeadingHoldAtTheEndsOfInt) {
+  constexpr int kMin = INT32_MIN, kMax = INT32_MAX;
+  using platform::TextExtent;
+  const TextExtent one[] = {{40, 16}};
+  const TextExtent two[] = {{40, 16}, {90, 16}};
+  EXPECT_EQ(LayoutTextBlock(one, 0, 1 << 30), (TextBlock{kMax, kMax, 0}));
+  EXPECT_EQ(LayoutTextBlock(one, 0, kMin), (TextBlock{kMin, kMin, 0}));
+  EXPECT_EQ(LayoutTextBlock(two, kMax, 0), (TextBlock{90, kMax, kMax}));
+  EXPECT_EQ(LayoutTextBlock(two, kMin, 0), (TextBlock{90, 16 + (16 + int64_t{kMin}), 16 + kMin}));
+  EXPECT_EQ(AlignLine(2, 100, 40, kMin), kMax);
+  EXPECT_EQ(AlignLine(2, kMin, 40, kMax), kMin);
+  EXPECT_EQ(AlignLine(1, kMin, kMax, 0), kMin);
+}
+
 TEST(WatermarkText, SplitsAtLineBreaksOfAnyCase) {
   using Lines = std::vector<std::string>;
   EXPECT_EQ(SplitWatermarkLines("One line"), (Lines{"One line"}));

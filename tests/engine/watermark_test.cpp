@@ -19,7 +19,14 @@ constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kGrey{128, 128, 128};
 constexpr platform::Color kOpaqueRed{255, 0, 0, 255};
 
-Extent SizeOf(FIBITMAP* bitmap) {
+// A bitmap's size in the ints the pixel loops below count in.
+struct Size {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const Size&, const Size&) = default;
+};
+
+Size SizeOf(FIBITMAP* bitmap) {
   return {static_cast<int>(FreeImage_GetWidth(bitmap)), static_cast<int>(FreeImage_GetHeight(bitmap))};
 }
 
@@ -36,7 +43,7 @@ class ImageWatermark : public ::testing::Test {
   }
   Box Stamped(const Settings& s, int width = 200, int height = 100) {
     Bitmap out = ApplyWatermark(support::solidBitmap(width, height, kWhite), s, job_, nullptr);
-    EXPECT_EQ(SizeOf(out.get()), (Extent{width, height}));
+    EXPECT_EQ(SizeOf(out.get()), (Size{width, height}));
     return changedBox(out.get(), kWhite);
   }
   support::TempDir dir_{"stamp"};
@@ -216,9 +223,9 @@ TEST_F(TextWatermark, DefaultsPutTheTextTenPixelsInFromTheBottomRight) {
   s_.Watermark.backOpacity = 255;
   Bitmap stamp = RenderText(s_, job_, font_.get());
   ASSERT_TRUE(stamp);
-  const Extent size = SizeOf(stamp.get());
+  const Size size = SizeOf(stamp.get());
   const platform::TextExtent line = Measure("Holiday 2024");
-  EXPECT_EQ(size, (Extent{static_cast<int>(line.width), static_cast<int>(line.height)}));
+  EXPECT_EQ(size, (Size{static_cast<int>(line.width), static_cast<int>(line.height)}));
 
   Bitmap out = ApplyWatermark(support::solidBitmap(640, 480, kGrey), s_, job_, font_.get());
   EXPECT_EQ(changedBox(out.get(), kGrey),
@@ -256,7 +263,7 @@ TEST_F(TextWatermark, TwoLinesCentredWithPaddingAndLeading) {
   const platform::TextExtent shortLine = Measure("Hi");
   const platform::TextExtent longLine = Measure("A much longer line");
   const int lineHeight = static_cast<int>(std::max(shortLine.height, longLine.height));
-  const Extent size = SizeOf(stamp.get());
+  const Size size = SizeOf(stamp.get());
   EXPECT_EQ(size.width, static_cast<int>(longLine.width) + 8);
   EXPECT_EQ(size.height, 2 * lineHeight + 5 + 8);
 
@@ -294,7 +301,7 @@ TEST_F(TextWatermark, BothDrawingOrdersApplyBothOpacities) {
     Bitmap stamp = RenderText(s_, job_, font_.get());
     ASSERT_TRUE(stamp);
     EXPECT_EQ(FreeImage_GetBPP(stamp.get()), 32u);
-    const Extent size = SizeOf(stamp.get());
+    const Size size = SizeOf(stamp.get());
     // The padding shows the background alone; inside the glyphs the text
     // lies over it, more opaque than either.
     EXPECT_NEAR(support::alphaAt(stamp.get(), 1, 1), 100, 1);

@@ -1,6 +1,8 @@
 #include "engine/worker.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <new>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -92,6 +94,25 @@ TEST_F(WorkerTest, AFailingMiddleFileIsVisitedButNotCountedAndDoesNotAdvanceTheT
   EXPECT_TRUE(fs::exists(dir.file("a.psd")));
   EXPECT_FALSE(fs::exists(dir.file("b.psd")));
   EXPECT_TRUE(fs::exists(dir.file("c.psd")));
+}
+
+// Memory that runs out inside one file's chain used to end the process
+// from the worker thread (status 134); it fails that file only.
+TEST_F(WorkerTest, MemoryRunningOutInAFileFailsThatFileAndTheRunGoesOn) {
+  add(dir.file("a.jpg"));
+  add(dir.file("b.jpg"));
+  add(dir.file("c.jpg"));
+  job.logLevel = "DEBUG";
+  WorkerRun run = makeRun();
+  run.clockMs = [] { return int64_t{0}; };
+  run.convert = [&](const Settings&, Job& j, const platform::WatermarkFont*) -> bool {
+    if (j.inputFile == dir.file("b.jpg")) throw std::bad_alloc();
+    j.outputFile = j.inputFile + ".psd";
+    return true;
+  };
+  ConversionWorker(run);
+  EXPECT_EQ(snapshot().convertedCount, 2);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "[ERROR] Unable to convert the file!"), 1);
 }
 
 TEST_F(WorkerTest, AConvertedFileCountsAsAtLeastOneSecond) {

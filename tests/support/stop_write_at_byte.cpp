@@ -1,8 +1,9 @@
 // Loaded with LD_PRELOAD into a converter run: the write(2) that would carry
-// a temporary PSD file ("kelvaro….psd") past the byte KELVARO_STOP_AT_BYTE
-// writes up to that byte, and the process is killed there, as a crash or a
-// kill -9 in the middle of the write would leave it. Everything else is
-// written as usual.
+// the PSD being written (a temporary "kelvaro….psd", or a file without a
+// name yet, which /proc shows as "#inode (deleted)") past the byte
+// KELVARO_STOP_AT_BYTE writes up to that byte, and the process is killed
+// there, as a crash or a kill -9 in the middle of the write would leave it.
+// Everything else is written as usual.
 #include <dlfcn.h>
 #include <signal.h>
 #include <unistd.h>
@@ -23,7 +24,8 @@ bool isTemporaryPsd(int fd) {
   if (n <= 0) return false;
   const std::string_view path(target, static_cast<size_t>(n));
   const std::string_view name = path.substr(path.rfind('/') + 1);
-  return name.starts_with("kelvaro") && name.ends_with(".psd");
+  return (name.starts_with("kelvaro") && name.ends_with(".psd")) ||
+         (name.starts_with("#") && name.ends_with(" (deleted)"));
 }
 
 }  // namespace
