@@ -45,7 +45,7 @@ ParseResult ReadParameters(Parameters params, Settings& settings, Job& job);
 struct ConsoleRecords {
   Settings settings;
   Job job;
-  Progress progress;
+  Progress progress;  // what the last run published, copied after its worker ended
   InputFileList inputFiles;
   text::StringTable strings;
 };

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -16,6 +15,7 @@
 #include "engine/worker.h"
 #include "platform/paths.h"
 #include "platform/watermark_font.h"
+#include "settings/font_flags.h"
 #include "settings/keywords.h"
 #include "text/ascii.h"
 #include "text/placeholders.h"
@@ -252,10 +252,7 @@ class ConversionRun {
             {"Watermark background opacity: ", number(w.backOpacity)}});
       echoPlacement(w.textBoundary, w.textPosition, w.textXOffset, w.textYOffset,
                     w.textRotation, w.textSize);
-      const FontStyle style = FontStyleFlags(w.fontStyle);
-      const FontEffect effect = FontEffectFlags(w.fontEffect);
-      font_ = platform::LoadWatermarkFont(w.font, w.fontSize, style.bold, style.italic,
-                                          effect.underline, effect.strikeOut);
+      font_ = LoadWatermarkFont(w);
       if (!font_) return fail("Invalid watermark font");
     } else if (w.doWatermark == 2) {
       echo({{"Watermark image: ", w.image},
@@ -283,13 +280,8 @@ class ConversionRun {
   }
 
   int32_t convert() {
-    Progress& progress = records_.progress;
-    progress.fileIndex = 0;
-    progress.currentFile.clear();
-    progress.convertedCount = 0;
-    progress.running = 1;
-    std::mutex progressLock;
-    engine::WorkerRun work(s_, job_, records_.inputFiles, progress, progressLock);
+    engine::SharedProgress progress;
+    engine::WorkerRun work(s_, job_, records_.inputFiles, progress);
     work.font = font_.get();
     work.printLine = [this](std::string_view line) { say(line); };
     try {
@@ -300,7 +292,8 @@ class ConversionRun {
       // run converts nothing and says so.
       return 0;
     }
-    return progress.convertedCount;
+    records_.progress = progress.snapshot();
+    return records_.progress.convertedCount;
   }
 
   const bool quiet_;
@@ -329,23 +322,6 @@ bool IsValidConversion(std::string_view text) {
     if (format == text) return true;
   }
   return false;
-}
-
-FontStyle FontStyleFlags(int code) {
-  switch (code) {
-    case 1: return {true, false};
-    case 2: return {false, true};
-    case 3: return {true, true};
-    default: return {};
-  }
-}
-
-FontEffect FontEffectFlags(int code) {
-  switch (code) {
-    case 1: return {true, false};
-    case 2: return {false, true};
-    default: return {};
-  }
 }
 
 std::string PathExtension(std::string_view path) {

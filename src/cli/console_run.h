@@ -9,6 +9,7 @@
 
 #include "cli/command_line.h"
 #include "platform/console.h"
+#include "settings/font_flags.h"
 
 namespace kelvaro::cli {
 
@@ -21,20 +22,6 @@ void RunConsoleConversion(bool quiet, const std::string& programTitle, ConsoleRe
 
 // 1 when text is one of the output formats, compared exactly ("psd" only).
 bool IsValidConversion(std::string_view text);
-
-struct FontStyle {
-  bool bold = false;
-  bool italic = false;
-};
-// 0 regular, 1 bold, 2 italic, 3 bold italic; any other code regular.
-FontStyle FontStyleFlags(int code);
-
-struct FontEffect {
-  bool underline = false;
-  bool strikeOut = false;
-};
-// 1 underline, 2 strike-out; any other code none.
-FontEffect FontEffectFlags(int code);
 
 // The text after the last "." of path, provided no space or folder
 // separator follows it and the "." does not begin the path or a name in it;

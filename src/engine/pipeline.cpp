@@ -108,30 +108,33 @@ namespace {
 // The chain of image steps; the size they pass on is read back from the
 // working image after the steps that can change it.
 Bitmap runSteps(Bitmap image, const Settings& settings, Job& job,
-                const platform::WatermarkFont* font, size_t resourceBytes) {
+                const platform::WatermarkFont* font, size_t resourceBytes,
+                const StepBoundary& between) {
   image = Rotate(std::move(image), settings);
   if (!image) return nullptr;
+  between();
   Size size = sizeOf(image.get());
   image = Resize(std::move(image), static_cast<int>(size.width), static_cast<int>(size.height),
                  settings);
   if (!image) return nullptr;
+  between();
   size = sizeOf(image.get());
   // No later step changes the size, so a picture too large for a PSD (too
   // wide, too high or too many bytes) is given up here rather than carried
   // through the whole chain.
   if (!fitsPsd(size, resourceBytes)) return nullptr;
-  image = Flip(std::move(image), settings);
-  if (image) image = CorrectColors(std::move(image), settings);
-  if (image) image = Greyscale(std::move(image), settings);
-  if (image) image = Threshold(std::move(image), settings);
-  if (image) image = Dither(std::move(image), settings);
-  if (image) image = ApplyFrame(std::move(image), settings);
-  if (!image) return nullptr;
+  for (Bitmap (*step)(Bitmap, const Settings&) :
+       {&Flip, &CorrectColors, &Greyscale, &Threshold, &Dither, &ApplyFrame}) {
+    image = step(std::move(image), settings);
+    if (!image) return nullptr;
+    between();
+  }
   job.imageWidth = static_cast<int32_t>(size.width);
   job.imageHeight = static_cast<int32_t>(size.height);
   job.frameNumber = 1;
   image = ApplyWatermark(std::move(image), settings, job, font);
   if (!image) return nullptr;
+  between();
   return toOutputDepth(std::move(image), job);
 }
 
@@ -207,7 +210,9 @@ bool writeOutput(const Settings& settings, Job& job, Size size, const PixelFill&
 
 }  // namespace
 
-bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFont* font) {
+bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFont* font,
+                 const StepBoundary& betweenSteps) {
+  const StepBoundary between = betweenSteps ? betweenSteps : StepBoundary([] {});
   job.carriedMetadata.clear();
   Bitmap image;
   // The photo's colour profile and resolution, made into the PSD's image
@@ -228,7 +233,8 @@ bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFo
   if (!image) return false;
   const Size loaded = sizeOf(image.get());
   if (loaded.width == 0 || loaded.height == 0) return false;
-  image = runSteps(std::move(image), settings, job, font, resources.size());
+  between();
+  image = runSteps(std::move(image), settings, job, font, resources.size(), between);
   if (!image) return false;
   const Size size = sizeOf(image.get());
   if (!readyForPsd(image, job) || !fitsPsd(size, resources.size())) return false;
@@ -237,6 +243,7 @@ bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFo
   // file's values.
   job.outputFile = MakeOutputPath(settings, job);
   if (!mayReplace(job.outputFile, job.inputFile)) return false;
+  between();
   if (!writeOutput(settings, job, size, moveInto(image, size), resources)) return false;
   job.carriedMetadata = std::move(carried);
   return true;

@@ -3,6 +3,7 @@
 // the settings switch on, then the PSD under a temporary name that replaces
 // the output only once it is completely written.
 #include <cstdint>
+#include <functional>
 
 #include "engine/bitmap.h"
 #include "engine/input_bytes.h"
@@ -40,6 +41,12 @@ Bitmap DecodeInput(const InputBytes& input);
 // file behind. A folder under the output name (or a link to one) and the
 // input file itself are never replaced: the file fails. font is the loaded
 // watermark font of a text watermark run.
-bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFont* font);
+//
+// betweenSteps, when given, is called after decoding, after each image step
+// and before the write, at points where no lock is held: the worker's pause
+// gate waits there.
+using StepBoundary = std::function<void()>;
+bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFont* font,
+                 const StepBoundary& betweenSteps = {});
 
 }  // namespace kelvaro::engine

@@ -16,18 +16,6 @@ namespace kelvaro::engine {
 
 namespace {
 
-bool isRunning(WorkerRun& run) {
-  std::lock_guard<std::mutex> hold(run.progressLock);
-  return run.progress.running == 1;
-}
-
-void publishStart(WorkerRun& run, int32_t index, int64_t previousMs) {
-  std::lock_guard<std::mutex> hold(run.progressLock);
-  run.progress.fileIndex = index;
-  run.progress.currentFile = run.job.inputFile;
-  run.progress.lastFileMs = previousMs;
-}
-
 // Sets the modification time to whole seconds and leaves the access time.
 void setModificationTime(const std::string& path, std::time_t seconds) {
   const timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
@@ -36,9 +24,9 @@ void setModificationTime(const std::string& path, std::time_t seconds) {
 
 // Memory that runs out inside a file's chain (or any other exception a step
 // raises) fails that file; the run goes on with the next.
-bool convertOne(const FileConverter& convert, WorkerRun& run) {
+bool convertOne(const FileConverter& convert, WorkerRun& run, const StepBoundary& pause) {
   try {
-    return convert(run.settings, run.job, run.font);
+    return convert(run.settings, run.job, run.font, pause);
   } catch (const std::exception&) {
     return false;
   }
@@ -70,21 +58,26 @@ int ConversionWorker(WorkerRun& run) {
   };
   const FileConverter convert = run.convert ? run.convert : FileConverter(ConvertFile);
   const auto now = [&] { return run.clockMs ? run.clockMs() : platform::MonotonicMs(); };
+  const StepBoundary pause = [&run] {
+    if (run.pause) run.pause->pass();
+  };
 
   int32_t visited = 0;
   int32_t converted = 0;
   int64_t previousMs = 0;
-  for (auto entry = run.inputFiles.begin(); isRunning(run) && entry != run.inputFiles.end();
-       ++entry) {
+  for (auto entry = run.inputFiles.begin(); entry != run.inputFiles.end(); ++entry) {
+    // A stop asked for while the worker was held takes effect here.
+    pause();
+    if (!run.progress.running()) break;
     ++visited;
     run.job.inputFile = entry->first;
     run.job.subfolder = entry->second.subfolder;
-    publishStart(run, visited, previousMs);
+    run.progress.beginFile(visited, run.job.inputFile, previousMs);
     print("Processing: ", run.job.inputFile);
     if (debug) print("File Format: ", DetectFileSignature(run.job.inputFile));
 
     const int64_t started = now();
-    if (convertOne(convert, run)) {
+    if (convertOne(convert, run, pause)) {
       for (const std::string& line : run.job.carriedMetadata) print(line, "");
       print("[OK] Saving As: ", run.job.outputFile);
       ++converted;
@@ -98,8 +91,7 @@ int ConversionWorker(WorkerRun& run) {
     }
   }
 
-  std::lock_guard<std::mutex> hold(run.progressLock);
-  run.progress.convertedCount = converted;
+  run.progress.finish(converted);
   return 0;
 }
 

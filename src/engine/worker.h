@@ -4,9 +4,11 @@
 // for it or watch its Progress, and read Progress.convertedCount after it.
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string_view>
 
+#include "engine/pause_gate.h"
+#include "engine/pipeline.h"
+#include "engine/shared_progress.h"
 #include "platform/watermark_font.h"
 #include "settings/settings.h"
 
@@ -15,26 +17,25 @@ namespace kelvaro::engine {
 // Prints one line of the console run's debug output.
 using LinePrinter = std::function<void(std::string_view line)>;
 
-using FileConverter =
-    std::function<bool(const Settings&, Job&, const platform::WatermarkFont*)>;
+// Converts job.inputFile like ConvertFile, calling the step boundary between
+// its steps.
+using FileConverter = std::function<bool(const Settings&, Job&, const platform::WatermarkFont*,
+                                         const StepBoundary&)>;
 
 // What a run shares with the worker. The front end leaves settings,
-// inputFiles and the job's run parameters alone until the worker has ended;
-// progress is touched on either side only while holding progressLock.
+// inputFiles and the job's run parameters alone until the worker has ended,
+// and restarts progress before it starts the worker.
 struct WorkerRun {
   WorkerRun(const Settings& settings_, Job& job_, const InputFileList& inputFiles_,
-            Progress& progress_, std::mutex& progressLock_)
-      : settings(settings_),
-        job(job_),
-        inputFiles(inputFiles_),
-        progress(progress_),
-        progressLock(progressLock_) {}
+            SharedProgress& progress_)
+      : settings(settings_), job(job_), inputFiles(inputFiles_), progress(progress_) {}
 
   const Settings& settings;
   Job& job;
   const InputFileList& inputFiles;
-  Progress& progress;
-  std::mutex& progressLock;
+  SharedProgress& progress;
+  // Passed before each file and between the steps of a file; none when null.
+  PauseGate* pause = nullptr;
   const platform::WatermarkFont* font = nullptr;
   LinePrinter printLine;  // debug lines of a console run; none when empty
   FileConverter convert;  // ConvertFile when empty

@@ -98,7 +98,7 @@ void translateCsvDelimiter(std::string& delimiter) {
   }
 }
 
-std::string formatField(const FieldRef& field, Settings& settings) {
+std::string formatField(const ConstFieldRef& field, const Settings& settings) {
   return std::visit(
       [&settings](auto ref) -> std::string {
         const auto& value = ref(settings);
@@ -125,8 +125,6 @@ std::string lineSafe(std::string value, size_t room) {
 
 class ConfigWriter {
  public:
-  // The field accessors take a mutable record, so the writer reads a copy
-  // and the caller's settings stay untouched.
   explicit ConfigWriter(const Settings& settings) : settings_(settings) {
     out_ += kUtf8Mark;
     out_ += kLineEnd;
@@ -145,7 +143,7 @@ class ConfigWriter {
     const std::string_view key = row.key;
     const std::string value = key == "CFG" && std::string_view(row.section) == "General"
                                   ? std::to_string(kConfigVersion)
-                                  : formatField(row.field, settings_);
+                                  : formatField(row.read, settings_);
     const size_t room = text::IniDocument::kMaxLineBytes - key.size() - 3;
     out_ += key;
     out_ += " = ";
@@ -167,7 +165,7 @@ class ConfigWriter {
     open_ = false;
   }
 
-  Settings settings_;
+  const Settings& settings_;
   std::string out_;
   bool open_ = false;
 };

@@ -6,14 +6,18 @@ namespace kelvaro {
 
 namespace {
 
-#define REF(group, member) FieldRef{+[](Settings& s) -> auto& { return s.group.member; }}
+// Both accessors of a field, mutable and const.
+#define REF(group, member)                                       \
+  FieldRef{+[](Settings& s) -> auto& { return s.group.member; }}, \
+      ConstFieldRef{+[](const Settings& s) -> auto& { return s.group.member; }}
 #define SWITCH(group, member) (+[](Settings& s) -> int8_t& { return s.group.member; })
 
 struct Row : SettingField {
-  Row(const char* section_, const char* key_, FieldRef field_) {
+  Row(const char* section_, const char* key_, FieldRef field_, ConstFieldRef read_) {
     section = section_;
     key = key_;
     field = field_;
+    read = read_;
   }
   Row& trim() { trimmed = true; return *this; }
   Row& onlyRead() { readOnly = true; return *this; }
@@ -275,6 +279,13 @@ std::vector<SettingField> buildTable() {
 std::span<const SettingField> SettingFields() {
   static const std::vector<SettingField> table = buildTable();
   return table;
+}
+
+const SettingField* FindField(std::string_view section, std::string_view key) {
+  for (const SettingField& f : SettingFields()) {
+    if (section == f.section && key == f.key) return &f;
+  }
+  return nullptr;
 }
 
 const SettingField* FindOptionField(std::string_view upperName) {

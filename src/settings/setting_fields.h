@@ -17,6 +17,10 @@ namespace kelvaro {
 // which such a field keeps the low 8 bits.
 using FieldRef = std::variant<int8_t& (*)(Settings&), int32_t& (*)(Settings&),
                               float& (*)(Settings&), std::string& (*)(Settings&)>;
+// The same field read from a record that stays untouched.
+using ConstFieldRef =
+    std::variant<const int8_t& (*)(const Settings&), const int32_t& (*)(const Settings&),
+                 const float& (*)(const Settings&), const std::string& (*)(const Settings&)>;
 using SwitchRef = int8_t& (*)(Settings&);
 
 enum class OptionValue : uint8_t {
@@ -32,6 +36,7 @@ struct SettingField {
   const char* section = "";
   const char* key = "";
   FieldRef field;
+  ConstFieldRef read;  // the same field, const
   // Written back only while this format is in its format list ("" = always).
   const char* format = "";
   // Read from the file but never written back.
@@ -51,6 +56,9 @@ struct SettingField {
 
 // Every field, sections in file order and keys in file order within them.
 std::span<const SettingField> SettingFields();
+
+// The row of this section and key, spelled as in the file, or nullptr.
+const SettingField* FindField(std::string_view section, std::string_view key);
 
 // The row whose option is this upper-case long name, or nullptr.
 const SettingField* FindOptionField(std::string_view upperName);

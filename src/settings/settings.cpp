@@ -49,6 +49,17 @@ uint32_t ParseColor(std::string_view text, uint8_t alpha) {
   return ParseColor(text) + static_cast<uint32_t>(alpha) * 16777216u;
 }
 
+std::string FormatColor(uint32_t color) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text(6, '0');
+  for (int i = 0; i < 3; ++i) {
+    const uint32_t channel = (color >> (8 * i)) & 0xFFu;
+    text[static_cast<size_t>(2 * i)] = kDigits[channel >> 4];
+    text[static_cast<size_t>(2 * i + 1)] = kDigits[channel & 0xFu];
+  }
+  return text;
+}
+
 void ResetRunState(Job& job, InputFileList& inputFiles, const std::string& programFolder) {
   std::string logLevel = std::move(job.logLevel);
   job = Job{};

@@ -22,6 +22,8 @@ struct GeneralSettings {
   int32_t updateRange = 2;
   LocalDate updateDate = 0;
   int8_t saveWindowPosition = 1;
+
+  bool operator==(const GeneralSettings&) const = default;
 };
 
 struct WindowSettings {
@@ -36,11 +38,15 @@ struct WindowSettings {
   int8_t showPasswordList = 1;
   int8_t showCharacterSet = 1;
   int8_t showAdvancedOptions = 1;
+
+  bool operator==(const WindowSettings&) const = default;
 };
 
 struct InterfaceSettings {
   std::string uiTheme = "handdrawn";
   int32_t uiSize = 2;
+
+  bool operator==(const InterfaceSettings&) const = default;
 };
 
 struct InputSettings {
@@ -55,6 +61,8 @@ struct InputSettings {
   int32_t rawImageWidth = 0;
   int32_t rawImageHeight = 0;
   int32_t rawToneMapping = 2;
+
+  bool operator==(const InputSettings&) const = default;
 };
 
 struct OutputSettings {
@@ -94,6 +102,8 @@ struct OutputSettings {
   int32_t webpBpp = 0;
   int32_t webpQuality = 100;
   int32_t xpmBpp = 0;
+
+  bool operator==(const OutputSettings&) const = default;
 };
 
 struct TransformSettings {
@@ -111,6 +121,8 @@ struct TransformSettings {
   int8_t imageResizeAlgorithm = 3;  // Box, Bilinear, B-Spline, Bicubic, Catmull-Rom, Lanczos
   int8_t doImageFlipHorizontal = 0;
   int8_t doImageFlipVertical = 0;
+
+  bool operator==(const TransformSettings&) const = default;
 };
 
 struct AdjustmentSettings {
@@ -124,6 +136,8 @@ struct AdjustmentSettings {
   int32_t imageThreshold = 0;
   int8_t doImageDither = 0;
   int8_t imageDitherAlgorithm = 0;  // FS, Bayer 4/8/16, Cluster 6/8/16
+
+  bool operator==(const AdjustmentSettings&) const = default;
 };
 
 struct FrameSettings {
@@ -137,6 +151,8 @@ struct FrameSettings {
   std::string solidTopColor = "000000";
   std::string solidBottomColor = "000000";
   int32_t solidOpacity = 255;
+
+  bool operator==(const FrameSettings&) const = default;
 };
 
 inline constexpr const char* kDefaultColorList =
@@ -180,6 +196,8 @@ struct WatermarkSettings {
   int32_t imageRotation = 0;
   int8_t imageSize = 0;
   int32_t imageScale = 10;
+
+  bool operator==(const WatermarkSettings&) const = default;
 };
 
 struct AdvancedSettings {
@@ -189,6 +207,8 @@ struct AdvancedSettings {
   int8_t outFoldersHistory = 1;  // 0 Clean on Exit, 1 Keep Recent
   int8_t outFoldersNumber = 5;
   int8_t keepSubfolders = 1;
+
+  bool operator==(const AdvancedSettings&) const = default;
 };
 
 struct FileSettings {
@@ -197,11 +217,15 @@ struct FileSettings {
   std::string recentFiles;
   std::string txtFields = "username,password,firstname,lastname,title,sex,notes";
   std::string csvDelimiter = ",";
+
+  bool operator==(const FileSettings&) const = default;
 };
 
 struct PrivacySettings {
   // Read and written back unchanged, so it keeps all 32 bits that were read.
   int32_t cleanRecentFiles = 0;
+
+  bool operator==(const PrivacySettings&) const = default;
 };
 
 struct Settings {
@@ -217,6 +241,8 @@ struct Settings {
   AdvancedSettings Advanced;
   FileSettings File;
   PrivacySettings Privacy;
+
+  bool operator==(const Settings&) const = default;
 };
 
 // Parameters of one conversion run and the per-file values the engine works
@@ -245,7 +271,8 @@ struct Job {
   std::vector<std::string> carriedMetadata;
 };
 
-// Shared between the worker and its observer; every access holds ProgressLock.
+// What the worker publishes about a run. During the run it is reached only
+// through the engine's SharedProgress, which holds it behind its lock.
 struct Progress {
   int32_t fileIndex = 0;
   std::string currentFile;
@@ -276,6 +303,8 @@ void ApplyDefaults(Settings& settings, bool consoleVariant,
 uint32_t ParseColor(std::string_view text);
 // The same with alpha in the top byte.
 uint32_t ParseColor(std::string_view text, uint8_t alpha);
+// The other way: six upper-case hexadecimal digits RRGGBB; alpha is ignored.
+std::string FormatColor(uint32_t color);
 
 // Clears the run state before a console parse or when the window front end
 // starts or clears its input. Rebuilding the accepted extensions is the

@@ -10,6 +10,7 @@
 #include "engine/input_files.h"
 #include "engine/jpeg_fixtures.h"
 #include "engine/psd_writer.h"
+#include "settings/font_flags.h"
 #include "support/temp_dir.h"
 
 namespace kelvaro::cli {

@@ -1,8 +1,12 @@
 #include "engine/worker.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <new>
+#include <thread>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -31,28 +35,25 @@ class WorkerTest : public ::testing::Test {
     job.consoleMode = 1;
     job.counter = 1;
     job.randomNumber = 7;
-    progress.running = 1;
   }
 
   void add(const std::string& path) { inputFiles[path] = InputFileEntry{1, ""}; }
 
+  // Each run gets fresh progress, as a front end makes it.
   WorkerRun makeRun() {
-    WorkerRun run{settings, job, inputFiles, progress, lock};
+    progress = std::make_unique<SharedProgress>();
+    WorkerRun run{settings, job, inputFiles, *progress};
     run.printLine = [this](std::string_view line) { lines.emplace_back(line); };
     return run;
   }
 
-  Progress snapshot() {
-    std::lock_guard<std::mutex> hold(lock);
-    return progress;
-  }
+  Progress snapshot() { return progress->snapshot(); }
 
   support::TempDir dir{"worker"};
   Settings settings;
   Job job;
   InputFileList inputFiles;
-  Progress progress;
-  std::mutex lock;
+  std::unique_ptr<SharedProgress> progress;
   std::vector<std::string> lines;
 };
 
@@ -64,11 +65,12 @@ TEST_F(WorkerTest, AFailingMiddleFileIsVisitedButNotCountedAndDoesNotAdvanceTheT
   std::vector<int32_t> countersSeen;
   std::vector<int32_t> randomsSeen;
   WorkerRun run = makeRun();
-  run.convert = [&](const Settings& s, Job& j, const platform::WatermarkFont* f) {
+  run.convert = [&](const Settings& s, Job& j, const platform::WatermarkFont* f,
+                    const StepBoundary& between) {
     seen.push_back(snapshot());
     countersSeen.push_back(j.counter);
     randomsSeen.push_back(j.randomNumber);
-    return ConvertFile(s, j, f);
+    return ConvertFile(s, j, f, between);
   };
   EXPECT_EQ(ConversionWorker(run), 0);
 
@@ -105,7 +107,8 @@ TEST_F(WorkerTest, MemoryRunningOutInAFileFailsThatFileAndTheRunGoesOn) {
   job.logLevel = "DEBUG";
   WorkerRun run = makeRun();
   run.clockMs = [] { return int64_t{0}; };
-  run.convert = [&](const Settings&, Job& j, const platform::WatermarkFont*) -> bool {
+  run.convert = [&](const Settings&, Job& j, const platform::WatermarkFont*,
+                    const StepBoundary&) -> bool {
     if (j.inputFile == dir.file("b.jpg")) throw std::bad_alloc();
     j.outputFile = j.inputFile + ".psd";
     return true;
@@ -125,13 +128,12 @@ TEST_F(WorkerTest, AConvertedFileCountsAsAtLeastOneSecond) {
     inputFiles.clear();
     add("/first.jpg");
     add("/second.jpg");
-    progress = Progress{};
-    progress.running = 1;
     int64_t clock = 50000;
     int64_t publishedBeforeSecond = -1;
     WorkerRun run = makeRun();
     run.clockMs = [&] { return clock; };
-    run.convert = [&](const Settings&, Job& j, const platform::WatermarkFont*) {
+    run.convert = [&](const Settings&, Job& j, const platform::WatermarkFont*,
+                      const StepBoundary&) {
       if (j.inputFile == "/second.jpg") publishedBeforeSecond = snapshot().lastFileMs;
       clock += c.tookMs;
       return true;
@@ -145,10 +147,9 @@ TEST_F(WorkerTest, ClearingRunningFinishesTheFileInProgressAndStartsNoOther) {
   for (int i = 0; i < 10; ++i) add("/in/" + std::to_string(i) + ".jpg");
   int started = 0;
   WorkerRun run = makeRun();
-  run.convert = [&](const Settings&, Job&, const platform::WatermarkFont*) {
+  run.convert = [&](const Settings&, Job&, const platform::WatermarkFont*, const StepBoundary&) {
     ++started;
-    std::lock_guard<std::mutex> hold(lock);
-    progress.running = 0;
+    progress->stop();
     return true;
   };
   ConversionWorker(run);
@@ -158,7 +159,6 @@ TEST_F(WorkerTest, ClearingRunningFinishesTheFileInProgressAndStartsNoOther) {
 }
 
 TEST_F(WorkerTest, AnEmptyListEndsAtOnce) {
-  progress.convertedCount = 99;
   WorkerRun run = makeRun();
   EXPECT_EQ(ConversionWorker(run), 0);
   EXPECT_EQ(snapshot().convertedCount, 0);
@@ -190,7 +190,6 @@ TEST_F(WorkerTest, DebugLinesOnlyInAConsoleRunWithExactlyDebug) {
     job.logLevel = c.logLevel;
     lines.clear();
     fs::remove(dir.file("good.psd"));
-    progress.running = 1;
     WorkerRun run = makeRun();
     ConversionWorker(run);
     EXPECT_EQ(lines, c.printed ? expected : std::vector<std::string>{});
@@ -244,7 +243,6 @@ TEST_F(WorkerTest, TimestampModesGiveTheOutputItsModificationTime) {
     settings.Advanced.customTimestamp = custom;
     inputFiles.clear();
     add(input);
-    progress.running = 1;
     const std::time_t before = std::time(nullptr);
     WorkerRun run = makeRun();
     ConversionWorker(run);
@@ -257,6 +255,85 @@ TEST_F(WorkerTest, TimestampModesGiveTheOutputItsModificationTime) {
       EXPECT_EQ(written, c.expected);
     }
   }
+}
+
+TEST_F(WorkerTest, AHeldGateStopsTheWorkerBetweenStepsUntilReleased) {
+  add("/in/a.jpg");
+  add("/in/b.jpg");
+  PauseGate gate;
+  std::promise<void> started;
+  std::promise<void> held;
+  std::atomic<int> stepsAfterPause{0};
+  WorkerRun run = makeRun();
+  run.pause = &gate;
+  run.convert = [&](const Settings&, Job& j, const platform::WatermarkFont*,
+                    const StepBoundary& between) {
+    if (j.inputFile == "/in/a.jpg") {
+      started.set_value();
+      held.get_future().wait();
+    }
+    between();
+    ++stepsAfterPause;
+    between();
+    return true;
+  };
+  std::thread worker([&run] { ConversionWorker(run); });
+  started.get_future().wait();
+  gate.hold();
+  held.set_value();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(stepsAfterPause.load(), 0) << "the worker went past a held gate";
+  EXPECT_EQ(snapshot().fileIndex, 1);
+  gate.release();
+  worker.join();
+  EXPECT_EQ(stepsAfterPause.load(), 2);
+  EXPECT_EQ(snapshot().convertedCount, 2);
+}
+
+TEST_F(WorkerTest, AStopAskedForWhileHeldStartsNoFurtherFile) {
+  add("/in/a.jpg");
+  add("/in/b.jpg");
+  PauseGate gate;
+  std::promise<void> firstDone;
+  WorkerRun run = makeRun();
+  run.pause = &gate;
+  run.convert = [&](const Settings&, Job& j, const platform::WatermarkFont*,
+                    const StepBoundary& between) {
+    // The gate is held as the first file ends; its last step boundary and the
+    // top of the next turn both wait.
+    if (j.inputFile == "/in/a.jpg") {
+      gate.hold();
+      firstDone.set_value();
+    }
+    between();
+    return true;
+  };
+  std::thread worker([&run] { ConversionWorker(run); });
+  firstDone.get_future().wait();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  progress->stop();
+  gate.release();
+  worker.join();
+  EXPECT_EQ(snapshot().fileIndex, 1);
+  EXPECT_EQ(snapshot().convertedCount, 1);
+}
+
+TEST_F(WorkerTest, ARealFileCrossesTheStepBoundariesBeforeItIsWritten) {
+  const std::string input = dir.write("photo.jpg", support::makeJpegBytes(16, 12));
+  settings.Transform.doImageRotation = 1;
+  settings.Transform.imageRotation = 90;
+  job.inputFile = input;
+  int calls = 0;
+  bool decodedFirst = true;
+  bool writtenEarly = false;
+  ASSERT_TRUE(ConvertFile(settings, job, nullptr, [&] {
+    if (calls++ == 0) decodedFirst = job.sourceBpp == 24;
+    writtenEarly = writtenEarly || fs::exists(dir.file("photo.psd"));
+  }));
+  EXPECT_TRUE(decodedFirst) << "the first boundary comes after decoding";
+  EXPECT_FALSE(writtenEarly) << "every boundary comes before the write";
+  EXPECT_GE(calls, 9) << "decoding, each step and the write each end at a boundary";
+  EXPECT_TRUE(fs::exists(dir.file("photo.psd")));
 }
 
 }  // namespace

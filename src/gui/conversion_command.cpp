@@ -1,0 +1,38 @@
+#include "gui/conversion_command.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+
+#include "gui/command_handlers.h"
+#include "gui/conversion_checks.h"
+#include "gui/main_window.h"
+#include "gui/progress_dialog.h"
+
+namespace kelvaro::gui {
+
+void startConversion(MainWindow& window, const engine::FileConverter& convert) {
+  FrontEnd& frontEnd = window.frontEnd();
+  ConvertForm form;
+  form.inputText = window.inputField()->text().toStdString();
+  form.outputFolderText = window.outputFolderList()->currentText().toStdString();
+  const QVariant format = window.outputFormatList()->currentData();
+  form.formatIndex = format.isValid() ? format.toInt() : -1;
+
+  window.setStatusText(frontEnd.strings.LocalizedString("General", "Preparing"));
+  // The font lives until the dialog has closed and the worker has ended.
+  const PreparedConversion prepared =
+      PrepareConversion(form, frontEnd.settings, frontEnd.job, frontEnd.inputFiles,
+                        frontEnd.strings);
+  if (prepared.recentFoldersChanged) window.fillOutputFolderList();
+  window.setStatusText(prepared.status);
+  if (prepared.warning) {
+    window.dialogs().warn(&window, frontEnd.strings.LocalizedString("Msg", "Warning"),
+                 prepared.warning->text);
+    return;
+  }
+  runProgressDialog(window, prepared.font.get(), convert);
+}
+
+void startConversion(MainWindow& window) { startConversion(window, {}); }
+
+}  // namespace kelvaro::gui

@@ -1,0 +1,402 @@
+#include "gui/main_window.h"
+
+#include <sys/stat.h>
+
+#include <QtCore/QMimeData>
+#include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QDropEvent>
+#include <QtGui/QKeySequence>
+#include <QtGui/QShortcut>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+
+#include "engine/formats.h"
+#include "engine/input_files.h"
+#include "gui/command_handlers.h"
+#include "gui/open_document.h"
+#include "gui/output_folders.h"
+#include "gui/qt_pictures.h"
+#include "settings/recent_folders.h"
+#include "text/ascii.h"
+
+namespace kelvaro::gui {
+
+namespace {
+
+constexpr char kNoticeText[] = "Made by Vistrane \xC2\xB7 www.vistrane.example";
+
+void place(QWidget* widget, const Rect& r) { widget->setGeometry(r.x, r.y, r.width, r.height); }
+
+}  // namespace
+
+MainWindow::MainWindow(FrontEnd& frontEnd, WindowDialogs& dialogs)
+    : frontEnd_(frontEnd), dialogs_(dialogs) {
+  const Settings& s = frontEnd_.settings;
+  setWindowTitle(QString::fromStdString(frontEnd_.program.title));
+  setAcceptDrops(true);
+
+  buildMainMenu();
+  buildMainToolbar();
+  statusField_ = new QLabel(this);
+  statusBar()->addWidget(statusField_, 1);
+
+  auto* central = new QWidget(this);
+  setCentralWidget(central);
+  container_ = new QWidget(central);
+  inputLabel_ = new QLabel(text("General", "Input File"), container_);
+  inputField_ = new QLineEdit(container_);
+  // A file dropped on the field is a drop on the window, not text to insert.
+  inputField_->setAcceptDrops(false);
+  folderLabel_ = new QLabel(text("General", "Output Folder"), container_);
+  folderList_ = new QComboBox(container_);
+  formatLabel_ = new QLabel(text("General", "Output Format"), container_);
+  formatList_ = new QComboBox(container_);
+  for (QLabel* label : {inputLabel_, folderLabel_, formatLabel_}) {
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  }
+  convertButton_ = new QPushButton(container_);
+  convertButton_->setIconSize(QSize(64, 64));
+  convertButton_->setToolTip(text("Menu", "Convert"));
+  convertButton_->setIcon(IconFor(frontEnd_.images, frontEnd_.icons.buttons, "Convert"));
+  buildFieldButtons();
+  notice_ = new QLabel(QString::fromUtf8(kNoticeText), central);
+  notice_->setEnabled(false);
+
+  connect(convertButton_, &QPushButton::clicked, this, [this] { startConversion(*this); });
+  // Only what the user does: a refill of the lists by the program is no event.
+  connect(folderList_, &QComboBox::activated, this,
+          [this] { frontEnd_.job.outputFolder = folderList_->currentText().toStdString(); });
+  connect(formatList_, &QComboBox::activated, this, [this] {
+    const int index = formatList_->currentData().toInt();
+    const auto& formats = engine::OutputFormatList();
+    if (index >= 0 && static_cast<size_t>(index) < formats.size()) {
+      frontEnd_.settings.Output.format = formats[static_cast<size_t>(index)];
+    }
+  });
+  // A path typed into the field goes through the same rule as a chosen one.
+  connect(inputField_, &QLineEdit::editingFinished, this, [this] {
+    const std::string typed = inputField_->text().toStdString();
+    if (!typed.empty()) addInputFile(typed);
+  });
+
+  for (const Shortcut& shortcut : MainShortcuts()) {
+    auto* key = new QShortcut(QKeySequence(QString::fromLatin1(shortcut.keys.data(),
+                                                               static_cast<int>(shortcut.keys.size()))),
+                              this);
+    key->setContext(Qt::WindowShortcut);
+    const CommandId command = shortcut.command;
+    connect(key, &QShortcut::activated, this, [this, command] { runCommand(command); });
+  }
+
+  setMinimumWidth(kClientMinWidth);
+  applyClientHeight();
+  move(s.Window.x, s.Window.y);
+  resize(ClientWidthFor(s.Window.width), height());
+}
+
+MainWindow::~MainWindow() {
+  // The field loses its focus while the children go and reports its
+  // editing finished; by then this window is half gone.
+  disconnect(inputField_, nullptr, this, nullptr);
+}
+
+QString MainWindow::text(const char* group, std::string_view key) {
+  return QString::fromStdString(frontEnd_.strings.LocalizedString(group, key));
+}
+
+void MainWindow::finishMainWindowStartup(bool withUpdateCheck) {
+  engine::BuildRegistries();
+  if (frontEnd_.settings.Window.isMaximized != 0) setWindowState(windowState() | Qt::WindowMaximized);
+  if (frontEnd_.settings.File.recentOutFolders.empty()) {
+    folderList_->addItem(IconFor(frontEnd_.images, frontEnd_.icons.menus, "FavFolder"), QString());
+  }
+  fillOutputFormatList();
+  newJob();
+  show();
+  requestLayout();
+  if (withUpdateCheck) QTimer::singleShot(0, this, [this] { runAutomaticUpdateCheck(*this); });
+}
+
+void MainWindow::buildMainMenu() {
+  // setMenuBar deletes the bar it replaces.
+  auto* bar = new QMenuBar(this);
+  for (const MenuLayout& layout : MainMenuLayout()) {
+    QMenu* menu = bar->addMenu(text("Menu", layout.titleKey));
+    for (const MenuEntry& entry : layout.entries) {
+      if (entry.rule) {
+        menu->addSeparator();
+        continue;
+      }
+      QString caption = text("Menu", entry.key);
+      if (!entry.accelerator.empty()) {
+        caption += QLatin1Char('\t') + QString::fromLatin1(entry.accelerator.data(),
+                                                           static_cast<int>(entry.accelerator.size()));
+      }
+      QAction* action =
+          menu->addAction(IconFor(frontEnd_.images, frontEnd_.icons.menus, entry.icon), caption);
+      action->setData(static_cast<int>(entry.command));
+      const CommandId command = entry.command;
+      connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
+    }
+  }
+  setMenuBar(bar);
+}
+
+void MainWindow::buildMainToolbar() {
+  if (toolbar_) {
+    removeToolBar(toolbar_);
+    delete toolbar_;
+  }
+  toolbar_ = new QToolBar(this);
+  toolbar_->setMovable(false);
+  toolbar_->setFloatable(false);
+  toolbar_->toggleViewAction()->setEnabled(false);
+  toolbar_->setContextMenuPolicy(Qt::PreventContextMenu);
+  const int size = ToolbarPixelSize(frontEnd_.settings.Interface.uiSize);
+  toolbar_->setIconSize(QSize(size, size));
+  for (const ToolbarEntry& entry : MainToolbarLayout()) {
+    if (entry.separator) {
+      toolbar_->addSeparator();
+      continue;
+    }
+    const QString tip = text("Menu", entry.tipKey);
+    QAction* action =
+        toolbar_->addAction(IconFor(frontEnd_.images, frontEnd_.icons.toolbar, entry.icon), tip);
+    action->setToolTip(tip);
+    action->setData(static_cast<int>(entry.command));
+    const CommandId command = entry.command;
+    connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
+  }
+  addToolBar(Qt::TopToolBarArea, toolbar_);
+  if (container_) {
+    applyClientHeight();
+    requestLayout();
+  }
+}
+
+void MainWindow::buildFieldButtons() {
+  for (QToolButton* button : fieldButtons_) delete button;
+  fieldButtons_.clear();
+  for (const FieldButton& field : FieldButtons()) {
+    auto* button = new QToolButton(container_);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(16, 16));
+    button->setIcon(IconFor(frontEnd_.images, frontEnd_.icons.menus, field.icon));
+    button->setToolTip(text("Menu", field.tipKey));
+    const CommandId command = field.command;
+    connect(button, &QToolButton::clicked, this, [this, command] { runCommand(command); });
+    button->show();
+    fieldButtons_.push_back(button);
+  }
+  layoutMainWindow();
+}
+
+void MainWindow::refreshMainWindowImages() {
+  convertButton_->setIcon(IconFor(frontEnd_.images, frontEnd_.icons.buttons, "Convert"));
+  const QIcon folder = IconFor(frontEnd_.images, frontEnd_.icons.menus, "FavFolder");
+  for (int i = 0; i < folderList_->count(); ++i) folderList_->setItemIcon(i, folder);
+  const QIcon format = IconFor(frontEnd_.images, frontEnd_.icons.menus, "New");
+  for (int i = 0; i < formatList_->count(); ++i) formatList_->setItemIcon(i, format);
+}
+
+BarHeights MainWindow::barHeights() const {
+  BarHeights bars;
+  if (QWidget* menu = menuWidget()) bars.menu = menu->sizeHint().height();
+  if (toolbar_) bars.toolbar = toolbar_->sizeHint().height();
+  bars.status = statusBar()->sizeHint().height();
+  return bars;
+}
+
+void MainWindow::applyClientHeight() { setFixedHeight(FixedClientHeight(barHeights())); }
+
+void MainWindow::layoutMainWindow() {
+  if (!notice_) return;  // still being built
+  const MainLayout l = LayoutMainWindow(width(), height(), barHeights());
+  place(container_, l.container);
+  place(inputLabel_, l.inputLabel);
+  place(inputField_, l.inputField);
+  place(folderLabel_, l.folderLabel);
+  place(folderList_, l.folderList);
+  place(formatLabel_, l.formatLabel);
+  place(formatList_, l.formatList);
+  const Rect buttons[] = {l.inputButton, l.folderButton, l.formatButton};
+  for (size_t i = 0; i < fieldButtons_.size() && i < std::size(buttons); ++i) {
+    place(fieldButtons_[i], buttons[i]);
+  }
+  place(convertButton_, l.convertButton);
+  place(notice_, l.notice);
+  update();
+}
+
+void MainWindow::requestLayout() {
+  QTimer::singleShot(0, this, [this] { layoutMainWindow(); });
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  layoutMainWindow();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  QMainWindow::closeEvent(event);
+  if (event->isAccepted()) Q_EMIT closed();
+}
+
+void MainWindow::runCommand(CommandId command) {
+  Q_EMIT commandIssued(static_cast<int>(command));
+  switch (command) {
+    case CommandId::New: newJob(); break;
+    case CommandId::Exit: close(); break;
+    case CommandId::AddInputFile: selectInputFile(); break;
+    case CommandId::SelectOutputFolder: selectOutputFolder(); break;
+    case CommandId::OutputFormatOptions: openPreferences(*this, kOutputPreferencesPage); break;
+    case CommandId::Convert: startConversion(*this); break;
+    case CommandId::FindConverter: showFindConverterWindow(*this); break;
+    case CommandId::Preferences: openPreferences(*this, kGeneralPreferencesPage); break;
+    case CommandId::UserManual: showUserManual(*this); break;
+    case CommandId::SendFeedback: openDocument(FeedbackAddress(frontEnd_.program.title)); break;
+    case CommandId::VisitHomepage: openDocument(VendorAddress("/kelvaro/")); break;
+    case CommandId::CheckForUpdates: checkForUpdates(*this); break;
+    case CommandId::About: showAboutWindow(*this); break;
+    case CommandId::Nothing: break;
+  }
+}
+
+void MainWindow::fillOutputFormatList() {
+  formatList_->clear();
+  const QIcon icon = IconFor(frontEnd_.images, frontEnd_.icons.menus, "New");
+  const auto& formats = engine::OutputFormatList();
+  const auto& registry = engine::OutputFormatRegistry();
+  int selected = 0;
+  for (size_t i = 0; i < formats.size(); ++i) {
+    const auto record = registry.find(formats[i]);
+    const std::string description = record == registry.end() ? "" : record->second.description;
+    const std::string caption = text::AsciiUpper(formats[i]) + " (" + description + ")";
+    formatList_->addItem(icon, QString::fromStdString(caption), static_cast<int>(i));
+    if (formats[i] == frontEnd_.settings.Output.format) selected = static_cast<int>(i);
+  }
+  formatList_->setCurrentIndex(formats.empty() ? -1 : selected);
+}
+
+void MainWindow::newJob() {
+  fillOutputFolderList();
+  ResetRunState(frontEnd_.job, frontEnd_.inputFiles, frontEnd_.program.folder);
+  engine::buildInputExtensionList();
+  inputField_->clear();
+  folderList_->setCurrentIndex(-1);
+  setStatusText(frontEnd_.strings.LocalizedString("General", "Ready"));
+  inputField_->setFocus();
+}
+
+void MainWindow::setStatusText(const std::string& status) {
+  statusField_->setText(QString::fromStdString(status));
+}
+
+QString MainWindow::statusText() const { return statusField_->text(); }
+
+void MainWindow::fillOutputFolderList() {
+  const auto content = OutputFolderListContent(frontEnd_.settings, frontEnd_.job.outputFolder);
+  if (!content) return;
+  folderList_->clear();
+  const QIcon icon = IconFor(frontEnd_.images, frontEnd_.icons.menus, "FavFolder");
+  for (const std::string& item : content->items) {
+    folderList_->addItem(icon, QString::fromStdString(item));
+  }
+  folderList_->setCurrentIndex(content->selected);
+}
+
+bool MainWindow::addInputFile(const std::string& path) {
+  return engine::addInputFile(path, frontEnd_.job, frontEnd_.inputFiles,
+                              [this](const std::string& accepted) {
+                                inputField_->setText(QString::fromStdString(accepted));
+                                if (!folderList_->currentText().isEmpty()) return;
+                                const std::string folder = FolderPart(accepted);
+                                pushRecentOutputFolder(frontEnd_.settings, folder);
+                                frontEnd_.job.outputFolder = folder;
+                                fillOutputFolderList();
+                              });
+}
+
+void MainWindow::selectInputFile() {
+  const std::vector<FilterEntry> filter = InputFileFilter(
+      frontEnd_.strings, engine::AcceptedExtensions(), engine::InputExtensionRegistry());
+  const auto chosen = dialogs_.openInputFile(
+      this, frontEnd_.strings.LocalizedString("Dialog", "Select Input Files"), filter,
+      frontEnd_.job.inputFile);
+  if (chosen) addInputFile(*chosen);
+  frontEnd_.job.inputFile.clear();
+  requestLayout();
+}
+
+void MainWindow::dropFiles(const std::string& paths) {
+  if (paths.empty()) return;
+  addInputFile(paths.substr(0, paths.find('\n')));
+}
+
+void MainWindow::selectOutputFolder() {
+  std::string start = frontEnd_.job.outputFolder;
+  const std::string shown = folderList_->currentText().toStdString();
+  if (!shown.empty()) start = FolderPart(shown);
+  const auto chosen = dialogs_.chooseFolder(
+      this, frontEnd_.strings.LocalizedString("Dialog", "Select Output Folder"), start);
+  if (chosen && !chosen->empty()) {
+    const std::string folder = WithTrailingSlash(*chosen);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+        pushRecentOutputFolder(frontEnd_.settings, folder)) {
+      frontEnd_.job.outputFolder = folder;
+      fillOutputFolderList();
+    }
+  }
+  requestLayout();
+}
+
+WindowPlacement MainWindow::placement() const {
+  WindowPlacement p;
+  p.maximized = (windowState() & Qt::WindowMaximized) != 0;
+  p.minimized = (windowState() & Qt::WindowMinimized) != 0;
+  p.x = pos().x();
+  p.y = pos().y();
+  p.width = width();
+  p.height = height();
+  return p;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) {
+      event->setDropAction(Qt::CopyAction);
+      event->accept();
+      return;
+    }
+  }
+  event->ignore();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  std::string paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (!url.isLocalFile()) continue;
+    if (!paths.empty()) paths += '\n';
+    paths += url.toLocalFile().toStdString();
+  }
+  if (paths.empty()) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  dropFiles(paths);
+}
+
+}  // namespace kelvaro::gui

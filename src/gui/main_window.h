@@ -1,0 +1,110 @@
+#pragma once
+// The main window: menus, toolbar, the input, output-folder and
+// output-format fields with their buttons, the Convert button, the notice
+// line and the status bar. Every command reaches runCommand.
+#include <string>
+#include <vector>
+
+#include <QtWidgets/QMainWindow>
+
+#include "gui/commands.h"
+#include "gui/front_end.h"
+#include "gui/main_layout.h"
+#include "gui/window_dialogs.h"
+#include "gui/window_placement.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolBar;
+class QToolButton;
+
+namespace kelvaro::gui {
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Builds the window hidden at the stored place and size: menu bar,
+  // toolbar, status bar, the fields, the notice line, the shortcuts.
+  MainWindow(FrontEnd& frontEnd, WindowDialogs& dialogs);
+  ~MainWindow() override;
+
+  // Completes the set-up once and shows the window; the automatic update
+  // check follows when the event loop runs, unless withUpdateCheck is false
+  // (the screenshot mode).
+  void finishMainWindowStartup(bool withUpdateCheck = true);
+
+  // Each first destroys what it built before, so a theme or picture size
+  // change can run them again.
+  void buildMainMenu();
+  void buildMainToolbar();
+  void buildFieldButtons();
+  // The Convert button and the pictures of both lists, after a theme change.
+  void refreshMainWindowImages();
+
+  void layoutMainWindow();
+  // Lays the window out once the pending events have run.
+  void requestLayout();
+
+  void runCommand(CommandId command);
+  void newJob();
+  void setStatusText(const std::string& text);
+
+  // Input and output selection.
+  void selectInputFile();
+  void dropFiles(const std::string& paths);  // one path a line, the first counts
+  void selectOutputFolder();
+  // The acceptance rule, then the window's part: the field shows the path,
+  // and with no output folder chosen the file's folder becomes it.
+  bool addInputFile(const std::string& path);
+  void fillOutputFolderList();
+
+  WindowPlacement placement() const;
+  BarHeights barHeights() const;
+
+  FrontEnd& frontEnd() { return frontEnd_; }
+  WindowDialogs& dialogs() { return dialogs_; }
+  QLineEdit* inputField() const { return inputField_; }
+  QComboBox* outputFolderList() const { return folderList_; }
+  QComboBox* outputFormatList() const { return formatList_; }
+  QPushButton* convertButton() const { return convertButton_; }
+  QToolBar* toolbar() const { return toolbar_; }
+  std::vector<QToolButton*> fieldButtons() const { return fieldButtons_; }
+  QString statusText() const;
+
+ Q_SIGNALS:
+  // Every command, whatever started it, before it runs.
+  void commandIssued(int command);  // a CommandId
+  // The window was closed (close box or Exit): the front end's loop ends.
+  void closed();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  QString text(const char* group, std::string_view key);
+  void fillOutputFormatList();
+  void applyClientHeight();
+
+  FrontEnd& frontEnd_;
+  WindowDialogs& dialogs_;
+  QToolBar* toolbar_ = nullptr;
+  QLabel* statusField_ = nullptr;
+  QWidget* container_ = nullptr;
+  QLabel* inputLabel_ = nullptr;
+  QLineEdit* inputField_ = nullptr;
+  QLabel* folderLabel_ = nullptr;
+  QComboBox* folderList_ = nullptr;
+  QLabel* formatLabel_ = nullptr;
+  QComboBox* formatList_ = nullptr;
+  std::vector<QToolButton*> fieldButtons_;
+  QPushButton* convertButton_ = nullptr;
+  QLabel* notice_ = nullptr;
+};
+
+}  // namespace kelvaro::gui

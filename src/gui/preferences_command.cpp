@@ -1,0 +1,69 @@
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtWidgets/QComboBox>
+
+#include "engine/formats.h"
+#include "gui/command_handlers.h"
+#include "gui/main_window.h"
+#include "gui/preferences_run.h"
+#include "gui/preferences_window.h"
+#include "gui/qt_pictures.h"
+#include "settings/config.h"
+
+namespace kelvaro::gui {
+
+void openPreferences(MainWindow& window, int startPage) { RunPreferencesWindow(window, startPage); }
+
+std::optional<prefs::ThemeChange> RunPreferencesWindow(
+    MainWindow& window, int startPage, prefs::Dialogs* dialogs,
+    const std::function<void(PreferencesWindow&)>& whileOpen) {
+  FrontEnd& frontEnd = window.frontEnd();
+  frontEnd.preferencesStartPage = startPage;
+  prefs::PreferencesModel model(frontEnd.settings,
+                                prefs::ProgramSources(frontEnd.strings, frontEnd.themes),
+                                frontEnd.preferencesStartPage);
+  std::optional<DesktopSize> desktop;
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    desktop = DesktopSize{screen->geometry().width(), screen->geometry().height()};
+  }
+  PreferencesWindow preferences(model, frontEnd.strings,
+                                IconFor(frontEnd.images, frontEnd.icons.menus, "New"), dialogs,
+                                desktop, &window);
+  if (whileOpen) QTimer::singleShot(0, &preferences, [&] { whileOpen(preferences); });
+  preferences.exec();
+  const std::optional<prefs::ThemeChange> stored = preferences.stored();
+  if (stored) ApplyStoredPreferences(window, *stored, model.outputFormatPosition());
+  window.activateWindow();
+  return stored;
+}
+
+void ApplyStoredPreferences(MainWindow& window, prefs::ThemeChange change,
+                            int outputFormatPosition) {
+  FrontEnd& frontEnd = window.frontEnd();
+  Settings& s = frontEnd.settings;
+  SaveConfig(s, frontEnd.config.file, engine::InputFormatList(), engine::OutputFormatList());
+  if (change == prefs::ThemeChange::IconSize) {
+    loadThemeImages(ThemeFlags{false, false, true}, frontEnd.themeFolders, frontEnd.themes,
+                    s.Interface.uiTheme, s.Interface.uiSize, frontEnd.icons, frontEnd.images);
+    window.buildMainToolbar();
+    window.layoutMainWindow();
+  } else if (change == prefs::ThemeChange::Theme) {
+    loadThemeImages(ThemeFlags{}, frontEnd.themeFolders, frontEnd.themes, s.Interface.uiTheme,
+                    s.Interface.uiSize, frontEnd.icons, frontEnd.images);
+    window.buildMainMenu();
+    window.buildMainToolbar();
+    window.buildFieldButtons();
+    window.refreshMainWindowImages();
+    window.layoutMainWindow();
+  }
+  QComboBox* formats = window.outputFormatList();
+  if (outputFormatPosition >= 0 && outputFormatPosition < formats->count()) {
+    formats->setCurrentIndex(outputFormatPosition);
+  }
+  if (window.outputFolderList()->count() != s.Advanced.outFoldersNumber) {
+    window.fillOutputFolderList();
+  }
+}
+
+}  // namespace kelvaro::gui

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The real program under its own X server converts a real JPEG from the
+# window: a typed path, an output folder chosen in the folder dialog, F5,
+# the progress dialog's end report, OK; the PSD is read back. Convert with
+# an empty input field warns instead.
+set -uo pipefail
+kelvaro=${1:?path of the kelvaro program}
+source "$(dirname "$0")/../support/xsession.sh"
+xs_start --wm
+
+# Focuses WID and presses KEY until a window whose name matches the pattern
+# TITLE shows, and prints its id: a key sent while the window is still
+# taking the focus back from a closing dialog can be lost.
+press_until() {
+  local wid=$1 key=$2 title=$3 found attempt
+  for attempt in 1 2 3 4 5; do
+    xs_focus "$wid"
+    xdotool key "$key"
+    found=$(timeout 5 xdotool search --sync --onlyvisible --name "^$title\$" | head -1)
+    if [ -n "$found" ]; then
+      echo "$found"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Waits up to five seconds for the windows whose name matches TITLE to go.
+wait_gone() {
+  local tries
+  for tries in $(seq 50); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+mkdir -p "$XS_DIR/photos" "$XS_DIR/out"
+photo="$XS_DIR/photos/harbour.jpg"
+cp "$(dirname "$0")/../../samples/sample.jpg" "$photo"
+xs_launch "$kelvaro"
+main=$(xs_wait_window "Vistrane JPG to PSD 2.9") || xs_fail "no main window"
+
+# Nothing in the input field: a warning, and no conversion.
+warning=$(press_until "$main" F5 "Warning") || xs_fail "F5 with an empty field gave no warning"
+xs_focus "$warning"
+xdotool key Return
+wait_gone "Warning" || xs_fail "the warning stayed open"
+[ -z "$(ls "$XS_DIR/out")" ] || xs_fail "something was written: $(ls "$XS_DIR/out")"
+
+xs_focus "$main"
+xdotool type --delay 10 "$photo"
+xdotool key Return
+# The output folder button beside the folder list opens the folder dialog.
+xdotool mousemove --window "$main" 375 137 click 1
+chooser=$(xs_wait_window "Select Output Folder" 10) || xs_fail "no folder dialog"
+xs_focus "$chooser"
+xdotool key ctrl+a
+xdotool type --delay 10 "$XS_DIR/out"
+xdotool key Return
+# The first Return may only have opened the folder inside the dialog.
+wait_gone "Select Output Folder" || { xdotool key Return; wait_gone "Select Output Folder"; } ||
+  xs_fail "the folder dialog stayed open"
+
+press_until "$main" F5 "(Converting|Conversion complete).*" >/dev/null ||
+  xs_fail "F5 opened no progress dialog"
+done_dialog=$(xs_wait_window "Conversion complete \(1/1\)" 30) || xs_fail "the run did not end"
+xs_focus "$done_dialog"
+xdotool key Return
+wait_gone "Conversion complete.*" || xs_fail "OK did not close the progress dialog"
+
+psd="$XS_DIR/out/harbour.psd"
+[ -s "$psd" ] || xs_fail "no PSD in the chosen folder: $(ls -la "$XS_DIR/out" "$XS_DIR/photos")"
+size=$(identify -format '%m %wx%h' "$psd[0]" 2>&1) || xs_fail "the PSD cannot be read: $size"
+[ "$size" = "PSD 480x320" ] || xs_fail "the PSD reads as '$size'"
+# The same picture: the difference to the JPEG is no more than rounding.
+difference=$(compare -metric AE -fuzz 2% "$photo" "$psd[0]" null: 2>&1)
+[ "$difference" = 0 ] || xs_fail "the PSD differs from the photo in $difference pixels"
+
+xs_focus "$main"
+xdotool key alt+x
+xs_wait_exit 20 || xs_fail "exit status $?"
+grep -qF "Recent Out Folders = $XS_DIR/out/" <(tr -d '\r' <"$XS_CONFIG") ||
+  xs_fail "the output folder is not the most recent one: $(grep 'Recent Out' "$XS_CONFIG")"
+echo "conversion from the window: ok"

@@ -1,0 +1,501 @@
+// The main window offscreen: texts, commands, shortcuts, drops, dialogs and
+// what it leaves in the settings.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include <QtCore/QMimeData>
+#include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtGui/QDropEvent>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+
+#include "gui/main_window.h"
+#include "gui/open_document.h"
+#include "gui/preferences_window.h"
+#include "support/qt_test_application.h"
+#include "support/temp_dir.h"
+
+namespace kelvaro::gui {
+namespace {
+
+// Dialogs answered by the test; each remembers what it was asked.
+class AnsweringDialogs : public WindowDialogs {
+ public:
+  std::optional<std::string> file, folder;
+  std::string askedTitle, askedInitial, askedStart;
+  std::vector<FilterEntry> askedFilter;
+  int asked = 0;
+
+  std::optional<std::string> openInputFile(QWidget*, const std::string& title,
+                                           const std::vector<FilterEntry>& filter,
+                                           const std::string& initialFile) override {
+    ++asked;
+    askedTitle = title;
+    askedFilter = filter;
+    askedInitial = initialFile;
+    return file;
+  }
+  std::optional<std::string> chooseFolder(QWidget*, const std::string& title,
+                                          const std::string& startFolder) override {
+    ++asked;
+    askedTitle = title;
+    askedStart = startFolder;
+    return folder;
+  }
+  // Convert with nothing to convert warns; no box is shown.
+  std::vector<std::string> warnings;
+  void warn(QWidget*, const std::string&, const std::string& text) override {
+    warnings.push_back(text);
+  }
+  bool askYesNo(QWidget*, const std::string&, const std::string&) override { return false; }
+};
+
+const std::string kJpegBytes = "\xFF\xD8\xFF\xE0 not decoded here";
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    support::testApplication();
+    ProgramInfo program;
+    program.name = "Vistrane JPG to PSD";
+    program.title = "Vistrane JPG to PSD 2.9";
+    program.version = "2.9";
+    program.shortName = "kelvaro";
+    program.versionNumber = 290;
+    program.folder = dir.path();
+    PrepareFrontEnd(frontEnd, program);
+    ApplyDefaults(frontEnd.settings, false);
+  }
+
+  MainWindow& open() {
+    window = std::make_unique<MainWindow>(frontEnd, dialogs);
+    window->finishMainWindowStartup(false);
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QCoreApplication::processEvents();
+    return *window;
+  }
+
+  // The commands issued while run() ran.
+  std::vector<int> commandsOf(const std::function<void()>& run) {
+    QSignalSpy spy(window.get(), &MainWindow::commandIssued);
+    run();
+    std::vector<int> ids;
+    for (const QList<QVariant>& call : spy) ids.push_back(call.at(0).toInt());
+    return ids;
+  }
+
+  void drop(QMimeData* data) {
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &enter);
+    QDropEvent dropped(QPointF(50, 50), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &dropped);
+  }
+
+  std::string jpeg(const std::string& name) { return dir.write(name, kJpegBytes); }
+
+  support::TempDir dir{"window"};
+  FrontEnd frontEnd;
+  AnsweringDialogs dialogs;
+  std::unique_ptr<MainWindow> window;
+};
+
+QStringList actionTexts(const QList<QAction*>& actions) {
+  QStringList texts;
+  for (QAction* a : actions) texts << (a->isSeparator() ? QStringLiteral("--") : a->text());
+  return texts;
+}
+
+TEST_F(MainWindowTest, CaptionsAndMenusComeFromTheStringTable) {
+  MainWindow& w = open();
+  EXPECT_EQ(w.windowTitle(), "Vistrane JPG to PSD 2.9");
+  const QList<QAction*> menus = w.menuBar()->actions();
+  ASSERT_EQ(menus.size(), 3);
+  EXPECT_EQ(actionTexts(menus), (QStringList{"File", "Converter", "Help"}));
+  EXPECT_EQ(actionTexts(menus[0]->menu()->actions()),
+            (QStringList{"New\tCtrl+N", "--", "Add Input File...", "Select Output Folder...", "--",
+                         "Exit\tAlt+X"}));
+  EXPECT_EQ(actionTexts(menus[1]->menu()->actions()),
+            (QStringList{"Convert\tF5", "--", "Find a File Converter...", "--", "Preferences..."}));
+  EXPECT_EQ(actionTexts(menus[2]->menu()->actions()),
+            (QStringList{"User Manual...\tF1", "--", "Send Feedback",
+                         "Visit the Program's Homepage", "Check For a New Version", "--",
+                         "About..."}));
+  for (QAction* menu : menus) {
+    for (QAction* item : menu->menu()->actions()) {
+      if (item->isSeparator()) continue;
+      EXPECT_FALSE(item->icon().isNull()) << item->text().toStdString();
+    }
+  }
+
+  QStringList tips;
+  for (QAction* a : w.toolbar()->actions()) tips << (a->isSeparator() ? "--" : a->toolTip());
+  EXPECT_EQ(tips, (QStringList{"New", "Add Input File...", "Select Output Folder...", "--",
+                               "Preferences...", "--", "Convert", "--", "User Manual...",
+                               "Send Feedback", "Visit the Program's Homepage",
+                               "Check For a New Version"}));
+
+  QStringList fieldTips;
+  for (QToolButton* b : w.fieldButtons()) fieldTips << b->toolTip();
+  EXPECT_EQ(fieldTips,
+            (QStringList{"Add Input File...", "Select Output Folder...", "Options..."}));
+
+  QStringList labels;
+  for (QLabel* label : w.findChildren<QLabel*>()) labels << label->text();
+  EXPECT_TRUE(labels.contains("Input File:"));
+  EXPECT_TRUE(labels.contains("Output Folder:"));
+  EXPECT_TRUE(labels.contains("Output Format:"));
+  EXPECT_EQ(w.statusText(), "Ready");
+  EXPECT_TRUE(w.convertButton()->text().isEmpty());
+  EXPECT_FALSE(w.convertButton()->icon().isNull());
+}
+
+TEST_F(MainWindowTest, EveryMenuItemToolbarButtonAndFieldButtonReachesItsCommand) {
+  MainWindow& w = open();
+  std::vector<std::string> opened;
+  ScopedDocumentOpener opener([&](const std::string& target) { opened.push_back(target); });
+  // Dialogs stay cancelled, so the input and folder commands change nothing.
+  // The preferences window opens modal: its page is noted and it is cancelled.
+  std::vector<int> preferencePages;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* p = qobject_cast<PreferencesWindow*>(QApplication::activeModalWidget())) {
+      preferencePages.push_back(p->model().page());
+      p->reject();
+    }
+  });
+  closer.start(5);
+  const std::vector<int> menuIds = {0, 5, 7, 3, 14, 16, 17, 18, 21, 22, 23, 24};
+  std::vector<int> seen;
+  for (QAction* menu : w.menuBar()->actions()) {
+    for (QAction* item : menu->menu()->actions()) {
+      if (item->isSeparator()) continue;
+      const int id = item->data().toInt();
+      if (id == static_cast<int>(CommandId::Exit)) {
+        seen.push_back(id);
+        continue;  // closes the window; the shortcut test covers it
+      }
+      const auto issued = commandsOf([&] { item->trigger(); });
+      ASSERT_EQ(issued.size(), 1u) << item->text().toStdString();
+      EXPECT_EQ(issued[0], id) << item->text().toStdString();
+      seen.push_back(id);
+    }
+  }
+  std::sort(seen.begin(), seen.end());
+  std::vector<int> expected = menuIds;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(seen, expected);
+
+  std::vector<int> toolbarIds;
+  for (QAction* a : w.toolbar()->actions()) {
+    if (a->isSeparator()) continue;
+    const auto issued = commandsOf([&] { a->trigger(); });
+    ASSERT_EQ(issued.size(), 1u);
+    toolbarIds.push_back(issued[0]);
+  }
+  EXPECT_EQ(toolbarIds, (std::vector<int>{0, 5, 7, 17, 14, 18, 21, 22, 23}));
+
+  std::vector<int> fieldIds;
+  for (QToolButton* b : w.fieldButtons()) {
+    const auto issued = commandsOf([&] { b->click(); });
+    ASSERT_EQ(issued.size(), 1u);
+    fieldIds.push_back(issued[0]);
+  }
+  EXPECT_EQ(fieldIds, (std::vector<int>{5, 7, 8}));
+  // Preferences (menu, toolbar) opens on the General page, Options... on Output.
+  EXPECT_EQ(preferencePages, (std::vector<int>{0, 0, 3}));
+  EXPECT_EQ(frontEnd.preferencesStartPage, 0);
+
+  // The documents: feedback and homepage, each time it was asked.
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  const std::string manual = std::string(cwd) + "/kelvaro.chm";
+  const std::string mail = "mailto:support@vistrane.example?subject=Vistrane JPG to PSD 2.9 Feedback";
+  const std::string home = "https://www.vistrane.example/kelvaro/";
+  EXPECT_EQ(opened, (std::vector<std::string>{manual, mail, home, manual, mail, home}));
+}
+
+TEST_F(MainWindowTest, ShortcutsRunTheirCommandsAndF10RunsNothing) {
+  MainWindow& w = open();
+  std::vector<std::string> opened;
+  ScopedDocumentOpener opener([&](const std::string& target) { opened.push_back(target); });
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    std::vector<int> commands;
+  };
+  const Case cases[] = {
+      {Qt::Key_N, Qt::ControlModifier, {0}},
+      {Qt::Key_F5, Qt::NoModifier, {14}},
+      {Qt::Key_F1, Qt::NoModifier, {18}},
+      {Qt::Key_F10, Qt::NoModifier, {99}},
+  };
+  for (const Case& c : cases) {
+    const auto issued = commandsOf([&] { QTest::keyClick(&w, Qt::Key(c.key), c.modifiers); });
+    EXPECT_EQ(issued, c.commands) << c.key;
+  }
+  // F10 opened no menu and started nothing; F1 opened the manual only.
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_EQ(opened.size(), 1u);
+
+  QSignalSpy closed(&w, &MainWindow::closed);
+  const auto issued = commandsOf([&] { QTest::keyClick(&w, Qt::Key_X, Qt::AltModifier); });
+  EXPECT_EQ(issued, (std::vector<int>{3}));
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(closed.count(), 1);  // which ends the front end's loop
+}
+
+TEST_F(MainWindowTest, DroppingThreeFilesAddsOnlyTheFirst) {
+  MainWindow& w = open();
+  const std::string first = jpeg("in/first.jpg");
+  const std::string second = jpeg("in/second.jpg");
+  const std::string third = jpeg("other/third.jpg");
+  auto* data = new QMimeData;
+  data->setUrls({QUrl::fromLocalFile(QString::fromStdString(first)),
+                 QUrl::fromLocalFile(QString::fromStdString(second)),
+                 QUrl::fromLocalFile(QString::fromStdString(third))});
+  drop(data);
+  EXPECT_EQ(w.inputField()->text().toStdString(), first);
+  ASSERT_EQ(frontEnd.inputFiles.size(), 1u);
+  EXPECT_EQ(frontEnd.inputFiles.begin()->first, first);
+  // No output folder was chosen: the file's folder becomes it.
+  EXPECT_EQ(frontEnd.job.outputFolder, dir.file("in/"));
+  EXPECT_EQ(frontEnd.settings.File.recentOutFolders, dir.file("in/"));
+  EXPECT_EQ(w.outputFolderList()->currentText().toStdString(), dir.file("in/"));
+  delete data;
+}
+
+TEST_F(MainWindowTest, OnlyAcceptedFilesGetInWhetherDroppedOrTyped) {
+  MainWindow& w = open();
+  const std::string kept = jpeg("kept.jpg");
+  ASSERT_TRUE(w.addInputFile(kept));
+  ASSERT_EQ(mkdir(dir.file("folder.jpg").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("/dev/zero", dir.file("device.jpg").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.file("pipe.jpeg").c_str(), 0644), 0);
+  dir.write("empty.jpg", "");
+  dir.write("picture.png", kJpegBytes);
+  dir.write("photo.jpg.png", kJpegBytes);
+  const char* refused[] = {"folder.jpg", "device.jpg", "pipe.jpeg", "empty.jpg",
+                           "picture.png", "photo.jpg.png", "missing.jpg"};
+  for (const char* name : refused) {
+    SCOPED_TRACE(name);
+    const QString path = QString::fromStdString(dir.file(name));
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(path)});
+    drop(data);
+    delete data;
+    EXPECT_EQ(w.inputField()->text().toStdString(), kept);
+
+    w.inputField()->setFocus();
+    w.inputField()->setText(path);
+    QTest::keyClick(w.inputField(), Qt::Key_Return);
+    EXPECT_EQ(w.inputField()->text(), path);  // the typed text stays, nothing is taken
+    ASSERT_EQ(frontEnd.inputFiles.size(), 1u);
+    EXPECT_EQ(frontEnd.inputFiles.begin()->first, kept);
+    w.inputField()->setText(QString::fromStdString(kept));
+  }
+
+  // A typed path that is accepted is taken, in capitals too.
+  const std::string typed = jpeg("sub/TYPED.JPEG");
+  w.inputField()->setText(QString::fromStdString(typed));
+  QTest::keyClick(w.inputField(), Qt::Key_Return);
+  ASSERT_EQ(frontEnd.inputFiles.size(), 1u);
+  EXPECT_EQ(frontEnd.inputFiles.begin()->first, typed);
+}
+
+TEST_F(MainWindowTest, DropsOfAnythingButFilesAreIgnored) {
+  MainWindow& w = open();
+  const std::string kept = jpeg("kept.jpg");
+  ASSERT_TRUE(w.addInputFile(kept));
+  auto* web = new QMimeData;
+  web->setUrls({QUrl("https://www.vistrane.example/a.jpg")});
+  drop(web);
+  auto* words = new QMimeData;
+  words->setText(QString::fromStdString(jpeg("as-text.jpg")));
+  drop(words);
+  EXPECT_EQ(w.inputField()->text().toStdString(), kept);
+  EXPECT_EQ(frontEnd.inputFiles.begin()->first, kept);
+  delete web;
+  delete words;
+}
+
+TEST_F(MainWindowTest, AChosenOutputFolderStaysWhenAFileIsAdded) {
+  frontEnd.settings.File.recentOutFolders = "/out/\t/older/";
+  MainWindow& w = open();
+  // New leaves the list without a selection; the user picks one.
+  EXPECT_EQ(w.outputFolderList()->currentIndex(), -1);
+  w.outputFolderList()->setCurrentIndex(1);
+  Q_EMIT w.outputFolderList()->activated(1);
+  EXPECT_EQ(frontEnd.job.outputFolder, "/older/");
+  ASSERT_TRUE(w.addInputFile(jpeg("a.jpg")));
+  EXPECT_EQ(frontEnd.job.outputFolder, "/older/");
+  EXPECT_EQ(frontEnd.settings.File.recentOutFolders, "/out/\t/older/");
+}
+
+TEST_F(MainWindowTest, TheFileDialogIsAskedWithTheFilterAndTheLastFile) {
+  MainWindow& w = open();
+  const std::string chosen = jpeg("pick/chosen.jpg");
+  frontEnd.job.inputFile = "/earlier/file.jpg";
+  dialogs.file = chosen;
+  w.runCommand(CommandId::AddInputFile);
+  EXPECT_EQ(dialogs.askedTitle, "Select Input Files");
+  EXPECT_EQ(dialogs.askedInitial, "/earlier/file.jpg");
+  EXPECT_EQ(FilterText(dialogs.askedFilter),
+            "All Supported Files|*.jpg;*.jpeg;*.jpe;*.jif|JPEG File|*.jif;*.jpe;*.jpeg;*.jpg|"
+            "All Files (*.*)|*.*");
+  EXPECT_EQ(w.inputField()->text().toStdString(), chosen);
+  EXPECT_EQ(frontEnd.job.inputFile, "");
+
+  // Cancelled: nothing changes but the remembered file.
+  frontEnd.job.inputFile = "/earlier/file.jpg";
+  dialogs.file.reset();
+  w.runCommand(CommandId::AddInputFile);
+  EXPECT_EQ(w.inputField()->text().toStdString(), chosen);
+  EXPECT_EQ(frontEnd.job.inputFile, "");
+}
+
+TEST_F(MainWindowTest, TheFolderDialogStoresExistingFoldersWithATrailingSlash) {
+  frontEnd.settings.File.recentOutFolders = dir.path();
+  MainWindow& w = open();
+  support::TempDir out("out");
+  const std::string bare = out.path().substr(0, out.path().size() - 1);
+
+  dialogs.folder = bare;
+  w.runCommand(CommandId::SelectOutputFolder);
+  EXPECT_EQ(dialogs.askedTitle, "Select Output Folder");
+  EXPECT_EQ(dialogs.askedStart, "");  // nothing chosen yet after New
+  EXPECT_EQ(frontEnd.job.outputFolder, out.path());
+  EXPECT_EQ(frontEnd.settings.File.recentOutFolders, out.path() + "\t" + dir.path());
+  EXPECT_EQ(w.outputFolderList()->currentText().toStdString(), out.path());
+
+  // The next dialog opens at the folder shown; a folder that does not exist
+  // is ignored.
+  dialogs.folder = out.path() + "gone";
+  w.runCommand(CommandId::SelectOutputFolder);
+  EXPECT_EQ(dialogs.askedStart, out.path());
+  EXPECT_EQ(frontEnd.job.outputFolder, out.path());
+  EXPECT_EQ(frontEnd.settings.File.recentOutFolders, out.path() + "\t" + dir.path());
+}
+
+TEST_F(MainWindowTest, OutputFormatListSelectsTheStoredFormatOrTheFirst) {
+  for (const std::string format : {"psd", "xyz", ""}) {
+    frontEnd.settings.Output.format = format;
+    MainWindow& w = open();
+    ASSERT_EQ(w.outputFormatList()->count(), 1);
+    EXPECT_EQ(w.outputFormatList()->currentIndex(), 0) << format;
+    EXPECT_EQ(w.outputFormatList()->itemText(0), "PSD (Adobe Photoshop)");
+    EXPECT_EQ(w.outputFormatList()->itemData(0).toInt(), 0);
+    EXPECT_FALSE(w.outputFormatList()->itemIcon(0).isNull());
+    // Picking the item stores the format its data names.
+    Q_EMIT w.outputFormatList()->activated(0);
+    EXPECT_EQ(frontEnd.settings.Output.format, "psd");
+  }
+}
+
+TEST_F(MainWindowTest, AnEmptyRecentListShowsOneEmptyEntry) {
+  MainWindow& w = open();
+  ASSERT_EQ(w.outputFolderList()->count(), 1);
+  EXPECT_EQ(w.outputFolderList()->itemText(0), "");
+}
+
+TEST_F(MainWindowTest, NewEmptiesTheInputAndTheFolderSelection) {
+  MainWindow& w = open();
+  ASSERT_TRUE(w.addInputFile(jpeg("photos/a.jpg")));
+  w.setStatusText("Converting...");
+  w.inputField()->clearFocus();
+  QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(w.inputField()->text(), "");
+  EXPECT_TRUE(frontEnd.inputFiles.empty());
+  EXPECT_EQ(frontEnd.job.outputFolder, "");
+  EXPECT_EQ(w.outputFolderList()->currentIndex(), -1);
+  EXPECT_EQ(w.outputFolderList()->count(), 1);  // the items stay
+  EXPECT_EQ(w.statusText(), "Ready");
+  EXPECT_TRUE(w.inputField()->hasFocus());
+  EXPECT_GE(frontEnd.job.randomNumber, 1);
+  EXPECT_LE(frontEnd.job.randomNumber, 99999);
+}
+
+TEST_F(MainWindowTest, ResizingMovesTheButtonsAndKeepsTheHeight) {
+  MainWindow& w = open();
+  EXPECT_EQ(w.height(), FixedClientHeight(w.barHeights()));
+  w.resize(800, 400);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.width(), 800);
+  EXPECT_EQ(w.height(), FixedClientHeight(w.barHeights()));
+  EXPECT_EQ(w.inputField()->geometry(), QRect(10, 20, 640, 20));
+  EXPECT_EQ(w.outputFormatList()->geometry(), QRect(10, 100, 640, 21));
+  EXPECT_EQ(w.fieldButtons()[1]->geometry(), QRect(654, 59, 24, 24));
+  EXPECT_EQ(w.convertButton()->geometry(), QRect(690, 20, 100, 100));
+  w.resize(300, 260);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.width(), 510);
+}
+
+TEST_F(MainWindowTest, ToolbarPictureSizeFollowsTheSettingAndTheToolbarCanBeRebuilt) {
+  frontEnd.settings.Interface.uiSize = 9;
+  MainWindow& w = open();
+  EXPECT_EQ(w.toolbar()->iconSize(), QSize(16, 16));
+  frontEnd.settings.Interface.uiSize = 4;
+  w.buildMainToolbar();
+  w.buildMainMenu();
+  w.buildFieldButtons();
+  w.refreshMainWindowImages();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.toolbar()->iconSize(), QSize(64, 64));
+  EXPECT_EQ(w.findChildren<QToolBar*>().size(), 1);
+  EXPECT_EQ(w.fieldButtons().size(), 3u);
+  EXPECT_EQ(w.menuBar()->actions().size(), 3);
+  // The height grew just enough for the larger toolbar.
+  EXPECT_EQ(w.height(), FixedClientHeight(w.barHeights()));
+  EXPECT_LE(w.convertButton()->geometry().bottom(), w.centralWidget()->height());
+}
+
+TEST_F(MainWindowTest, PlacementIsWrittenBackForNormalAndMaximisedWindows) {
+  MainWindow& w = open();
+  w.resize(640, 260);
+  w.move(30, 40);
+  QCoreApplication::processEvents();
+  PrepareSettingsForExit(frontEnd.settings, w.placement());
+  EXPECT_EQ(frontEnd.settings.Window.isMaximized, 0);
+  EXPECT_EQ(frontEnd.settings.Window.width, 640);
+  EXPECT_EQ(frontEnd.settings.Window.height, w.height());
+  EXPECT_EQ(frontEnd.settings.Window.x, 30);
+  EXPECT_EQ(frontEnd.settings.Window.y, 40);
+
+  w.showMaximized();
+  QCoreApplication::processEvents();
+  PrepareSettingsForExit(frontEnd.settings, w.placement());
+  EXPECT_EQ(frontEnd.settings.Window.isMaximized, 1);
+  EXPECT_EQ(frontEnd.settings.Window.width, 640);
+  EXPECT_EQ(frontEnd.settings.Window.x, 30);
+}
+
+TEST_F(MainWindowTest, OpensAtTheStoredPlaceAndSizeAndMaximisedWhenStoredSo) {
+  frontEnd.settings.Window.x = 70;
+  frontEnd.settings.Window.y = 80;
+  frontEnd.settings.Window.width = 720;
+  MainWindow& w = open();
+  EXPECT_EQ(w.pos(), QPoint(70, 80));
+  EXPECT_EQ(w.width(), 720);
+  w.close();
+
+  frontEnd.settings.Window.isMaximized = 1;
+  MainWindow& maximised = open();
+  EXPECT_TRUE(maximised.windowState() & Qt::WindowMaximized);
+}
+
+}  // namespace
+}  // namespace kelvaro::gui

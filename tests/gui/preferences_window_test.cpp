@@ -1,0 +1,330 @@
+// The preferences window's widgets, offscreen: each page with its rows in
+// English, the widgets driving the model, OK, Defaults, Cancel, and the main
+// window brought up to date afterwards. Every page is also written as a
+// picture into the build folder for a reviewer to look at.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateTimeEdit>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QTreeWidget>
+
+#include "gui/command_handlers.h"
+#include "gui/main_window.h"
+#include "gui/preferences_run.h"
+#include "gui/preferences_window.h"
+#include "prefs/pages.h"
+#include "settings/config.h"
+#include "support/qt_test_application.h"
+#include "support/temp_dir.h"
+#include "text/ini.h"
+
+namespace kelvaro::gui {
+namespace {
+
+void ensureApplication() { support::testApplication(); }
+
+struct ScriptedDialogs : prefs::Dialogs {
+  std::optional<uint32_t> color;
+  bool yes = false;
+  int questions = 0;
+  std::optional<uint32_t> chooseColor(uint32_t) override { return color; }
+  std::optional<prefs::FontChoice> chooseFont(const std::string&, int) override { return {}; }
+  std::string chooseFile(const std::string&, const std::string&,
+                         std::span<const prefs::FileFilter>) override {
+    return {};
+  }
+  bool askYesNo(const std::string&, const std::string&) override {
+    ++questions;
+    return yes;
+  }
+};
+
+// A window over its own settings, text table and model.
+struct Window {
+  explicit Window(Settings opened = defaults(), int startPage = 0) : settings(std::move(opened)) {
+    ensureApplication();
+    strings = text::BuildStringTable();
+    const prefs::ThemeNames themes = {{"handdrawn", "Hand-drawn"}, {"tango", "Tango"}};
+    model.emplace(settings, prefs::PreferencesSources{strings, themes, {"jpg"}, {"psd"}},
+                  startPage);
+    window.emplace(*model, strings, QIcon(), &dialogs, std::nullopt);
+    window->show();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&*window));
+  }
+  static Settings defaults() {
+    Settings s;
+    ApplyDefaults(s, false);
+    return s;
+  }
+  int row(std::string_view section, std::string_view key) const {
+    const int index = model->find(section, key);
+    EXPECT_GE(index, 0) << key;
+    return index;
+  }
+  const RowWidgets& widgets(std::string_view section, std::string_view key) const {
+    return window->widgets(row(section, key));
+  }
+  void showPage(int page) {
+    QTreeWidget* tree = window->pageTree();
+    tree->setCurrentItem(tree->topLevelItem(page));
+  }
+  // The labels the user sees on the page shown, top to bottom.
+  std::vector<std::string> visibleLabels() const {
+    std::vector<std::string> labels;
+    for (const prefs::Row& row : model->rows()) {
+      const QLabel* label = window->widgets(model->find(row.section, row.key)).label;
+      if (label->isVisible()) {
+        labels.push_back(label->text().toStdString());
+      }
+    }
+    return labels;
+  }
+
+  Settings settings;
+  text::StringTable strings;
+  ScriptedDialogs dialogs;
+  std::optional<prefs::PreferencesModel> model;
+  std::optional<PreferencesWindow> window;
+};
+
+std::string screenshotFolder() {
+  const std::string folder =
+      std::filesystem::path(KELVARO_BINARY).parent_path().string() + "/screenshots/preferences/";
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+TEST(PreferencesWindow, EachPageShowsItsRowsInEnglish) {
+  Settings s = Window::defaults();
+  s.Frame.doFrame = 1;
+  s.Watermark.doWatermark = 1;
+  Window w(s);
+  const std::vector<std::vector<std::string>> pages = {
+      {"Language:", "Check for Updates:", "Save Window's Coords:"},
+      {"Theme:", "Icon Size:"},
+      {"Input Format:"},
+      {"Output Format:", "Bits Per Pixel:"},
+      {"Image Rotation:", "Rotation Type:", "Rotation Angle:", "Background Color:",
+       "Image Resize:", "Image Width:", "Image Height:", "Keep Proportions:", "Resize Type:",
+       "Resize Algorithm:", "Flip Horizontal:", "Flip Vertical:"},
+      {"Image Brightness:", "Image Contrast:", "Gamma Correction:", "Invert Image:",
+       "Greyscale Image:", "Image Threshold:", "Threshold Level:", "Image Dither:",
+       "Dithering Algorithm:"},
+      {"Frame:", "Left:", "Right:", "Top:", "Bottom:", "Left Color:", "Right Color:",
+       "Top Color:", "Bottom Color:", "Opacity:"},
+      {"Watermark:", "Text:", "Font:", "Font Size:", "Font Leading:", "Font Color:",
+       "Font Style:", "Font Effect:", "Antialiasing:", "Text Alignment:", "Text Padding:",
+       "Text Opacity:", "Background Color:", "Background Opacity:", "Boundary:", "Position:",
+       "X-Offset:", "Y-Offset:", "Rotation Angle:", "Size:"},
+      {"Filename Mask:", "File Timestamp:", "Custom Timestamp:", "Output Folders History:",
+       "Output Folders Number:"},
+  };
+  const std::string folder = screenshotFolder();
+  for (int page = 0; page < prefs::kPageCount; ++page) {
+    w.showPage(page);
+    EXPECT_EQ(w.window->heading()->text().toStdString(),
+              w.model->pageNames()[static_cast<size_t>(page)]);
+    EXPECT_EQ(w.visibleLabels(), pages[static_cast<size_t>(page)]) << "page " << page;
+    const std::string file = folder + std::to_string(page) + "-" +
+                             std::string(prefs::kPageKeys[static_cast<size_t>(page)]) + ".png";
+    EXPECT_TRUE(w.window->grab().save(QString::fromStdString(file))) << file;
+  }
+  EXPECT_EQ(w.window->windowTitle().toStdString(), "Preferences...");
+  EXPECT_EQ(w.window->okButton()->text().toStdString(), "OK");
+  EXPECT_EQ(w.window->cancelButton()->text().toStdString(), "Cancel");
+  EXPECT_EQ(w.window->defaultsButton()->text().toStdString(), "Defaults");
+  EXPECT_EQ(w.window->size(), QSize(600, 350));
+  EXPECT_EQ(w.window->pageTree()->geometry(), QRect(10, 10, 120, 295));
+  EXPECT_EQ(w.window->okButton()->geometry(), QRect(420, 315, 80, 25));
+  EXPECT_EQ(w.window->heading()->font().bold(), true);
+}
+
+TEST(PreferencesWindow, WidgetsDriveTheModelAndShowItsAnswer) {
+  Window w;
+  w.showPage(5);
+  const RowWidgets& brightness = w.widgets("Adjustment", "Image Brightness");
+  brightness.spin->setFocus();
+  brightness.spin->selectAll();
+  QTest::keyClicks(brightness.spin, "150");
+  QTest::keyClick(brightness.spin, Qt::Key_Tab);  // leaving the box finishes the edit
+  EXPECT_EQ(brightness.spin->text().toStdString(), "100");
+  EXPECT_EQ(brightness.slider->value(), 200);
+
+  const RowWidgets& gamma = w.widgets("Adjustment", "Image Gamma");
+  gamma.slider->setValue(150);
+  EXPECT_EQ(gamma.spin->text().toStdString(), "1.50");
+  gamma.spin->stepUp();
+  EXPECT_EQ(gamma.spin->text().toStdString(), "1.51");
+  EXPECT_EQ(gamma.slider->value(), 151);
+
+  w.showPage(4);
+  const RowWidgets& resize = w.widgets("Transform", "Do Image Resize");
+  const RowWidgets& width = w.widgets("Transform", "Image Width");
+  EXPECT_FALSE(width.field->isEnabled());
+  QTest::mouseClick(resize.check, Qt::LeftButton);
+  EXPECT_TRUE(width.field->isEnabled());
+  EXPECT_TRUE(width.units->isEnabled());
+  EXPECT_TRUE(w.widgets("Transform", "Do Image Flip Vertical").check->isEnabled());
+
+  w.dialogs.color = 0x0080FFu;  // FF8000
+  const RowWidgets& backColor = w.widgets("Transform", "Image Rotation Back Color");
+  QTest::mouseClick(backColor.button, Qt::LeftButton);  // disabled while rotation is off
+  EXPECT_EQ(backColor.field->text().toStdString(), "000000");
+  QTest::mouseClick(w.widgets("Transform", "Do Image Rotation").check, Qt::LeftButton);
+  QTest::mouseClick(backColor.button, Qt::LeftButton);
+  EXPECT_EQ(backColor.field->text().toStdString(), "FF8000");
+
+  w.showPage(6);
+  QComboBox* frame = w.widgets("Frame", "Do Frame").list;
+  const QWidget* solid = w.window->areaWidget(w.model->row(w.row("Frame", "Solid Left")).area);
+  EXPECT_FALSE(solid->isVisible());
+  frame->setCurrentIndex(1);
+  Q_EMIT frame->activated(1);
+  EXPECT_TRUE(solid->isVisible());
+
+  w.showPage(7);
+  Q_EMIT w.widgets("Watermark", "Do Watermark").list->activated(1);
+  const RowWidgets& fontColor = w.widgets("Watermark", "Font Color");
+  w.dialogs.color = 0x563412u;  // 123456
+  QTest::mouseClick(fontColor.button, Qt::LeftButton);
+  EXPECT_EQ(fontColor.list->count(), 10);
+  EXPECT_EQ(fontColor.list->currentText().toStdString(), "Color #123456");
+
+  w.showPage(8);
+  QTest::keyClicks(w.widgets("Advanced", "Filename Mask").field, "\t ");
+  const RowWidgets& timestamp = w.widgets("Advanced", "Custom Timestamp");
+  EXPECT_FALSE(timestamp.date->isEnabled());
+  EXPECT_EQ(timestamp.date->displayFormat().toStdString(), "yyyy/MM/dd HH:mm");
+  timestamp.date->setDateTime(QDateTime(QDate(2024, 2, 29), QTime(13, 45), Qt::UTC));
+
+  QTest::mouseClick(w.window->okButton(), Qt::LeftButton);
+  ASSERT_TRUE(w.window->stored().has_value());
+  EXPECT_EQ(w.window->result(), QDialog::Accepted);
+  EXPECT_EQ(w.settings.Adjustment.imageBrightness, 100);
+  EXPECT_EQ(w.settings.Adjustment.imageGamma, 1.51f);
+  EXPECT_EQ(w.settings.Adjustment.doImageColorCorrection, 1);
+  EXPECT_EQ(w.settings.Transform.doImageResize, 1);
+  EXPECT_EQ(w.settings.Transform.imageRotationBackColor, "FF8000");
+  EXPECT_EQ(w.settings.Frame.doFrame, 1);
+  EXPECT_EQ(w.settings.Watermark.fontColor, "123456");
+  EXPECT_EQ(w.settings.Advanced.filenameMask, "%filename%.%ext%");
+  EXPECT_EQ(w.settings.Advanced.customTimestamp, 1709214300);  // 2024-02-29 13:45 as counted
+}
+
+TEST(PreferencesWindow, CancelEscapeAndDefaultsAnsweredNoStoreNothing) {
+  for (const char* how : {"Cancel", "Escape", "Defaults, No"}) {
+    Window w;
+    const Settings opened = w.settings;
+    w.showPage(1);
+    Q_EMIT w.widgets("Interface", "UI Size").list->activated(0);
+    const std::string_view way = how;
+    if (way == "Cancel") QTest::mouseClick(w.window->cancelButton(), Qt::LeftButton);
+    if (way == "Escape") QTest::keyClick(&*w.window, Qt::Key_Escape);
+    if (way == "Defaults, No") QTest::mouseClick(w.window->defaultsButton(), Qt::LeftButton);
+    EXPECT_FALSE(w.window->stored().has_value()) << how;
+    EXPECT_TRUE(w.settings == opened) << how;
+    EXPECT_EQ(w.window->isVisible(), way == "Defaults, No") << how;
+  }
+  Window yes;
+  yes.dialogs.yes = true;
+  yes.settings.Watermark.text = "changed";
+  QTest::mouseClick(yes.window->defaultsButton(), Qt::LeftButton);
+  EXPECT_EQ(yes.dialogs.questions, 1);
+  EXPECT_EQ(yes.window->stored(), prefs::ThemeChange::None);
+  EXPECT_EQ(yes.settings.Watermark.text, Window::defaults().Watermark.text);
+  EXPECT_FALSE(yes.window->isVisible());
+}
+
+struct NoWindowDialogs : WindowDialogs {
+  std::optional<std::string> openInputFile(QWidget*, const std::string&,
+                                           const std::vector<FilterEntry>&,
+                                           const std::string&) override {
+    return {};
+  }
+  std::optional<std::string> chooseFolder(QWidget*, const std::string&,
+                                          const std::string&) override {
+    return {};
+  }
+};
+
+// The main window the preferences window opens over, with its configuration
+// in a folder of the test's own.
+struct MainWindowFixture {
+  MainWindowFixture() {
+    ensureApplication();
+    ProgramInfo program{"Vistrane JPG to PSD", "Vistrane JPG to PSD 2.9", "2.9", "kelvaro", 290,
+                        folder.path()};
+    PrepareFrontEnd(frontEnd, program);
+    frontEnd.config = ConfigLocationIn(folder.path(), program.title, program.shortName);
+    CreateConfigFolders(frontEnd.config);
+    ApplyDefaults(frontEnd.settings, false);
+    frontEnd.themes = {{"handdrawn", "Hand-drawn"}, {"tango", "Tango"}};
+    window.emplace(frontEnd, windowDialogs);
+    window->finishMainWindowStartup(false);
+  }
+  support::TempDir folder{"prefs-main"};
+  FrontEnd frontEnd;
+  NoWindowDialogs windowDialogs;
+  std::optional<MainWindow> window;
+};
+
+TEST(PreferencesWindow, OpensOnItsStartPageOnceAndRefreshesTheMainWindowAfterOk) {
+  MainWindowFixture f;
+  ScriptedDialogs dialogs;
+  int shownPage = -1;
+  bool modalOverMain = false;
+  const auto changeIconSize = [&](PreferencesWindow& p) {
+    shownPage = p.model().page();
+    modalOverMain = QApplication::activeModalWidget() == &p && p.parentWidget() == &*f.window;
+    Q_EMIT p.widgets(p.model().find("Interface", "UI Size")).list->activated(0);
+    QTest::mouseClick(p.okButton(), Qt::LeftButton);
+  };
+  const auto change =
+      RunPreferencesWindow(*f.window, kOutputPreferencesPage, &dialogs, changeIconSize);
+  EXPECT_EQ(shownPage, kOutputPreferencesPage);
+  EXPECT_TRUE(modalOverMain);
+  EXPECT_EQ(f.frontEnd.preferencesStartPage, 0);
+  EXPECT_EQ(change, prefs::ThemeChange::IconSize);
+  EXPECT_EQ(f.window->toolbar()->iconSize(), QSize(16, 16));
+  const auto saved = text::IniDocument::Load(f.frontEnd.config.file);
+  ASSERT_TRUE(saved.has_value());
+  ASSERT_NE(saved->find("Interface", "UI Size"), nullptr);
+  EXPECT_EQ(*saved->find("Interface", "UI Size"), "0");
+
+  // Cancel saves nothing and leaves the toolbar.
+  std::filesystem::remove(f.frontEnd.config.file);
+  const auto cancelled = RunPreferencesWindow(*f.window, kGeneralPreferencesPage, &dialogs,
+                                              [&](PreferencesWindow& p) {
+                                                shownPage = p.model().page();
+                                                p.reject();
+                                              });
+  EXPECT_EQ(shownPage, kGeneralPreferencesPage);
+  EXPECT_FALSE(cancelled.has_value());
+  EXPECT_FALSE(std::filesystem::exists(f.frontEnd.config.file));
+}
+
+TEST(PreferencesWindow, ApplyingRefillsTheFolderListAndSelectsTheFormat) {
+  MainWindowFixture f;
+  f.frontEnd.settings.File.recentOutFolders = "/a/\t/b/\t/c/";
+  f.window->fillOutputFolderList();
+  ASSERT_EQ(f.window->outputFolderList()->count(), 3);
+  f.frontEnd.settings.Advanced.outFoldersNumber = 2;
+  ApplyStoredPreferences(*f.window, prefs::ThemeChange::None, 0);
+  EXPECT_EQ(f.window->outputFolderList()->count(), 2);
+  EXPECT_EQ(f.window->outputFormatList()->currentIndex(), 0);
+  EXPECT_TRUE(std::filesystem::exists(f.frontEnd.config.file));
+}
+
+}  // namespace
+}  // namespace kelvaro::gui
