@@ -256,6 +256,8 @@ struct NoWindowDialogs : WindowDialogs {
                                           const std::string&) override {
     return {};
   }
+  void warn(QWidget*, const std::string&, const std::string&) override {}
+  bool askYesNo(QWidget*, const std::string&, const std::string&) override { return false; }
 };
 
 // The main window the preferences window opens over, with its configuration
