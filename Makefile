@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all bootstrap build demo test test-asan fuzz bench clean
+.PHONY: all bootstrap build demo test test-asan fuzz bench install package check-install clean
 
 all: build
 
@@ -21,6 +21,20 @@ demo: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The program, its window module, themes, icon, menu entry, metainfo and
+# manual page under PREFIX; DESTDIR stages it elsewhere.
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package $(BUILD)/kelvaro_2.9_amd64.deb, from the same build.
+package: build
+	cmake --build $(BUILD) --target package
+
+# The installed program and the package, checked as a user gets them.
+check-install: build
+	bash tests/install/installed_program.sh $(BUILD)
 
 # Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: bootstrap

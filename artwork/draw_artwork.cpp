@@ -6,57 +6,19 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "icons.h"
+#include "png_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using kelvaro::artwork::DrawIcon;
-
-struct SurfaceFree {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextFree {
-  void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceFree>;
-using Context = std::unique_ptr<cairo_t, ContextFree>;
-
-template <typename Draw>
-std::string renderPng(cairo_format_t format, int width, int height, Draw draw) {
-  Surface surface(cairo_image_surface_create(format, width, height));
-  {
-    Context cr(cairo_create(surface.get()));
-    draw(cr.get());
-  }
-  std::string png;
-  const auto append = [](void* out, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-  };
-  if (cairo_surface_write_to_png_stream(surface.get(), append, &png) != CAIRO_STATUS_SUCCESS) {
-    throw std::runtime_error("cannot encode a picture");
-  }
-  return png;
-}
-
-std::string icon(std::string_view name, int size) {
-  return renderPng(CAIRO_FORMAT_ARGB32, size, size, [&](cairo_t* cr) {
-    if (!DrawIcon(cr, name, size)) throw std::runtime_error("no drawing for " + std::string(name));
-  });
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
-}
+using kelvaro::artwork::IconPng;
+using kelvaro::artwork::RenderPng;
+using kelvaro::artwork::WriteFile;
 
 // Bytes as a string literal: octal escapes for all but plain letters and
 // digits that cannot extend an escape.
@@ -99,18 +61,18 @@ int main(int argc, char** argv) {
     fs::create_directories(theme / "buttons");
 
     std::vector<std::pair<std::string, std::string>> builtIn;  // name, PNG bytes
-    builtIn.emplace_back("banner", renderPng(CAIRO_FORMAT_RGB24, 360, 40,
+    builtIn.emplace_back("banner", RenderPng(CAIRO_FORMAT_RGB24, 360, 40,
                                              [](cairo_t* cr) { kelvaro::artwork::DrawBanner(cr); }));
     const std::pair<const char*, int> buttons[] = {{"Convert", 64}, {"InFiles", 48}, {"InFolder", 48}};
     for (const auto& [name, size] : buttons) {
-      const std::string png = icon(name, size);
-      writeFile(theme / "buttons" / (std::string(name) + ".png"), png);
+      const std::string png = IconPng(name, size);
+      WriteFile(theme / "buttons" / (std::string(name) + ".png"), png);
       builtIn.emplace_back(std::string("button/") + name, png);
     }
     for (std::string_view name : kelvaro::artwork::IconNames()) {
       for (int size : {16, 24, 32, 48, 64}) {
-        const std::string png = icon(name, size);
-        writeFile(theme / (std::string(name) + "_" + std::to_string(size) + ".png"), png);
+        const std::string png = IconPng(name, size);
+        WriteFile(theme / (std::string(name) + "_" + std::to_string(size) + ".png"), png);
         if (size == 16) builtIn.emplace_back("menu/" + std::string(name), png);
       }
     }
@@ -131,7 +93,7 @@ int main(int argc, char** argv) {
         "std::span<const EmbeddedPng> BuiltInPngs() { return kPictures; }\n\n"
         "}  // namespace kelvaro::gui\n";
     const fs::path target = argv[2];
-    writeFile(fs::path(target).concat(".tmp"), source);
+    WriteFile(fs::path(target).concat(".tmp"), source);
     fs::rename(fs::path(target).concat(".tmp"), target);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "draw_artwork: %s\n", e.what());

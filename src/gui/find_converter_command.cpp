@@ -1,9 +1,15 @@
+#include "gui/about_window.h"
 #include "gui/command_handlers.h"
+#include "gui/find_converter_window.h"
 #include "gui/main_window.h"
 
 namespace kelvaro::gui {
 
-// The Find a File Converter window is not part of the program yet.
-void showFindConverterWindow(MainWindow&) {}
+void showFindConverterWindow(MainWindow& window) {
+  FindConverterWindow finder(window.frontEnd(), &window);
+  CentreOnParent(finder);
+  finder.exec();
+  window.activateWindow();
+}
 
 }  // namespace kelvaro::gui

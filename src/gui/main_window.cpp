@@ -33,8 +33,6 @@ namespace kelvaro::gui {
 
 namespace {
 
-constexpr char kNoticeText[] = "Made by Vistrane \xC2\xB7 www.vistrane.example";
-
 void place(QWidget* widget, const Rect& r) { widget->setGeometry(r.x, r.y, r.width, r.height); }
 
 }  // namespace
@@ -69,7 +67,8 @@ MainWindow::MainWindow(FrontEnd& frontEnd, WindowDialogs& dialogs)
   convertButton_->setToolTip(text("Menu", "Convert"));
   convertButton_->setIcon(IconFor(frontEnd_.images, frontEnd_.icons.buttons, "Convert"));
   buildFieldButtons();
-  notice_ = new QLabel(QString::fromUtf8(kNoticeText), central);
+  notice_ = new QLabel(
+      QString::fromUtf8(kMakerNotice.data(), static_cast<qsizetype>(kMakerNotice.size())), central);
   notice_->setEnabled(false);
 
   connect(convertButton_, &QPushButton::clicked, this, [this] { startConversion(*this); });

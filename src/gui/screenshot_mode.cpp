@@ -1,9 +1,128 @@
+// The "-T FOLDER" mode: the main window with sample content, photographed as
+// it shows on screen and saved as two JPEG pictures for the vendor's pages.
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+#include <QtGui/QFont>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtGui/QScreen>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include "engine/formats.h"
 #include "gui/command_handlers.h"
-#include "gui/front_end.h"
+#include "gui/main_window.h"
+#include "gui/open_document.h"
+#include "gui/qt_pictures.h"
+#include "gui/screenshot_rules.h"
+#include "platform/jpeg_file.h"
+#include "platform/random.h"
 
 namespace kelvaro::gui {
 
-// The screenshot mode is not part of the program yet: it writes nothing.
-void makeScreenshots(const ProgramInfo&, const std::string&) {}
+namespace {
+
+// The window as it shows on screen, with the frame and title bar that a
+// window manager draws; where the screen cannot be read (Wayland, no
+// display), the window's own drawing of its client area.
+QImage captureWindow(MainWindow& window) {
+  const QRect frame = window.frameGeometry();
+  QPixmap shot;
+  if (QScreen* screen = window.screen()) {
+    shot = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+  }
+  if (shot.isNull()) shot = window.grab();
+  return shot.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The vendor's web address in black, Tahoma 8 points (or what fontconfig
+// gives for it), near the bottom right corner.
+void drawWebAddress(QImage& picture) {
+  QFont font(QStringLiteral("Tahoma"));
+  font.setPointSize(8);
+  font.setStyleStrategy(QFont::PreferQuality);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  const QString address =
+      QString::fromUtf8(kVendorWebSite.data(), static_cast<qsizetype>(kVendorWebSite.size()));
+  const QFontMetrics metrics = painter.fontMetrics();
+  const int textWidth = metrics.horizontalAdvance(address);
+  const TextOrigin origin = AddressTextOrigin(picture.width(), picture.height(), textWidth);
+  painter.drawText(QRect(origin.x, origin.y, textWidth, metrics.height()),
+                   Qt::AlignLeft | Qt::AlignTop, address);
+}
+
+// A picture that cannot be saved is skipped without a word.
+void saveJpeg(const QImage& picture, const std::string& path) {
+  const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+  platform::WriteJpegFile(path, rgb.constBits(), rgb.width(), rgb.height(),
+                          static_cast<size_t>(rgb.bytesPerLine()), kScreenshotQuality);
+}
+
+std::string pickSampleInput() {
+  const auto& formats = engine::InputFormatList();
+  const size_t pick =
+      formats.empty()
+          ? 0
+          : static_cast<size_t>(platform::RandomInt(0, static_cast<int32_t>(formats.size()) - 1));
+  return SampleInputName(formats, pick);
+}
+
+}  // namespace
+
+void makeScreenshots(const ProgramInfo& program, const std::string& given) {
+  const std::optional<std::string> folder = ScreenshotFolder(given, program.folder);
+  if (!folder) return;
+
+  // The console's defaults, the built-in pictures and the theme: no
+  // configuration file is read or written in this mode.
+  FrontEnd frontEnd;
+  PrepareFrontEnd(frontEnd, program);
+  ApplyDefaults(frontEnd.settings, true, std::nullopt);
+  frontEnd.themes = scanThemes(frontEnd.themeFolders);
+  loadThemeImages(ThemeFlags{}, frontEnd.themeFolders, frontEnd.themes,
+                  frontEnd.settings.Interface.uiTheme, frontEnd.settings.Interface.uiSize,
+                  frontEnd.icons, frontEnd.images);
+  WindowSettings& place = frontEnd.settings.Window;
+  place.x = kScreenshotWindowX;
+  place.y = kScreenshotWindowY;
+  place.width = kScreenshotClientWidth;
+  place.height = kScreenshotClientHeight;
+  place.isMaximized = 0;
+
+  SystemDialogs dialogs;
+  MainWindow window(frontEnd, dialogs);
+  window.finishMainWindowStartup(false);
+  window.raise();
+  window.activateWindow();
+
+  window.inputField()->setText(QString::fromStdString(pickSampleInput()));
+  QComboBox* folders = window.outputFolderList();
+  folders->addItem(IconFor(frontEnd.images, frontEnd.icons.menus, "FavFolder"),
+                   QString::fromLatin1(kScreenshotOutputFolder));
+  folders->setCurrentIndex(folders->count() - 1);
+  window.outputFormatList()->setFocus();
+  folders->setFocus();
+  window.convertButton()->setFocus();
+
+  QEventLoop settle;
+  QTimer::singleShot(kScreenshotSettleMs, &settle, &QEventLoop::quit);
+  QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &settle, &QEventLoop::quit);
+  settle.exec();
+
+  QImage picture = captureWindow(window);
+  if (picture.isNull()) return;
+  drawWebAddress(picture);
+  saveJpeg(picture, *folder + kScreenshotFile);
+  const QImage thumbnail =
+      picture.scaled(kThumbnailWidth, ThumbnailHeight(picture.width(), picture.height()),
+                     Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  saveJpeg(thumbnail, *folder + kThumbnailFile);
+}
 
 }  // namespace kelvaro::gui

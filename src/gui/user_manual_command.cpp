@@ -1,19 +1,14 @@
-#include <unistd.h>
-
-#include <string>
-
 #include "gui/command_handlers.h"
 #include "gui/main_window.h"
 #include "gui/open_document.h"
+#include "gui/user_manual.h"
 
 namespace kelvaro::gui {
 
-// The manual's file name, resolved against the working folder.
-void showUserManual(MainWindow&) {
-  std::string folder(4096, '\0');
-  if (::getcwd(folder.data(), folder.size()) == nullptr) return;
-  folder.resize(folder.find('\0'));
-  openDocument(folder + "/kelvaro.chm");
+// Found from the program's folder: a program started from a desktop launcher
+// runs in the home folder, where a bare file name would never find it.
+void showUserManual(MainWindow& window) {
+  openDocument(FindUserManual(window.frontEnd().program.folder));
 }
 
 }  // namespace kelvaro::gui

@@ -5,6 +5,7 @@
 
 #include <QtWidgets/QApplication>
 
+#include "gui/application_icon.h"
 #include "gui/command_handlers.h"
 #include "gui/display_check.h"
 #include "gui/front_end.h"
@@ -27,6 +28,9 @@ extern "C" __attribute__((visibility("default"))) void kelvaro_window_run_1(
   // Qt keeps a reference to the count for the application's life.
   static int argc = start->argc;
   QApplication application(argc, start->argv);
+  // The desktop pairs the windows with the menu entry kelvaro.desktop.
+  QGuiApplication::setDesktopFileName(QStringLiteral("kelvaro"));
+  QApplication::setWindowIcon(gui::ApplicationIcon());
 
   gui::ProgramInfo program;
   program.name = start->programName;

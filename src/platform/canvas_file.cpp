@@ -15,6 +15,7 @@
 #include "platform/canvas.h"
 #include "platform/canvas_decode.h"
 #include "platform/file_descriptor.h"
+#include "platform/jpeg_error.h"
 #include "platform/jpeg_scan_limits.h"
 
 namespace kelvaro::platform {
@@ -22,15 +23,6 @@ namespace {
 
 void closeFile(std::FILE* file) { std::fclose(file); }
 using File = CHandle<std::FILE, closeFile>;
-
-struct JpegError {
-  jpeg_error_mgr manager;
-  std::jmp_buf jump;
-};
-
-[[noreturn]] void jpegErrorExit(j_common_ptr info) {
-  std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
-}
 
 // A warning means damaged data that libjpeg would paper over with grey;
 // such a file counts as corrupt.
@@ -142,7 +134,7 @@ std::optional<RgbaImage> DecodeJpeg(std::FILE* file) {
   jpeg_decompress_struct info{};
   JpegError error{};
   info.err = jpeg_std_error(&error.manager);
-  error.manager.error_exit = jpegErrorExit;
+  error.manager.error_exit = JpegErrorExit;
   error.manager.emit_message = jpegCountWarnings;
   jpeg_create_decompress(&info);
   CHandle<jpeg_decompress_struct, jpeg_destroy_decompress> guard(&info);

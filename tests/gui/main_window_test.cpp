@@ -8,7 +8,6 @@
 #include <memory>
 
 #include <QtCore/QMimeData>
-#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QDropEvent>
 #include <QtTest/QSignalSpy>
@@ -25,6 +24,9 @@
 #include "gui/main_window.h"
 #include "gui/open_document.h"
 #include "gui/preferences_window.h"
+#include "gui/update_check.h"
+#include "modal_answers.h"
+#include "support/http_server.h"
 #include "support/qt_test_application.h"
 #include "support/temp_dir.h"
 
@@ -167,17 +169,40 @@ TEST_F(MainWindowTest, EveryMenuItemToolbarButtonAndFieldButtonReachesItsCommand
   MainWindow& w = open();
   std::vector<std::string> opened;
   ScopedDocumentOpener opener([&](const std::string& target) { opened.push_back(target); });
-  // Dialogs stay cancelled, so the input and folder commands change nothing.
-  // The preferences window opens modal: its page is noted and it is cancelled.
+  // The windows the commands open are closed at once, in the order the menus
+  // and the toolbar reach them; the update check asks a port on this machine
+  // where nothing listens.
+  const std::string nowhere =
+      "http://127.0.0.1:" + std::to_string(support::closedLoopbackPort()) + "/files/kelvaro.dat";
+  setenv(kUpdateAddressVariable, nowhere.c_str(), 1);
+  std::vector<std::string> windows;
+  support::ModalAnswers answers;
+  const auto closeWindow = [&](QWidget* modal) {
+    windows.push_back(modal->windowTitle().toStdString());
+    modal->close();
+  };
+  // The preferences window's page is noted and the window cancelled.
   std::vector<int> preferencePages;
-  QTimer closer;
-  QObject::connect(&closer, &QTimer::timeout, [&] {
-    if (auto* p = qobject_cast<PreferencesWindow*>(QApplication::activeModalWidget())) {
-      preferencePages.push_back(p->model().page());
-      p->reject();
+  const auto cancelPreferences = [&](QWidget* modal) {
+    auto* p = qobject_cast<PreferencesWindow*>(modal);
+    if (!p) {
+      windows.push_back(modal->windowTitle().toStdString());
+      modal->close();
+      return;
     }
-  });
-  closer.start(5);
+    preferencePages.push_back(p->model().page());
+    p->reject();
+  };
+  // Menus: Find a File Converter, Preferences, the update check, About;
+  // toolbar: Preferences, the update check; field button: Options...
+  answers.then(closeWindow);
+  answers.then(cancelPreferences);
+  answers.answerBox(QMessageBox::Ok);
+  answers.then(closeWindow);
+  answers.then(cancelPreferences);
+  answers.answerBox(QMessageBox::Ok);
+  answers.then(cancelPreferences);
+  // Dialogs stay cancelled, so the input and folder commands change nothing.
   const std::vector<int> menuIds = {0, 5, 7, 3, 14, 16, 17, 18, 21, 22, 23, 24};
   std::vector<int> seen;
   for (QAction* menu : w.menuBar()->actions()) {
@@ -218,11 +243,18 @@ TEST_F(MainWindowTest, EveryMenuItemToolbarButtonAndFieldButtonReachesItsCommand
   // Preferences (menu, toolbar) opens on the General page, Options... on Output.
   EXPECT_EQ(preferencePages, (std::vector<int>{0, 0, 3}));
   EXPECT_EQ(frontEnd.preferencesStartPage, 0);
+  EXPECT_EQ(answers.pending(), 0u);
 
-  // The documents: feedback and homepage, each time it was asked.
-  char cwd[4096];
-  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  const std::string manual = std::string(cwd) + "/kelvaro.chm";
+  unsetenv(kUpdateAddressVariable);
+  EXPECT_EQ(windows, (std::vector<std::string>{"Find a File Converter", "About..."}));
+  ASSERT_EQ(answers.boxes.size(), 2u);
+  EXPECT_EQ(answers.boxes[0].text, "Internet connection problems!");
+  EXPECT_EQ(answers.boxes[1].text, "Internet connection problems!");
+  EXPECT_TRUE(answers.unexpected().empty());
+
+  // The documents: the manual (looked for in the program's folder), feedback
+  // and homepage, each time it was asked.
+  const std::string manual = dir.path() + "kelvaro.html";
   const std::string mail = "mailto:support@vistrane.example?subject=Vistrane JPG to PSD 2.9 Feedback";
   const std::string home = "https://www.vistrane.example/kelvaro/";
   EXPECT_EQ(opened, (std::vector<std::string>{manual, mail, home, manual, mail, home}));

@@ -1,0 +1,54 @@
+#include "gui/find_converter_window.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+#include "gui/converter_search.h"
+#include "gui/front_end.h"
+#include "gui/open_document.h"
+
+namespace kelvaro::gui {
+
+FindConverterWindow::FindConverterWindow(FrontEnd& frontEnd, QWidget* parent)
+    : QDialog(parent), frontEnd_(frontEnd) {
+  const auto text = [&frontEnd](const char* key) {
+    return QString::fromStdString(frontEnd.strings.LocalizedString("Custom-Converter", key));
+  };
+  setWindowTitle(text("Title"));
+  // A title bar with a close box only: no size, minimise or maximise box.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setFixedSize(370, 60);
+  setModal(true);
+
+  (new QLabel(text("From"), this))->setGeometry(10, 23, 40, 20);
+  from_ = new QLineEdit(this);
+  from_->setGeometry(50, 20, 80, 20);
+  (new QLabel(text("To"), this))->setGeometry(150, 23, 30, 20);
+  to_ = new QLineEdit(this);
+  to_->setGeometry(180, 20, 80, 20);
+  search_ = new QPushButton(text("Search"), this);
+  search_->setGeometry(280, 18, 80, 25);
+  // Enter anywhere in the window presses Search; Escape closes (QDialog).
+  search_->setDefault(true);
+  connect(search_, &QPushButton::clicked, this, &FindConverterWindow::search);
+  from_->setFocus();
+}
+
+void FindConverterWindow::search() {
+  const std::optional<std::string> path =
+      ConverterSearchPath(from_->text().toStdString(), to_->text().toStdString());
+  if (!path) {
+    QMessageBox::warning(
+        this, QString::fromStdString(frontEnd_.strings.LocalizedString("Msg", "Warning")),
+        QString::fromStdString(frontEnd_.strings.LocalizedString("Msg", "Empty extensions")));
+    return;
+  }
+  hide();
+  openDocument(VendorAddress(*path));
+  accept();
+}
+
+}  // namespace kelvaro::gui

@@ -1,0 +1,34 @@
+#pragma once
+// Find a File Converter: two extension fields and Search, which opens the
+// vendor's converter search for the pair. Modal over the main window.
+#include <QtWidgets/QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+namespace kelvaro::gui {
+
+struct FrontEnd;
+
+class FindConverterWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  FindConverterWindow(FrontEnd& frontEnd, QWidget* parent);
+
+  QLineEdit* fromField() const { return from_; }
+  QLineEdit* toField() const { return to_; }
+  QPushButton* searchButton() const { return search_; }
+
+  // Both fields sanitised to something: the search opens and the window
+  // closes. Otherwise the warning, and the window stays.
+  void search();
+
+ private:
+  FrontEnd& frontEnd_;
+  QLineEdit* from_ = nullptr;
+  QLineEdit* to_ = nullptr;
+  QPushButton* search_ = nullptr;
+};
+
+}  // namespace kelvaro::gui
