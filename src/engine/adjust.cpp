@@ -6,6 +6,7 @@
 #include <FreeImage.h>
 
 #include "engine/formats.h"
+#include "engine/parallel.h"
 
 namespace kelvaro::engine {
 
@@ -30,6 +31,15 @@ FREE_IMAGE_DITHER ditherAlgorithm(int code) {
   if (code < 0 || code >= static_cast<int>(std::size(kDitherAlgorithms))) return FID_FS;
   return kDitherAlgorithms[code];
 }
+
+// The ordered dithers' matrices are 4, 6, 8 or 16 rows high: bands starting
+// at multiples of 48 rows meet each where the whole picture would. Error
+// diffusion carries each row into the next, so it is done whole. (The
+// greyscale and threshold steps are so light that splitting and joining
+// them costs what the second core saves.)
+constexpr unsigned kDitherRows = 48;
+
+bool isOrdered(FREE_IMAGE_DITHER algorithm) { return algorithm != FID_FS; }
 
 bool isOneOf(std::string_view format, std::initializer_list<std::string_view> formats) {
   return std::find(formats.begin(), formats.end(), format) != formats.end();
@@ -87,9 +97,12 @@ Bitmap CorrectColors(Bitmap image, const Settings& settings) {
   if (!image || a.doImageColorCorrection == 0) return image;
   if (depthOf(image) < 8 || depthOf(image) > 32) image = To24Bits(std::move(image));
   if (!image) return image;
-  // Works in place; a depth it cannot handle leaves the pixels as they were.
-  FreeImage_AdjustColors(image.get(), a.imageBrightness, a.imageContrast, a.imageGamma,
-                         a.imageInvert != 0);
+  // Works in place, pixel by pixel, so bands of the picture can be done at
+  // once; a depth it cannot handle leaves the pixels as they were.
+  ForEachBand(image.get(), [&a](FIBITMAP* band) {
+    return FreeImage_AdjustColors(band, a.imageBrightness, a.imageContrast, a.imageGamma,
+                                  a.imageInvert != 0) != FALSE;
+  });
   return image;
 }
 
@@ -114,8 +127,9 @@ Bitmap Dither(Bitmap image, const Settings& settings) {
   if (depthOf(image) < 4 || depthOf(image) > 32) image = To24Bits(std::move(image));
   if (!image) return image;
   const FREE_IMAGE_DITHER algorithm = ditherAlgorithm(settings.Adjustment.imageDitherAlgorithm);
-  return replaced(std::move(image),
-                  [algorithm](FIBITMAP* dib) { return FreeImage_Dither(dib, algorithm); });
+  const auto dither = [algorithm](FIBITMAP* picture) { return Bitmap(FreeImage_Dither(picture, algorithm)); };
+  if (!isOrdered(algorithm)) return dither(image.get());
+  return MapBands(image.get(), dither, kDitherRows);
 }
 
 int ChooseOutputDepth(Job& job) {

@@ -43,18 +43,39 @@ bool fitsPsd(Size size, size_t resourceBytes) {
   return FitsPsd(size.width, size.height, resourceBytes);
 }
 
-// For a 24-bit colour picture, FreeImage_ConvertTo32Bits does no more than
-// widen every line with FreeImage_ConvertLine24To32. Doing that line by line
-// while the pixels enter the writer's block gives the same bytes without a
-// whole 32-bit copy of the picture, a third larger than the decoded one and
-// all of it freshly touched memory. This is the common case: a colour JPEG
-// that no step has changed in depth.
-bool widensAsWritten(const Bitmap& image) {
-  return FreeImage_GetImageType(image.get()) == FIT_BITMAP && FreeImage_GetBPP(image.get()) == 24;
+// For a 24-bit colour picture, and for a 1-, 4- or 8-bit palette picture
+// without transparency (what the greyscale, threshold and dither steps
+// leave), FreeImage_ConvertTo32Bits does no more than widen every line with
+// the matching FreeImage_ConvertLine...To32. Doing that line by line while
+// the pixels enter the writer's block gives the same bytes without a whole
+// 32-bit copy of the picture, larger than the one it comes from and all of
+// it freshly touched memory. A colour JPEG that no step has changed in depth
+// is the common case.
+using LineWidener = void (*)(BYTE* target, BYTE* source, int width, RGBQUAD* palette);
+
+LineWidener lineWidener(const Bitmap& image) {
+  if (FreeImage_GetImageType(image.get()) != FIT_BITMAP) return nullptr;
+  switch (FreeImage_GetBPP(image.get())) {
+    case 24:
+      return [](BYTE* target, BYTE* source, int width, RGBQUAD*) {
+        FreeImage_ConvertLine24To32(target, source, width);
+      };
+    case 1:
+    case 4:
+    case 8:
+      if (FreeImage_IsTransparent(image.get()) || !FreeImage_GetPalette(image.get())) return nullptr;
+      if (FreeImage_GetBPP(image.get()) == 1) return FreeImage_ConvertLine1To32;
+      if (FreeImage_GetBPP(image.get()) == 4) return FreeImage_ConvertLine4To32;
+      return FreeImage_ConvertLine8To32;
+    default:
+      return nullptr;
+  }
 }
 
+bool widensAsWritten(const Bitmap& image) { return lineWidener(image) != nullptr; }
+
 // The output depth is still decided by the depth step; only its final
-// 24 -> 32 conversion is left to the copy into the writer.
+// conversion to 32 bits is left to the copy into the writer.
 Bitmap toOutputDepth(Bitmap image, Job& job) {
   if (image && ChooseOutputDepth(job) == static_cast<int>(kPsdBpp) && widensAsWritten(image)) {
     return image;
@@ -62,7 +83,7 @@ Bitmap toOutputDepth(Bitmap image, Job& job) {
   return OutputDepth(std::move(image), job);
 }
 
-// A picture the writer can take: 32 bits, or 24 that the copy widens to 32.
+// A picture the writer can take: 32 bits, or one that the copy widens to 32.
 bool readyForPsd(const Bitmap& image, const Job& job) {
   if (job.outputBpp != static_cast<int>(kPsdBpp)) return false;
   return FreeImage_GetBPP(image.get()) == kPsdBpp || widensAsWritten(image);
@@ -124,10 +145,11 @@ Bitmap runSteps(Bitmap image, const Settings& settings, Job& job,
 PixelFill moveInto(Bitmap& image, Size size) {
   return [&image, size](uint8_t* block) {
     const size_t pitch = size_t{size.width} * 4;
-    if (widensAsWritten(image)) {
+    if (const LineWidener widen = lineWidener(image)) {
+      RGBQUAD* const palette = FreeImage_GetPalette(image.get());
       for (unsigned row = 0; row < size.height; ++row) {
         BYTE* line = FreeImage_GetScanLine(image.get(), static_cast<int>(size.height - 1 - row));
-        FreeImage_ConvertLine24To32(block + row * pitch, line, static_cast<int>(size.width));
+        widen(block + row * pitch, line, static_cast<int>(size.width), palette);
       }
     } else {
       FreeImage_ConvertToRawBits(block, image.get(), static_cast<int>(pitch), kPsdBpp,

@@ -5,6 +5,8 @@
 
 #include <FreeImage.h>
 
+#include "engine/parallel.h"
+
 namespace kelvaro::engine {
 namespace {
 
@@ -59,6 +61,27 @@ FREE_IMAGE_FILTER resizeFilter(int code) {
   return kResizeFilters[static_cast<size_t>(code)];
 }
 
+// FreeImage's B-spline rotation turns a 24-bit picture's colour channels
+// each on its own; turning them on separate cores and joining them gives the
+// same pixels. Other pictures, and a machine with one core, take the one call
+// on the whole. (Done channel by channel, the simple rotation and the resize
+// cost more work in all than the second core saves, so they stay whole.)
+bool splitsByChannel(const Bitmap& img) {
+  return CoreCount() > 1 && FreeImage_GetImageType(img.get()) == FIT_BITMAP &&
+         FreeImage_GetBPP(img.get()) == 24;
+}
+
+// B-spline interpolation about the centre; the picture keeps its size.
+Bitmap rotateAdvanced(Bitmap img, int angle) {
+  const double centreX = FreeImage_GetWidth(img.get()) / 2.0;
+  const double centreY = FreeImage_GetHeight(img.get()) / 2.0;
+  const auto turn = [angle, centreX, centreY](FIBITMAP* picture) {
+    return Bitmap(FreeImage_RotateEx(picture, angle, 0, 0, centreX, centreY, FALSE));
+  };
+  if (!splitsByChannel(img)) return turn(img.get());
+  return ForEachChannel(std::move(img), turn);
+}
+
 }  // namespace
 
 int64_t Measure(int32_t value, int unit, int current) {
@@ -109,23 +132,16 @@ Bitmap Rotate(Bitmap img, const Settings& s) {
     if (!img) return img;
   }
 
-  Bitmap rotated;
   switch (t.imageRotationType) {
     case kRotationSimple: {
       const RGBQUAD background = backgroundQuad(t.imageRotationBackColor);
-      rotated.reset(FreeImage_Rotate(img.get(), angle, &background));
-      break;
+      return Bitmap(FreeImage_Rotate(img.get(), angle, &background));
     }
-    case kRotationAdvanced: {
-      const double centreX = FreeImage_GetWidth(img.get()) / 2.0;
-      const double centreY = FreeImage_GetHeight(img.get()) / 2.0;
-      rotated.reset(FreeImage_RotateEx(img.get(), angle, 0, 0, centreX, centreY, FALSE));
-      break;
-    }
+    case kRotationAdvanced:
+      return rotateAdvanced(std::move(img), angle);
     default:
       return img;
   }
-  return rotated;
 }
 
 Bitmap Resize(Bitmap img, int width, int height, const Settings& s) {

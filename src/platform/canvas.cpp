@@ -34,6 +34,53 @@ Color unpack(uint32_t word) {
           a};
 }
 
+// libpng's write target: a growing byte vector. Whatever goes wrong in it
+// (no memory) is handed to libpng as its own error.
+void appendToVector(png_structp png, png_bytep data, size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  try {
+    out->insert(out->end(), data, data + length);
+  } catch (...) {
+    png_error(png, "out of memory");
+  }
+}
+
+void noFlush(png_structp) {}
+
+// The PNG lives only until the next step decodes it, so it is stored, not
+// compressed: no filter and zlib level 0 make writing and reading it
+// little more than copies. The rows are straight RGBA, top row first.
+// libpng reports errors by jumping back here, so nothing that needs a
+// destructor lives between the jump buffer and the end of the write.
+bool writeStoredPng(const uint8_t* rgba, int w, int h, std::vector<uint8_t>& out) {
+  out.clear();
+  // A stored zlib stream adds five bytes per block of 65535 and a few more
+  // per row: reserve all of it so the vector never moves.
+  const size_t raw = (static_cast<size_t>(w) * 4 + 1) * static_cast<size_t>(h);
+  out.reserve(raw + raw / 65535 * 5 + 1024);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, &out, appendToVector, noFlush);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 0);
+  png_write_info(png, info);
+  const size_t pitch = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y) {
+    png_write_row(png, rgba + static_cast<size_t>(y) * pitch);
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
 // Direct access to the pixel words, valid between flush and markDirty.
 class PixelWords {
  public:
@@ -218,23 +265,9 @@ std::vector<uint8_t> Canvas::encodePng() const {
     }
   }
 
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(w);
-  image.height = static_cast<png_uint_32>(h);
-  image.format = PNG_FORMAT_RGBA;
-  // The PNG lives only until the next step decodes it, so speed beats size:
-  // fast compression, and one pass into a buffer of the largest possible
-  // size rather than a second pass that first measures the result. Only the
-  // bytes written are ever touched, so the unused rest costs no memory.
-  image.flags = PNG_IMAGE_FLAG_FAST;
-  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
-  const auto buffer = std::make_unique_for_overwrite<uint8_t[]>(size);
-  const bool written =
-      png_image_write_to_memory(&image, buffer.get(), &size, 0, rgba.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  if (!written) return {};
-  return std::vector<uint8_t>(buffer.get(), buffer.get() + size);
+  std::vector<uint8_t> png;
+  if (!writeStoredPng(rgba.data(), w, h, png)) return {};
+  return png;
 }
 
 }  // namespace kelvaro::platform

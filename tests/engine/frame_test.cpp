@@ -3,6 +3,10 @@
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/drawing_bitmap.h"
 #include "engine/watermark.h"
 #include "engine/watermark_fixtures.h"
 
@@ -75,6 +79,93 @@ TEST(Frame, HalfOpacityDarkensEvenlyWithoutDarkerDiagonals) {
         EXPECT_EQ(p, (Rgb{255, 255, 255})) << x << "," << y;
       }
     }
+  }
+}
+
+// A picture with every byte different from its neighbours, so any pixel
+// blended twice, missed or shifted shows.
+Bitmap Pattern(int width, int height, int bpp) {
+  Bitmap img = support::solidBitmap(width, height, kGrey, bpp);
+  const unsigned lineBytes = FreeImage_GetLine(img.get());
+  for (int y = 0; y < height; ++y) {
+    BYTE* line = FreeImage_GetScanLine(img.get(), y);
+    for (unsigned i = 0; i < lineBytes; ++i) line[i] = static_cast<BYTE>(i * 5 + y * 17 + 9);
+  }
+  return img;
+}
+
+std::vector<BYTE> Pixels(FIBITMAP* img) {
+  std::vector<BYTE> bytes;
+  const unsigned lineBytes = FreeImage_GetLine(img);
+  for (unsigned y = 0; y < FreeImage_GetHeight(img); ++y) {
+    const BYTE* line = FreeImage_GetScanLine(img, static_cast<int>(y));
+    bytes.insert(bytes.end(), line, line + lineBytes);
+  }
+  return bytes;
+}
+
+// The straightforward frame: the border drawn on a canvas of the whole
+// picture and blended over all of it.
+Bitmap FramedWhole(Bitmap img, const FrameSettings& f) {
+  img = To24Bits(std::move(img));
+  const int width = static_cast<int>(FreeImage_GetWidth(img.get()));
+  const int height = static_cast<int>(FreeImage_GetHeight(img.get()));
+  const auto border = DrawBorder(f, width, height, {0, 0, width, height});
+  if (!border) return nullptr;
+  const Bitmap overlay = BitmapFromDrawing(*border);
+  if (!overlay) return nullptr;
+  return Bitmap(FreeImage_Composite(overlay.get(), FALSE, nullptr, img.get()));
+}
+
+TEST(Frame, StripsGiveThePixelsOfTheWholeBorderBlendedOverTheWholePicture) {
+  const struct {
+    int width, height, bpp;
+    int left, right, top, bottom, opacity;
+  } cases[] = {
+      {200, 100, 24, 10, 20, 30, 40, 255}, {201, 99, 24, 40, 40, 60, 60, 200},
+      {37, 23, 24, 7, 3, 5, 1, 200},       {37, 23, 8, 7, 3, 5, 1, 128},
+      {37, 23, 32, 7, 3, 5, 1, 200},       {9, 7, 24, 0, 4, 0, 3, 255},
+      {9, 7, 24, 6, 6, 5, 5, 200},         {9, 7, 24, 20, 1, 9, 2, 200},
+      {9, 7, 24, -3, 2, -1, 2, 200},       {1, 1, 24, 1, 1, 1, 1, 200},
+      {64, 48, 24, 12, 12, 12, 12, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
+                 std::to_string(c.bpp) + " bits, sides " + std::to_string(c.left) + " " +
+                 std::to_string(c.right) + " " + std::to_string(c.top) + " " +
+                 std::to_string(c.bottom) + ", opacity " + std::to_string(c.opacity));
+    Settings s = FrameSettingsFor(c.left, c.right, c.top, c.bottom);
+    s.Frame.solidOpacity = c.opacity;
+    s.Frame.solidTopColor = "FF2010";
+    s.Frame.solidRightColor = "20FF10";
+    s.Frame.solidBottomColor = "1020FF";
+    s.Frame.solidLeftColor = "FFFF00";
+    const Bitmap expected = FramedWhole(Pattern(c.width, c.height, c.bpp), s.Frame);
+    ASSERT_TRUE(expected);
+    const Bitmap out = ApplyFrame(Pattern(c.width, c.height, c.bpp), s);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(FreeImage_GetBPP(out.get()), FreeImage_GetBPP(expected.get()));
+    EXPECT_EQ(Pixels(out.get()), Pixels(expected.get()));
+  }
+}
+
+TEST(BorderStrips, CoverEachSideOnceAndNothingElse) {
+  const struct {
+    const char* name;
+    int left, right, top, bottom;
+    std::vector<Strip> expected;
+  } cases[] = {
+      {"every side", 10, 20, 30, 40, {{0, 0, 200, 30}, {0, 60, 200, 40}, {0, 30, 10, 30}, {180, 30, 20, 30}}},
+      {"no side", 0, 0, 0, 0, {}},
+      {"top only", 0, 0, 5, 0, {{0, 0, 200, 5}}},
+      {"negative sides lie off the picture", -5, 3, -2, 0, {{197, 0, 3, 100}}},
+      {"sides wider than the picture", 150, 150, 0, 0, {{0, 0, 150, 100}, {150, 0, 50, 100}}},
+      {"top and bottom taller than the picture", 0, 0, 80, 80, {{0, 0, 200, 80}, {0, 80, 200, 20}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Settings s = FrameSettingsFor(c.left, c.right, c.top, c.bottom);
+    EXPECT_EQ(BorderStrips(s.Frame, 200, 100), c.expected);
   }
 }
 

@@ -454,6 +454,70 @@ TEST_F(PipelineTest, GreyscaleThresholdAndDitherStillGiveAThirtyTwoBitPicture) {
   }
 }
 
+// The four planes (red, green, blue, alpha; top row first) of a picture
+// widened to 32 bits by FreeImage's whole conversion.
+std::vector<std::vector<uint8_t>> planesAt32Bits(FIBITMAP* image) {
+  const Bitmap wide(FreeImage_ConvertTo32Bits(image));
+  const unsigned width = FreeImage_GetWidth(wide.get());
+  const unsigned height = FreeImage_GetHeight(wide.get());
+  std::vector<std::vector<uint8_t>> planes(4);
+  for (unsigned row = 0; row < height; ++row) {
+    const BYTE* line = FreeImage_GetScanLine(wide.get(), static_cast<int>(height - 1 - row));
+    for (unsigned x = 0; x < width; ++x) {
+      planes[0].push_back(line[x * 4 + FI_RGBA_RED]);
+      planes[1].push_back(line[x * 4 + FI_RGBA_GREEN]);
+      planes[2].push_back(line[x * 4 + FI_RGBA_BLUE]);
+      planes[3].push_back(line[x * 4 + FI_RGBA_ALPHA]);
+    }
+  }
+  return planes;
+}
+
+// The greyscale, threshold and dither steps leave 8- or 1-bit palette
+// pictures, widened line by line as they enter the writer: the PSD holds the
+// bytes of FreeImage's whole 32-bit conversion.
+TEST_F(PipelineTest, PalettePicturesAreWrittenAsTheirWholeThirtyTwoBitConversion) {
+  struct Case {
+    const char* name;
+    void (*configure)(Settings&);
+    FIBITMAP* (*oracle)(FIBITMAP*);
+  };
+  const Case cases[] = {
+      {"greyscale", [](Settings& s) { s.Adjustment.doImageGreyscale = 1; },
+       [](FIBITMAP* dib) { return FreeImage_ConvertToGreyscale(dib); }},
+      {"threshold", [](Settings& s) {
+         s.Adjustment.doImageThreshold = 1;
+         s.Adjustment.imageThreshold = 100;
+       },
+       [](FIBITMAP* dib) { return FreeImage_Threshold(dib, 100); }},
+      {"Floyd-Steinberg", [](Settings& s) {
+         s.Adjustment.doImageDither = 1;
+         s.Adjustment.imageDitherAlgorithm = 0;
+       },
+       [](FIBITMAP* dib) { return FreeImage_Dither(dib, FID_FS); }},
+      {"Bayer 8x8", [](Settings& s) {
+         s.Adjustment.doImageDither = 1;
+         s.Adjustment.imageDitherAlgorithm = 2;
+       },
+       [](FIBITMAP* dib) { return FreeImage_Dither(dib, FID_BAYER8x8); }},
+  };
+  const std::string input = in.write("photo.jpg", support::makeJpegBytes(37, 23));
+  const Bitmap decoded(FreeImage_Load(FIF_JPEG, input.c_str(), JPEG_ACCURATE | JPEG_EXIFROTATE));
+  ASSERT_TRUE(decoded);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings = Settings{};
+    ApplyDefaults(settings, true);
+    c.configure(settings);
+    ASSERT_TRUE(convert(input));
+    const Bitmap stepped(c.oracle(decoded.get()));
+    ASSERT_TRUE(stepped);
+    const auto layout = support::readPsdLayout(job.outputFile);
+    ASSERT_TRUE(layout.ok);
+    EXPECT_EQ(layout.planes, planesAt32Bits(stepped.get()));
+  }
+}
+
 // Pixel (x, y) of a top-down RGBA buffer.
 std::array<uint8_t, 4> pixelAt(const std::vector<uint8_t>& rgba, int width, int x, int y) {
   const size_t at = (size_t(y) * width + x) * 4;

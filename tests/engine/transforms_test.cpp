@@ -134,12 +134,19 @@ TEST(Rotate, SizeByTypeAndAngle) {
     SCOPED_TRACE(c.name);
     Bitmap img = Pattern(40, 30, 24);
     FIBITMAP* const raw = img.get();
+    const std::vector<BYTE> before = Pixels(img);
     Settings s = Rotation(c.type, c.angle);
     s.Transform.doImageRotation = static_cast<int8_t>(c.on);
     const Bitmap out = Rotate(std::move(img), s);
     ASSERT_TRUE(out);
     EXPECT_EQ(SizeOf(out), c.expected);
-    EXPECT_EQ(out.get() == raw, c.sameBitmap);
+    // A turned picture may land where the memory of the one it replaced
+    // was, so a turn shows in the pixels, not in the address.
+    if (c.sameBitmap) {
+      EXPECT_EQ(out.get(), raw);
+    } else {
+      EXPECT_NE(Pixels(out), before);
+    }
   }
 }
 
@@ -180,6 +187,42 @@ TEST(Rotate, SimpleFillsTheUncoveredCornersWithTheBackColour) {
   EXPECT_EQ(PixelAt(out, 0, 0), (std::vector<BYTE>{0x10, 0x80, 0xFF}));
   EXPECT_EQ(PixelAt(out, static_cast<unsigned>(size.width - 1), static_cast<unsigned>(size.height - 1)),
             (std::vector<BYTE>{0x10, 0x80, 0xFF}));
+}
+
+// The advanced rotation turns the colour channels on separate cores. Either
+// rotation must give the pixels of FreeImage's one call on the whole
+// picture, for every depth the step sees (8 and 16 bits arrive as 24),
+// background included.
+TEST(Rotate, GivesThePixelsOfOneWholeRotation) {
+  const struct {
+    int type, width, height, bpp, angle;
+  } cases[] = {
+      {1, 1, 1, 24, 5},    {1, 2, 3, 24, 5},     {1, 17, 9, 24, 5},  {1, 31, 64, 24, 33},
+      {1, 64, 31, 24, 90}, {1, 45, 45, 24, 271}, {1, 33, 20, 8, 5},  {1, 33, 20, 16, 359},
+      {1, 29, 18, 32, 5},  {1, 101, 57, 24, 1},  {0, 1, 1, 24, 5},   {0, 2, 3, 24, 45},
+      {0, 17, 9, 24, 5},   {0, 31, 64, 24, 90},  {0, 64, 31, 24, 180}, {0, 45, 45, 24, 271},
+      {0, 33, 20, 8, 5},   {0, 29, 18, 32, 5},   {0, 101, 57, 24, 359},
+  };
+  const RGBQUAD background{0x10, 0x80, 0xFF, 0};  // the back colour FF8010 below
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type == 0 ? "simple " : "advanced ") + std::to_string(c.width) + "x" +
+                 std::to_string(c.height) + " at " + std::to_string(c.bpp) + " bits, " +
+                 std::to_string(c.angle) + " degrees");
+    const Bitmap original = Pattern(c.width, c.height, c.bpp);
+    const Bitmap whole = c.bpp == 32 ? Copy(original) : To24Bits(Copy(original));
+    ASSERT_TRUE(whole);
+    const Bitmap expected(c.type == 0 ? FreeImage_Rotate(whole.get(), c.angle, &background)
+                                      : FreeImage_RotateEx(whole.get(), c.angle, 0, 0, c.width / 2.0,
+                                                           c.height / 2.0, FALSE));
+    Settings s = Rotation(c.type, c.angle);
+    s.Transform.imageRotationBackColor = "FF8010";
+    const Bitmap out = Rotate(Copy(original), s);
+    ASSERT_TRUE(out);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(FreeImage_GetBPP(out.get()), FreeImage_GetBPP(expected.get()));
+    EXPECT_EQ(SizeOf(out), SizeOf(expected));
+    EXPECT_EQ(Pixels(out), Pixels(expected));
+  }
 }
 
 TEST(Rotate, NoImageGivesNoImage) { EXPECT_FALSE(Rotate(Bitmap(), Rotation(0, 90))); }
@@ -302,6 +345,10 @@ TEST(Resize, SwitchedOffOrNoImageChangesNothing) {
   EXPECT_FALSE(Resize(Bitmap(), 40, 30, s));
 }
 
+// FreeImage's filter for each resize code 0 to 5.
+constexpr FREE_IMAGE_FILTER kFilters[] = {FILTER_BOX,     FILTER_BILINEAR,   FILTER_BSPLINE,
+                                          FILTER_BICUBIC, FILTER_CATMULLROM, FILTER_LANCZOS3};
+
 // Pinned the way the dither codes are pinned to their algorithms.
 TEST(Resize, MapsEachAlgorithmCodeToItsFreeImageFilter) {
   struct Case {
@@ -332,6 +379,40 @@ TEST(Resize, MapsEachAlgorithmCodeToItsFreeImageFilter) {
     s.Transform.imageResizeAlgorithm = static_cast<int8_t>(c.code);
     EXPECT_EQ(Pixels(Resize(Bitmap(FreeImage_Clone(source.get())), 40, 30, s)), rescaled(c.filter))
         << "code " << c.code;
+  }
+}
+
+// However the work is split, the pixels must be those of one
+// FreeImage_Rescale of the whole, for every filter, shrinking and
+// enlarging, odd sizes and every depth.
+TEST(Resize, GivesThePixelsOfOneWholeRescale) {
+  const struct {
+    int width, height, bpp, toWidth, toHeight;
+  } cases[] = {
+      {1, 1, 24, 3, 2},   {2, 3, 24, 1, 1},   {41, 29, 24, 17, 9}, {17, 9, 24, 41, 29},
+      {301, 7, 24, 5, 3}, {7, 203, 24, 3, 99}, {41, 29, 8, 17, 9},  {41, 29, 32, 17, 9},
+  };
+  for (const auto& c : cases) {
+    for (int algorithm = 0; algorithm <= 5; ++algorithm) {
+      SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
+                   std::to_string(c.bpp) + " bits to " + std::to_string(c.toWidth) + "x" +
+                   std::to_string(c.toHeight) + ", algorithm " + std::to_string(algorithm));
+      const Bitmap original = Pattern(c.width, c.height, c.bpp);
+      const Bitmap expected(FreeImage_Rescale(original.get(), c.toWidth, c.toHeight,
+                                              kFilters[static_cast<size_t>(algorithm)]));
+      Settings s;
+      s.Transform.doImageResize = 1;
+      s.Transform.imageWidth = c.toWidth;
+      s.Transform.imageHeight = c.toHeight;
+      s.Transform.keepAspectRatio = 0;
+      s.Transform.imageResizeAlgorithm = static_cast<int8_t>(algorithm);
+      const Bitmap out = Resize(Copy(original), c.width, c.height, s);
+      ASSERT_TRUE(out);
+      ASSERT_TRUE(expected);
+      EXPECT_EQ(FreeImage_GetBPP(out.get()), FreeImage_GetBPP(expected.get()));
+      EXPECT_EQ(SizeOf(out), SizeOf(expected));
+      EXPECT_EQ(Pixels(out), Pixels(expected));
+    }
   }
 }
 
