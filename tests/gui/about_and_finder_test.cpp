@@ -14,6 +14,7 @@
 #include "gui/find_converter_window.h"
 #include "gui/main_window.h"
 #include "gui/open_document.h"
+#include "test_front_end.h"
 #include "modal_answers.h"
 #include "support/qt_test_application.h"
 #include "support/temp_dir.h"
@@ -25,15 +26,7 @@ class AuxiliaryWindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     support::testApplication();
-    ProgramInfo program;
-    program.name = "Vistrane JPG to PSD";
-    program.title = "Vistrane JPG to PSD 2.9";
-    program.version = "2.9";
-    program.shortName = "kelvaro";
-    program.versionNumber = 290;
-    program.folder = dir.path();
-    PrepareFrontEnd(frontEnd, program);
-    ApplyDefaults(frontEnd.settings, false);
+    PrepareTestFrontEnd(frontEnd, dir.path());
   }
 
   MainWindow& open() {

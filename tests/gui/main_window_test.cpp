@@ -25,6 +25,7 @@
 #include "gui/open_document.h"
 #include "gui/preferences_window.h"
 #include "gui/update_check.h"
+#include "test_front_end.h"
 #include "modal_answers.h"
 #include "support/http_server.h"
 #include "support/qt_test_application.h"
@@ -71,15 +72,7 @@ class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     support::testApplication();
-    ProgramInfo program;
-    program.name = "Vistrane JPG to PSD";
-    program.title = "Vistrane JPG to PSD 2.9";
-    program.version = "2.9";
-    program.shortName = "kelvaro";
-    program.versionNumber = 290;
-    program.folder = dir.path();
-    PrepareFrontEnd(frontEnd, program);
-    ApplyDefaults(frontEnd.settings, false);
+    PrepareTestFrontEnd(frontEnd, dir.path());
   }
 
   MainWindow& open() {

@@ -22,6 +22,7 @@
 #include "gui/main_window.h"
 #include "gui/preferences_run.h"
 #include "gui/preferences_window.h"
+#include "test_front_end.h"
 #include "prefs/pages.h"
 #include "settings/config.h"
 #include "support/qt_test_application.h"
@@ -265,8 +266,7 @@ struct NoWindowDialogs : WindowDialogs {
 struct MainWindowFixture {
   MainWindowFixture() {
     ensureApplication();
-    ProgramInfo program{"Vistrane JPG to PSD", "Vistrane JPG to PSD 2.9", "2.9", "kelvaro", 290,
-                        folder.path()};
+    const ProgramInfo program = TestProgram(folder.path());
     PrepareFrontEnd(frontEnd, program);
     frontEnd.config = ConfigLocationIn(folder.path(), program.title, program.shortName);
     CreateConfigFolders(frontEnd.config);

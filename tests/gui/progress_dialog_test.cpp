@@ -22,6 +22,7 @@
 #include "gui/conversion_command.h"
 #include "gui/main_window.h"
 #include "gui/progress_dialog.h"
+#include "test_front_end.h"
 #include "support/qt_test_application.h"
 #include "support/temp_dir.h"
 
@@ -135,13 +136,7 @@ class ProgressDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     support::testApplication();
-    ProgramInfo program;
-    program.name = "Vistrane JPG to PSD";
-    program.title = "Vistrane JPG to PSD 2.9";
-    program.version = "2.9";
-    program.folder = dir.path();
-    PrepareFrontEnd(frontEnd, program);
-    ApplyDefaults(frontEnd.settings, false);
+    PrepareTestFrontEnd(frontEnd, dir.path());
     window = std::make_unique<MainWindow>(frontEnd, boxes);
     window->finishMainWindowStartup(false);
     photo = dir.write("photos/holiday.jpg", "\xFF\xD8\xFF\xE0 taken as a photo here");
