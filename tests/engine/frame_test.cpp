@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/bitmap_bytes.h"
 #include "engine/drawing_bitmap.h"
 #include "engine/watermark.h"
 #include "engine/watermark_fixtures.h"
@@ -94,16 +95,6 @@ Bitmap Pattern(int width, int height, int bpp) {
   return img;
 }
 
-std::vector<BYTE> Pixels(FIBITMAP* img) {
-  std::vector<BYTE> bytes;
-  const unsigned lineBytes = FreeImage_GetLine(img);
-  for (unsigned y = 0; y < FreeImage_GetHeight(img); ++y) {
-    const BYTE* line = FreeImage_GetScanLine(img, static_cast<int>(y));
-    bytes.insert(bytes.end(), line, line + lineBytes);
-  }
-  return bytes;
-}
-
 // The straightforward frame: the border drawn on a canvas of the whole
 // picture and blended over all of it.
 Bitmap FramedWhole(Bitmap img, const FrameSettings& f) {
@@ -145,7 +136,7 @@ TEST(Frame, StripsGiveThePixelsOfTheWholeBorderBlendedOverTheWholePicture) {
     const Bitmap out = ApplyFrame(Pattern(c.width, c.height, c.bpp), s);
     ASSERT_TRUE(out);
     EXPECT_EQ(FreeImage_GetBPP(out.get()), FreeImage_GetBPP(expected.get()));
-    EXPECT_EQ(Pixels(out.get()), Pixels(expected.get()));
+    EXPECT_EQ(support::LineBytes(out.get()), support::LineBytes(expected.get()));
   }
 }
 

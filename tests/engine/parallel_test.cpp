@@ -12,6 +12,7 @@
 
 #include "engine/adjust.h"
 #include "engine/bitmap.h"
+#include "engine/bitmap_bytes.h"
 
 namespace kelvaro::engine {
 namespace {
@@ -32,16 +33,6 @@ Bitmap Pattern(int width, int height, int bpp) {
     for (unsigned i = 0; i < lineBytes; ++i) line[i] = static_cast<BYTE>(i * 11 + y * 29 + 3);
   }
   return img;
-}
-
-std::vector<BYTE> Pixels(FIBITMAP* img) {
-  std::vector<BYTE> bytes;
-  const unsigned lineBytes = FreeImage_GetLine(img);
-  for (unsigned y = 0; y < FreeImage_GetHeight(img); ++y) {
-    const BYTE* line = FreeImage_GetScanLine(img, static_cast<int>(y));
-    bytes.insert(bytes.end(), line, line + lineBytes);
-  }
-  return bytes;
 }
 
 TEST(RunTasks, RunsEveryTaskOnceWhateverTheThreads) {
@@ -84,7 +75,7 @@ TEST(ForEachBand, ColourCorrectionOnBandsEqualsOneCallOnTheWhole) {
                      std::to_string(bpp) + " bits on " + std::to_string(threads) + " threads");
         const Bitmap banded = Pattern(size.width, size.height, bpp);
         ASSERT_TRUE(ForEachBand(banded.get(), adjust, threads));
-        EXPECT_EQ(Pixels(banded.get()), Pixels(whole.get()));
+        EXPECT_EQ(support::LineBytes(banded.get()), support::LineBytes(whole.get()));
       }
     }
   }
@@ -143,7 +134,7 @@ TEST(MapBands, BandsJoinIntoThePictureOfOneCallOnTheWhole) {
           ASSERT_TRUE(banded);
           EXPECT_EQ(FreeImage_GetBPP(banded.get()), FreeImage_GetBPP(whole.get()));
           EXPECT_EQ(FreeImage_GetHeight(banded.get()), FreeImage_GetHeight(whole.get()));
-          EXPECT_EQ(Pixels(banded.get()), Pixels(whole.get()));
+          EXPECT_EQ(support::LineBytes(banded.get()), support::LineBytes(whole.get()));
           const std::vector<RGBQUAD> expected = Palette(whole.get());
           const std::vector<RGBQUAD> palette = Palette(banded.get());
           ASSERT_EQ(palette.size(), expected.size());
@@ -185,7 +176,7 @@ TEST(ForEachChannel, PutsEachChannelBackWhereItCameFrom) {
                                        threads);
     ASSERT_TRUE(same);
     EXPECT_EQ(calls, 3);
-    EXPECT_EQ(Pixels(same.get()), Pixels(original.get()));
+    EXPECT_EQ(support::LineBytes(same.get()), support::LineBytes(original.get()));
   }
 }
 
@@ -217,7 +208,7 @@ TEST(CorrectColors, GivesThePixelsOfOneCallOnTheWholePicture) {
     FreeImage_AdjustColors(whole.get(), 10, 10, 1.2f, FALSE);
     const Bitmap out = CorrectColors(Pattern(37, 23, bpp), s);
     ASSERT_TRUE(out);
-    EXPECT_EQ(Pixels(out.get()), Pixels(whole.get()));
+    EXPECT_EQ(support::LineBytes(out.get()), support::LineBytes(whole.get()));
   }
 }
 
