@@ -11,7 +11,12 @@
 namespace kelvaro::gui {
 
 void startConversion(MainWindow& window, const engine::FileConverter& convert) {
+  if (window.converting()) return;
   FrontEnd& frontEnd = window.frontEnd();
+  // The path in the field is what the user means to convert, typed or not
+  // yet taken: taken first, it also gives the default output folder before
+  // the checks read the folder list.
+  window.takeTypedInputFile();
   ConvertForm form;
   form.inputText = window.inputField()->text().toStdString();
   form.outputFolderText = window.outputFolderList()->currentText().toStdString();

@@ -35,6 +35,22 @@ namespace {
 
 void place(QWidget* widget, const Rect& r) { widget->setGeometry(r.x, r.y, r.width, r.height); }
 
+// The commands that change the input list, the job or the settings that a
+// running conversion reads.
+bool changesTheRun(CommandId command) {
+  switch (command) {
+    case CommandId::New:
+    case CommandId::AddInputFile:
+    case CommandId::SelectOutputFolder:
+    case CommandId::OutputFormatOptions:
+    case CommandId::Convert:
+    case CommandId::Preferences:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 MainWindow::MainWindow(FrontEnd& frontEnd, WindowDialogs& dialogs)
@@ -83,10 +99,7 @@ MainWindow::MainWindow(FrontEnd& frontEnd, WindowDialogs& dialogs)
     }
   });
   // A path typed into the field goes through the same rule as a chosen one.
-  connect(inputField_, &QLineEdit::editingFinished, this, [this] {
-    const std::string typed = inputField_->text().toStdString();
-    if (!typed.empty()) addInputFile(typed);
-  });
+  connect(inputField_, &QLineEdit::editingFinished, this, [this] { takeTypedInputFile(); });
 
   for (const Shortcut& shortcut : MainShortcuts()) {
     auto* key = new QShortcut(QKeySequence(QString::fromLatin1(shortcut.keys.data(),
@@ -253,6 +266,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::runCommand(CommandId command) {
   Q_EMIT commandIssued(static_cast<int>(command));
+  if (converting_ && changesTheRun(command)) return;
   switch (command) {
     case CommandId::New: newJob(); break;
     case CommandId::Exit: close(); break;
@@ -315,6 +329,7 @@ void MainWindow::fillOutputFolderList() {
 }
 
 bool MainWindow::addInputFile(const std::string& path) {
+  if (converting_) return false;
   return engine::addInputFile(path, frontEnd_.job, frontEnd_.inputFiles,
                               [this](const std::string& accepted) {
                                 inputField_->setText(QString::fromStdString(accepted));
@@ -324,6 +339,12 @@ bool MainWindow::addInputFile(const std::string& path) {
                                 frontEnd_.job.outputFolder = folder;
                                 fillOutputFolderList();
                               });
+}
+
+void MainWindow::takeTypedInputFile() {
+  if (converting_) return;
+  const std::string typed(text::TrimBlanks(inputField_->text().toStdString()));
+  if (!typed.empty()) addInputFile(typed);
 }
 
 void MainWindow::selectInputFile() {
@@ -383,6 +404,10 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
+  if (converting_) {
+    event->ignore();
+    return;
+  }
   std::string paths;
   for (const QUrl& url : event->mimeData()->urls()) {
     if (!url.isLocalFile()) continue;

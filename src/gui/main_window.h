@@ -48,6 +48,8 @@ class MainWindow : public QMainWindow {
   // Lays the window out once the pending events have run.
   void requestLayout();
 
+  // Every command of the menus, toolbar, buttons and keys; while a
+  // conversion runs, those that would change its inputs are refused.
   void runCommand(CommandId command);
   void newJob();
   void setStatusText(const std::string& text);
@@ -57,8 +59,19 @@ class MainWindow : public QMainWindow {
   void dropFiles(const std::string& paths);  // one path a line, the first counts
   void selectOutputFolder();
   // The acceptance rule, then the window's part: the field shows the path,
-  // and with no output folder chosen the file's folder becomes it.
+  // and with no output folder chosen the file's folder becomes it. Refused
+  // (false) while a conversion runs.
   bool addInputFile(const std::string& path);
+  // Takes the path in the input field, blanks trimmed, as a chosen one:
+  // Return and leaving the field do this, and Convert does it first, so that
+  // a path typed and converted at once is what runs, with its folder as the
+  // default output folder.
+  void takeTypedInputFile();
+
+  // While a conversion runs the input list, the job and the settings belong
+  // to the run: what would change them is refused until it has ended.
+  bool converting() const { return converting_; }
+  void setConverting(bool converting) { converting_ = converting; }
   void fillOutputFolderList();
 
   WindowPlacement placement() const;
@@ -105,6 +118,7 @@ class MainWindow : public QMainWindow {
   std::vector<QToolButton*> fieldButtons_;
   QPushButton* convertButton_ = nullptr;
   QLabel* notice_ = nullptr;
+  bool converting_ = false;
 };
 
 }  // namespace kelvaro::gui

@@ -31,14 +31,14 @@ ProgressDialog::ProgressDialog(MainWindow& window, const platform::WatermarkFont
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                   Qt::WindowCloseButtonHint),
       window_(window),
-      work_(window.frontEnd().settings, window.frontEnd().job, window.frontEnd().inputFiles,
-            progress_) {
+      files_(window.frontEnd().inputFiles),
+      work_(window.frontEnd().settings, window.frontEnd().job, files_, progress_) {
   FrontEnd& frontEnd = window.frontEnd();
   work_.pause = &gate_;
   work_.font = font;
   work_.convert = std::move(convert);
 
-  const int total = static_cast<int>(frontEnd.inputFiles.size());
+  const int total = static_cast<int>(files_.size());
   const int averageWidth =
       AverageCharWidth([this](std::string_view text) { return measureWidth(this->font(), text); });
   report_ = std::make_unique<ProgressReport>(frontEnd.strings, total, averageWidth);
@@ -161,6 +161,13 @@ void ProgressDialog::reject() {
 
 void runProgressDialog(MainWindow& window, const platform::WatermarkFont* font,
                        engine::FileConverter convert) {
+  // Until the dialog has closed, the window refuses whatever would change
+  // the run's inputs (a field that loses its focus to the dialog included).
+  struct Converting {
+    explicit Converting(MainWindow& w) : window(w) { window.setConverting(true); }
+    ~Converting() { window.setConverting(false); }
+    MainWindow& window;
+  } converting(window);
   ProgressDialog dialog(window, font, std::move(convert));
   dialog.run();
   window.frontEnd().progress = dialog.finalProgress();

@@ -61,6 +61,9 @@ class ProgressDialog : public QDialog {
   void display(const ProgressView& view);
 
   MainWindow& window_;
+  // The run's own copy of the input list, taken when it starts: whatever the
+  // window does meanwhile, the worker walks this.
+  const InputFileList files_;
   engine::SharedProgress progress_;
   engine::PauseGate gate_;
   engine::WorkerRun work_;

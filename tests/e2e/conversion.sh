@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The real program under its own X server converts a real JPEG from the
-# window: a typed path, an output folder chosen in the folder dialog, F5,
-# the progress dialog's end report, OK; the PSD is read back. Convert with
-# an empty input field warns instead.
+# The real program under its own X server converts real JPEGs from the
+# window as a user does it: a path typed and converted with F5 straight from
+# the field (no Return) goes beside the photo; then, with an output folder
+# chosen in the folder dialog, a larger photo's path typed over the first and
+# F5 again. The progress dialog's end report, OK; the PSDs are read back.
+# Convert with an empty input field warns instead.
 set -uo pipefail
 kelvaro=${1:?path of the kelvaro program}
 source "$(dirname "$0")/../support/xsession.sh"
@@ -48,10 +50,37 @@ xdotool key Return
 wait_gone "Warning" || xs_fail "the warning stayed open"
 [ -z "$(ls "$XS_DIR/out")" ] || xs_fail "something was written: $(ls "$XS_DIR/out")"
 
+# Converts with F5 while the typed path is still being edited, and waits
+# for the end report and its OK.
+convert_from_field() {
+  press_until "$main" F5 "(Converting|Conversion complete).*" >/dev/null ||
+    xs_fail "F5 opened no progress dialog"
+  local done_dialog
+  done_dialog=$(xs_wait_window "Conversion complete \(1/1\)" 60) || xs_fail "the run did not end"
+  xs_focus "$done_dialog"
+  xdotool key Return
+  wait_gone "Conversion complete.*" || xs_fail "OK did not close the progress dialog"
+}
+
+# The PSD at $1 is the picture of the JPEG at $2, $3 pixels.
+check_psd() {
+  local psd=$1 jpeg=$2 size difference
+  [ -s "$psd" ] || xs_fail "no $psd: $(ls -la "$XS_DIR/out" "$XS_DIR/photos")"
+  size=$(identify -format '%m %wx%h' "$psd[0]" 2>&1) || xs_fail "the PSD cannot be read: $size"
+  [ "$size" = "PSD $3" ] || xs_fail "$psd reads as '$size'"
+  # The same picture: the difference to the JPEG is no more than rounding.
+  difference=$(compare -metric AE -fuzz 2% "$jpeg" "$psd[0]" null: 2>&1)
+  [ "$difference" = 0 ] || xs_fail "$psd differs from the photo in $difference pixels"
+}
+
+# Typed, not confirmed: F5 takes the path, and its folder is the output folder.
 xs_focus "$main"
 xdotool type --delay 10 "$photo"
-xdotool key Return
+convert_from_field
+check_psd "$XS_DIR/photos/harbour.psd" "$photo" 480x320
+
 # The output folder button beside the folder list opens the folder dialog.
+xs_focus "$main"
 xdotool mousemove --window "$main" 375 137 click 1
 chooser=$(xs_wait_window "Select Output Folder" 10) || xs_fail "no folder dialog"
 xs_focus "$chooser"
@@ -62,20 +91,18 @@ xdotool key Return
 wait_gone "Select Output Folder" || { xdotool key Return; wait_gone "Select Output Folder"; } ||
   xs_fail "the folder dialog stayed open"
 
-press_until "$main" F5 "(Converting|Conversion complete).*" >/dev/null ||
-  xs_fail "F5 opened no progress dialog"
-done_dialog=$(xs_wait_window "Conversion complete \(1/1\)" 30) || xs_fail "the run did not end"
-xs_focus "$done_dialog"
-xdotool key Return
-wait_gone "Conversion complete.*" || xs_fail "OK did not close the progress dialog"
-
-psd="$XS_DIR/out/harbour.psd"
-[ -s "$psd" ] || xs_fail "no PSD in the chosen folder: $(ls -la "$XS_DIR/out" "$XS_DIR/photos")"
-size=$(identify -format '%m %wx%h' "$psd[0]" 2>&1) || xs_fail "the PSD cannot be read: $size"
-[ "$size" = "PSD 480x320" ] || xs_fail "the PSD reads as '$size'"
-# The same picture: the difference to the JPEG is no more than rounding.
-difference=$(compare -metric AE -fuzz 2% "$photo" "$psd[0]" null: 2>&1)
-[ "$difference" = 0 ] || xs_fail "the PSD differs from the photo in $difference pixels"
+# A larger photo typed over the first path in the field, F5 at once: the run
+# converts what was typed, and the field losing its focus to the dialog
+# changes nothing under the running worker.
+large="$XS_DIR/photos/panorama.jpg"
+convert "$photo" -resize '3000x2000!' "$large"
+xs_focus "$main"
+xdotool mousemove --window "$main" 100 95 click 1
+xdotool key ctrl+a
+xdotool type --delay 10 "$large"
+convert_from_field
+check_psd "$XS_DIR/out/panorama.psd" "$large" 3000x2000
+[ ! -e "$XS_DIR/out/harbour.psd" ] || xs_fail "the first photo was converted again"
 
 xs_focus "$main"
 xdotool key alt+x

@@ -11,7 +11,10 @@
 #include <mutex>
 #include <thread>
 
+#include <QtCore/QMimeData>
 #include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtGui/QDropEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -19,6 +22,7 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 
+#include "gui/commands.h"
 #include "gui/conversion_command.h"
 #include "gui/main_window.h"
 #include "gui/progress_dialog.h"
@@ -74,9 +78,13 @@ class TestConverter {
   bool waitForPermit = false;
 
   engine::FileConverter function() {
-    return [this](const Settings&, Job&, const platform::WatermarkFont*,
+    return [this](const Settings&, Job& job, const platform::WatermarkFont*,
                   const engine::StepBoundary& between) {
       ++started;
+      {
+        std::lock_guard<std::mutex> hold(lock_);
+        files_.push_back(job.inputFile);
+      }
       for (int i = 0; i < steps; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
         between();
@@ -105,10 +113,17 @@ class TestConverter {
     return stepTimes_.size();
   }
 
+  // The input files in the order the worker handed them over.
+  std::vector<std::string> files() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return files_;
+  }
+
   std::atomic<int> started{0};
 
  private:
   std::mutex lock_;
+  std::vector<std::string> files_;
   std::condition_variable permitted_;
   int permits_ = 0;
   std::vector<Clock::time_point> stepTimes_;
@@ -318,6 +333,91 @@ TEST_F(ProgressDialogTest, TheBreakQuestionHoldsTheWorkerAndYesStopsAfterTheFile
     EXPECT_EQ(window->statusText().toStdString(), c.status);
     EXPECT_EQ(frontEnd.progress.convertedCount, c.files);
   }
+}
+
+// Convert straight from the input field: what was typed is what runs, its
+// folder is the default output folder, and nothing the window does while the
+// run goes on (the field losing its focus to the dialog, a drop, New, another
+// Convert) reaches the files the worker walks.
+TEST_F(ProgressDialogTest, ATypedPathRunsAsTypedAndTheRunKeepsItsOwnFiles) {
+  const std::string first = dir.write("first/one.jpg", "\xFF\xD8\xFF\xE0 the first photo");
+  const std::string other = dir.write("elsewhere/other.jpg", "\xFF\xD8\xFF\xE0 dropped");
+  struct Case {
+    const char* name;
+    bool firstAddedBefore;  // a file was added (so an output folder chosen) first
+    std::string outputFolder;
+  };
+  for (const Case& c : {Case{"typed into a new job", false, dir.file("photos/")},
+                        Case{"typed over an added file", true, dir.file("first/")}}) {
+    SCOPED_TRACE(c.name);
+    window->newJob();
+    frontEnd.settings.File.recentOutFolders.clear();
+    window->fillOutputFolderList();
+    if (c.firstAddedBefore) ASSERT_TRUE(window->addInputFile(first));
+    TestConverter held;
+    held.waitForPermit = true;
+    window->inputField()->setFocus();
+    window->inputField()->selectAll();
+    QTest::keyClicks(window->inputField(), QString::fromStdString(photo));  // no Return
+
+    InputFileList filesDuringRun;
+    std::string folderDuringRun;
+    whenDialogOpens([&](ProgressDialog& dialog) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return held.started == 1; }, 5000));
+      window->inputField()->setText(QString::fromStdString(other));
+      Q_EMIT window->inputField()->editingFinished();
+      auto* data = new QMimeData;
+      data->setUrls({QUrl::fromLocalFile(QString::fromStdString(other))});
+      QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(window.get(), &drop);
+      delete data;
+      EXPECT_FALSE(window->addInputFile(other));
+      window->runCommand(CommandId::New);
+      window->runCommand(CommandId::Convert);
+      filesDuringRun = frontEnd.inputFiles;
+      folderDuringRun = frontEnd.job.outputFolder;
+      held.permit(1);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.okButton()->isEnabled(); }, 5000));
+      dialog.close();
+    });
+    startConversion(*window, held.function());
+    EXPECT_TRUE(boxes.warnings.empty()) << boxes.warnings[0].text;
+    EXPECT_EQ(held.files(), std::vector<std::string>{photo});
+    ASSERT_EQ(filesDuringRun.size(), 1u);
+    EXPECT_EQ(filesDuringRun.begin()->first, photo);
+    EXPECT_EQ(folderDuringRun, c.outputFolder);
+    EXPECT_EQ(window->outputFolderList()->currentText().toStdString(), c.outputFolder);
+    EXPECT_EQ(frontEnd.progress.convertedCount, 1);
+    // Once the run has ended the window takes files again.
+    EXPECT_TRUE(window->addInputFile(other));
+  }
+}
+
+// A Yes stays in force: asked again while the file in progress ends, a No
+// does not take the stop back.
+TEST_F(ProgressDialogTest, AYesToTheBreakQuestionStaysWhenANoFollows) {
+  inputs(3);
+  converter.waitForPermit = true;
+  std::string title, fileLine;
+  whenDialogOpens([&](ProgressDialog& dialog) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titleOf(dialog) == "Converting (1/3)"; }, 5000));
+    boxes.answer = true;
+    dialog.close();
+    boxes.answer = false;
+    dialog.close();
+    EXPECT_TRUE(dialog.isVisible());
+    converter.permit(3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.okButton()->isEnabled(); }, 5000));
+    title = titleOf(dialog);
+    fileLine = textOf(dialog.fileLine());
+    dialog.close();
+  });
+  runProgressDialog(*window, nullptr, converter.function());
+  EXPECT_EQ(boxes.questions.size(), 2u);
+  EXPECT_EQ(converter.started, 1);
+  EXPECT_EQ(title, "Conversion stopped (1/3)");
+  EXPECT_EQ(fileLine, "Conversion stopped");
+  EXPECT_EQ(window->statusText().toStdString(), "Conversion stopped");
 }
 
 }  // namespace
