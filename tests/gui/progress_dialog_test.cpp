@@ -353,7 +353,9 @@ TEST_F(ProgressDialogTest, ATypedPathRunsAsTypedAndTheRunKeepsItsOwnFiles) {
     window->newJob();
     frontEnd.settings.File.recentOutFolders.clear();
     window->fillOutputFolderList();
-    if (c.firstAddedBefore) ASSERT_TRUE(window->addInputFile(first));
+    if (c.firstAddedBefore) {
+      ASSERT_TRUE(window->addInputFile(first));
+    }
     TestConverter held;
     held.waitForPermit = true;
     window->inputField()->setFocus();
@@ -381,7 +383,7 @@ TEST_F(ProgressDialogTest, ATypedPathRunsAsTypedAndTheRunKeepsItsOwnFiles) {
       dialog.close();
     });
     startConversion(*window, held.function());
-    EXPECT_TRUE(boxes.warnings.empty()) << boxes.warnings[0].text;
+    ASSERT_TRUE(boxes.warnings.empty()) << boxes.warnings[0].text;
     EXPECT_EQ(held.files(), std::vector<std::string>{photo});
     ASSERT_EQ(filesDuringRun.size(), 1u);
     EXPECT_EQ(filesDuringRun.begin()->first, photo);
