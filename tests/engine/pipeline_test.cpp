@@ -258,6 +258,68 @@ TEST_F(PipelineTest, EachExifOrientationGivesTheSamePsdAsEver) {
   }
 }
 
+// FreeImage never reads an Exif block now; it used to crash on the first
+// ones (a first directory at offset 0 made it read the TIFF header as a
+// directory of 19789 entries) and read memory it had not written on the
+// maker note. A block that does not hold together is passed over: the file
+// converts as if it had none, to the very byte. One that holds together
+// turns the picture, whatever else it holds.
+TEST_F(PipelineTest, AnExifBlockThatDoesNotHoldTogetherLeavesThePictureAsStored) {
+  using support::Tiff;
+  const std::string photo = support::makeJpegBytes(21, 9);
+  auto psdOf = [&](const std::string& jpeg) {
+    return convert(in.write("photo.jpg", jpeg)) ? support::readFile(job.outputFile) : "";
+  };
+  const std::string stored = psdOf(photo);
+  const std::string turned = psdOf(support::withExifOrientation(photo, 6));
+  ASSERT_FALSE(stored.empty() || turned.empty());
+  ASSERT_NE(stored, turned);
+  // Each holds orientation 6 where a lenient reader would find it.
+  Tiff inHeader(true), pastTheEnd, selfLinked(true), valuePastTheEnd;
+  inHeader.header(4).u16(1).shortEntry(0x0112, 6).u32(0);
+  pastTheEnd.header(0xFFFFFF00).u16(1).shortEntry(0x0112, 6).u32(0);
+  selfLinked.header(8).u16(1).shortEntry(0x0112, 6).u32(8);
+  valuePastTheEnd.header(8).u16(2).shortEntry(0x0112, 6).entry(0x011A, 5, 1, 0x7FFFFFF0).u32(0);
+  // A FUJIFILM maker note claiming 65535 entries in a block that is sound
+  // as far as TIFF goes: the program reads no maker note.
+  const std::string make("FUJIFILM\0", 10);
+  const uint32_t makeAt = 8 + 2 + 2 * 12 + 4, exifAt = makeAt + 10, noteAt = exifAt + 2 + 12 + 4;
+  const std::string note = std::string("FUJIFILM\x0C\0\0\0\xFF\xFF", 14);
+  Tiff fujifilm;
+  fujifilm.header(8).u16(2).entry(0x010F, 2, 9, makeAt).entry(0x8769, 4, 1, exifAt).u32(0);
+  fujifilm.raw(make).u16(1).entry(0x927C, 7, static_cast<uint32_t>(note.size()), noteAt);
+  fujifilm.u32(0).raw(note);
+  // A thumbnail the decoder used to decode without a size cap.
+  const std::string thumbnail =
+      support::withClaimedSize(support::makeJpegBytes(16, 12), 8000, 8000);
+  Tiff withThumbnail;
+  withThumbnail.header(8).u16(1).shortEntry(0x0112, 6).u32(26);
+  withThumbnail.u16(2).entry(0x0201, 4, 1, 26 + 2 + 24 + 4);
+  withThumbnail.entry(0x0202, 4, 1, static_cast<uint32_t>(thumbnail.size())).u32(0);
+  withThumbnail.raw(thumbnail);
+
+  struct Case {
+    const char* name;
+    std::string jpeg;
+    const std::string& psd;
+  };
+  const Case cases[] = {
+      {"first directory at 0, big-endian", support::withExif(photo, Tiff(true).header(0)), stored},
+      {"first directory at 0, little-endian", support::withExif(photo, Tiff().header(0)), stored},
+      {"first directory in the header", support::withExif(photo, inHeader), stored},
+      {"first directory past the end", support::withExif(photo, pastTheEnd), stored},
+      {"next directory linking to itself", support::withExif(photo, selfLinked), stored},
+      {"a value past the end", support::withExif(photo, valuePastTheEnd), stored},
+      {"a FUJIFILM maker note of 65535 entries", support::withExif(photo, fujifilm), stored},
+      {"too short to be told from Exif",
+       support::withSegments(photo, support::jpegSegment(0xE1, "Exif")), stored},
+      {"a thumbnail claiming 8000 x 8000 pixels", support::withExif(photo, withThumbnail), turned},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(psdOf(c.jpeg) == c.psd) << c.name;
+  }
+}
+
 TEST_F(PipelineTest, EveryKindOfJpegComesOutAsThirtyTwoBits) {
   struct Case {
     const char* name;
