@@ -104,6 +104,36 @@ Bytes withThumbnail(const Bytes& jpeg, const Bytes& thumbnail) {
   return withSegment(jpeg, '\xE1', Bytes("Exif\0\0", 6) + tiff + thumbnail);
 }
 
+// Exif blocks that FreeImage's reader faulted on, when it still got them:
+// the first directory at offset 0 (it read the TIFF header as a directory of
+// 19789 entries), a first directory linking on to itself, and a FUJIFILM
+// maker note claiming 65535 entries.
+Bytes withExifDirectoryAtZero(const Bytes& jpeg) {
+  return withSegment(jpeg, '\xE1', Bytes("Exif\0\0MM\0*\0\0\0\0", 14));
+}
+
+Bytes withSelfLinkedExif(const Bytes& jpeg) {
+  Bytes tiff("II*\0\x08\0\0\0", 8);
+  tiff += Bytes("\x01\0", 2);
+  tiff += Bytes("\x12\x01\x03\0\x01\0\0\0\x06\0\0\0", 12);  // orientation 6
+  tiff += le32(8);                                            // next directory: itself
+  return withSegment(jpeg, '\xE1', Bytes("Exif\0\0", 6) + tiff);
+}
+
+Bytes withFujifilmMakerNote(const Bytes& jpeg) {
+  Bytes tiff("II*\0\x08\0\0\0", 8);
+  tiff += Bytes("\x02\0", 2);
+  tiff += Bytes("\x0f\x01\x02\0\x09\0\0\0", 8) + le32(38);  // Make at 38
+  tiff += Bytes("\x69\x87\x04\0\x01\0\0\0", 8) + le32(48);  // Exif directory at 48
+  tiff += le32(0);
+  tiff += Bytes("FUJIFILM\0\0", 10);
+  tiff += Bytes("\x01\0", 2);
+  tiff += Bytes("\x7c\x92\x07\0\x0e\0\0\0", 8) + le32(66);  // maker note at 66
+  tiff += le32(0);
+  tiff += Bytes("FUJIFILM\x0c\0\0\0\xff\xff", 14);  // its directory: 65535 entries
+  return withSegment(jpeg, '\xE1', Bytes("Exif\0\0", 6) + tiff);
+}
+
 // The metadata blocks the decoder reads besides Exif: an XMP packet, a
 // one-chunk colour profile, an IPTC caption inside a Photoshop resource
 // block, and a comment.
@@ -223,12 +253,17 @@ int main(int argc, char** argv) {
   save(convert, "comment.jpg", withComment(grey));
   save(convert, "rgb-profile.jpg", withRgbProfileInTwoChunks(colour));
   save(convert, "resolution.jpg", withExifResolution(colour));
+  save(convert, "exif-directory-at-0.jpg", withExifDirectoryAtZero(colour));
+  save(convert, "exif-self-linked.jpg", withSelfLinkedExif(colour));
+  save(convert, "fujifilm-maker-note.jpg", withFujifilmMakerNote(grey));
 
   const fs::path metadata = corpus / "photo_metadata";
   save(metadata, "rgb-profile.jpg", withRgbProfileInTwoChunks(colour));
   save(metadata, "resolution.jpg", withExifResolution(colour));
   save(metadata, "icc.jpg", withIccProfile(grey));
   save(metadata, "jfif.jpg", colour);
+  save(metadata, "exif-directory-at-0.jpg", withExifDirectoryAtZero(colour));
+  save(metadata, "exif-self-linked.jpg", withSelfLinkedExif(colour));
 
   const fs::path stamp = corpus / "watermark_image";
   save(stamp, "alpha.png", pngAlpha);

@@ -15,102 +15,6 @@ bool isFrameMarker(uint8_t m) {
   return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
 }
 
-// nesting is 0 for the file, 1 for the thumbnail inside its Exif block.
-JpegInspection inspect(std::span<const uint8_t> bytes, int nesting);
-
-// Reads the TIFF structure inside an Exif block: every directory and every
-// value it points at must lie inside the block, and no directory may be
-// visited twice. The decoder also decodes the thumbnail a directory points
-// at, with its own bounds check done in 32 bits (an offset near 4 GiB wraps
-// round and passes) and without any size cap, so the thumbnail must lie
-// inside the block and pass the same check as the file, smaller.
-class ExifWalker {
- public:
-  ExifWalker(std::span<const uint8_t> tiff, int nesting) : tiff_(tiff), nesting_(nesting) {}
-
-  bool valid() { return tiff_.valid() && directory(tiff_.firstDirectory(), 0); }
-
- private:
-  static constexpr int kMaxDepth = 4;
-  static constexpr uint32_t kTypeSizes[13] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
-
-  uint16_t u16(size_t at) const { return tiff_.u16(at); }
-  uint32_t u32(size_t at) const { return tiff_.u32(at); }
-  bool fits(uint64_t offset, uint64_t length) const { return tiff_.fits(offset, length); }
-
-  bool directory(uint32_t offset, int depth) {
-    if (offset == 0) return true;  // no further directory
-    if (depth > kMaxDepth || !visited_.insert(offset).second) return false;
-    if (!fits(offset, 2)) return false;
-    const uint32_t count = u16(offset);
-    if (!fits(offset + 2, uint64_t{count} * 12 + 4)) return false;
-    uint32_t thumbnailOffset = 0, thumbnailLength = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-      const size_t entry = offset + 2 + size_t{i} * 12;
-      const uint16_t tag = u16(entry);
-      const uint16_t type = u16(entry + 2);
-      const uint32_t values = u32(entry + 4);
-      // Taken from the value field whatever the type says, as the decoder does.
-      if (tag == 0x0201) thumbnailOffset = u32(entry + 8);
-      if (tag == 0x0202) thumbnailLength = u32(entry + 8);
-      // Unknown types are skipped by readers; their size cannot be checked.
-      if (type == 0 || type > 12) continue;
-      const uint64_t bytes = uint64_t{values} * kTypeSizes[type];
-      if (bytes > 4 && !fits(u32(entry + 8), bytes)) return false;
-      // Exif, GPS and interoperability sub-directories.
-      if (tag == 0x8769 || tag == 0x8825 || tag == 0xA005) {
-        if (!directory(u32(entry + 8), depth + 1)) return false;
-      }
-    }
-    if (thumbnailOffset != 0 && thumbnailLength != 0 &&
-        !thumbnailValid(thumbnailOffset, thumbnailLength)) {
-      return false;
-    }
-    // Only the first chain (the picture and its thumbnail) is linked on.
-    if (depth == 0) return directory(u32(offset + 2 + size_t{count} * 12), depth + 1);
-    return true;
-  }
-
-  bool thumbnailValid(uint32_t offset, uint32_t length) const {
-    // A thumbnail holding a thumbnail of its own is no camera's work.
-    if (nesting_ > 0 || !fits(offset, length)) return false;
-    const JpegInspection thumbnail =
-        inspect(tiff_.bytes().subspan(offset, length), nesting_ + 1);
-    return thumbnail.verdict == JpegVerdict::Ok &&
-           uint64_t{thumbnail.width} * thumbnail.height <= kMaxJpegThumbnailPixels;
-  }
-
-  TiffBytes tiff_;
-  int nesting_ = 0;
-  std::set<uint32_t> visited_;
-};
-
-bool exifBlockValid(std::span<const uint8_t> payload, int nesting) {
-  static constexpr uint8_t kExif[] = {'E', 'x', 'i', 'f', 0, 0};
-  if (payload.size() < sizeof kExif || std::memcmp(payload.data(), kExif, sizeof kExif) != 0) {
-    return true;  // another APP1 (XMP): not Exif, not parsed by the decoder as such
-  }
-  return ExifWalker(payload.subspan(sizeof kExif), nesting).valid();
-}
-
-// Skips the entropy-coded data after a scan header: it ends at the first
-// marker that is neither a stuffed zero nor a restart marker.
-size_t skipEntropyData(std::span<const uint8_t> bytes, size_t at) {
-  while (at < bytes.size()) {
-    const void* found = std::memchr(bytes.data() + at, 0xFF, bytes.size() - at);
-    if (!found) return bytes.size();
-    at = static_cast<size_t>(static_cast<const uint8_t*>(found) - bytes.data());
-    if (at + 1 >= bytes.size()) return bytes.size();
-    const uint8_t next = bytes[at + 1];
-    if (next == 0x00 || (next >= 0xD0 && next <= 0xD7) || next == 0xFF) {
-      at += next == 0xFF ? 1 : 2;
-      continue;
-    }
-    return at;
-  }
-  return at;
-}
-
 uint64_t ceilDiv(uint64_t a, uint64_t b) { return (a + b - 1) / b; }
 
 // The 8 x 8 blocks of the component with the most of them, each component
@@ -135,7 +39,25 @@ uint64_t largestComponentBlocks(std::span<const uint8_t> components, uint32_t wi
   return most;
 }
 
-JpegInspection inspect(std::span<const uint8_t> bytes, int nesting) {
+}  // namespace
+
+size_t SkipEntropyCodedData(std::span<const uint8_t> bytes, size_t at) {
+  while (at < bytes.size()) {
+    const void* found = std::memchr(bytes.data() + at, 0xFF, bytes.size() - at);
+    if (!found) return bytes.size();
+    at = static_cast<size_t>(static_cast<const uint8_t*>(found) - bytes.data());
+    if (at + 1 >= bytes.size()) return bytes.size();
+    const uint8_t next = bytes[at + 1];
+    if (next == 0x00 || (next >= 0xD0 && next <= 0xD7) || next == 0xFF) {
+      at += next == 0xFF ? 1 : 2;
+      continue;
+    }
+    return at;
+  }
+  return at;
+}
+
+JpegInspection InspectJpeg(std::span<const uint8_t> bytes) {
   JpegInspection result;
   result.verdict = JpegVerdict::NotJpeg;
   if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return result;
@@ -206,12 +128,9 @@ JpegInspection inspect(std::span<const uint8_t> bytes, int nesting) {
         result.verdict = JpegVerdict::TooManyScans;
         return result;
       }
-      const size_t dataEnd = skipEntropyData(bytes, at);
+      const size_t dataEnd = SkipEntropyCodedData(bytes, at);
       result.dataBytes += dataEnd - at;
       at = dataEnd;
-    } else if (marker == 0xE1 && !exifBlockValid(payload, nesting)) {
-      result.verdict = JpegVerdict::BadExif;
-      return result;
     }
   }
   if (!frameSeen || result.scans == 0) {
@@ -223,9 +142,5 @@ JpegInspection inspect(std::span<const uint8_t> bytes, int nesting) {
   }
   return result;
 }
-
-}  // namespace
-
-JpegInspection InspectJpeg(std::span<const uint8_t> bytes) { return inspect(bytes, 0); }
 
 }  // namespace kelvaro::engine

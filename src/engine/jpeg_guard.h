@@ -2,10 +2,12 @@
 // A structural check of a JPEG file before the decoder sees it.
 //
 // The decoder library is no longer maintained and has known memory-safety
-// faults on malformed segment lengths, frame headers and Exif blocks that
-// this project cannot patch. Walking the file's markers first and refusing
-// what is malformed keeps such input away from those paths: the file then
-// fails like any file that cannot be decoded.
+// faults on malformed segment lengths and frame headers that this project
+// cannot patch. Walking the file's markers first and refusing what is
+// malformed keeps such input away from those paths: the file then fails
+// like any file that cannot be decoded. Exif blocks are not looked at here:
+// the decoder never gets them (exif_strip.h).
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -21,8 +23,6 @@ enum class JpegVerdict {
   BadFrame,      // missing, repeated or inconsistent frame header
   BadScan,       // a scan header that does not match the frame
   TooManyScans,  // more scans than any real encoder writes
-  BadExif,       // an Exif block whose directories point outside it, or
-                 // whose thumbnail lies outside it, is malformed or too large
   TooLittleData,  // far too few coded bytes for the frame the header claims
 };
 
@@ -39,13 +39,6 @@ struct JpegInspection {
 // The scan bounds are shared with the watermark picture's decoder.
 using platform::kMaxJpegScanPixels;
 using platform::kMaxJpegScans;
-
-// Exif thumbnails are 160 x 120 pixels by the standard, and cameras that
-// store a larger preview there stay well under a megapixel. The decoder
-// decodes the thumbnail with no size cap of its own: a few bytes claiming
-// 8000 x 8000 pixels cost 1.5 seconds and 390 MB, 65500 x 65500 would take
-// 12 GiB.
-inline constexpr uint64_t kMaxJpegThumbnailPixels = uint64_t{1} << 20;
 
 // Far beyond any photograph's file size; bounds what one read takes.
 inline constexpr uint64_t kMaxJpegFileBytes = uint64_t{1} << 30;
@@ -69,5 +62,10 @@ JpegInspection InspectJpeg(std::span<const uint8_t> bytes);
 constexpr bool IsStandaloneMarker(uint8_t marker) {
   return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
 }
+
+// Where the entropy-coded data that starts at `at`, after a scan header,
+// ends: at the first marker that is neither a stuffed zero nor a restart
+// marker, or at the end of the bytes.
+size_t SkipEntropyCodedData(std::span<const uint8_t> bytes, size_t at);
 
 }  // namespace kelvaro::engine

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/byte_order.h"
+#include "engine/exif_structure.h"
 #include "engine/jpeg_guard.h"
 
 namespace kelvaro::engine {
@@ -91,13 +92,13 @@ std::optional<Resolution> jfifDensity(std::span<const uint8_t> payload) {
 }
 
 // The first directory of an Exif block: the resolution tags and the
-// orientation. Every read is bounds-checked; what does not fit is left out.
+// orientation. Every read is bounds-checked; what does not fit is left out,
+// and a block that does not hold together gives nothing at all.
 class ExifDirectory {
  public:
   explicit ExifDirectory(std::span<const uint8_t> tiff) : tiff_(tiff) {
-    if (!tiff_.valid()) return;
+    if (!IsWellFormedExif(tiff)) return;
     const uint32_t offset = tiff_.firstDirectory();
-    if (!tiff_.fits(offset, 2)) return;
     const uint32_t count = tiff_.u16(offset);
     for (uint32_t i = 0; i < count && tiff_.fits(offset + 2 + uint64_t{i} * 12, 12); ++i) {
       read(offset + 2 + size_t{i} * 12);
@@ -111,14 +112,20 @@ class ExifDirectory {
                    *yResolution_});
   }
 
-  uint16_t orientation() const { return orientation_; }
+  // 1 to 8; 1 (as stored) for any other value.
+  uint16_t orientation() const {
+    return orientation_ >= 1 && orientation_ <= 8 ? orientation_ : 1;
+  }
 
  private:
   static constexpr uint16_t kShort = 3;
   static constexpr uint16_t kRational = 5;
 
+  // The first of one or two SHORTs, which the value field holds itself;
+  // more would stand elsewhere, at an offset that the field holds instead.
   std::optional<uint16_t> shortValue(size_t entry) const {
-    if (tiff_.u16(entry + 2) != kShort || tiff_.u32(entry + 4) < 1) return std::nullopt;
+    const uint32_t count = tiff_.u32(entry + 4);
+    if (tiff_.u16(entry + 2) != kShort || count < 1 || count > 2) return std::nullopt;
     return tiff_.u16(entry + 8);
   }
   std::optional<double> rationalValue(size_t entry) const {
@@ -165,15 +172,21 @@ std::string IccProfile::colorSpace() const {
   return space;
 }
 
-PhotoMetadata ReadPhotoMetadata(std::span<const uint8_t> jpeg) {
-  PhotoMetadata metadata;
-  if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return metadata;
+namespace {
 
+// What the markers before the first scan hold, as far as this file reads it.
+struct Markers {
   std::vector<IccChunk> iccChunks;
   bool brokenChunks = false;
-  bool jfifSeen = false;
   Resolution jfif;  // the first JFIF block's density decides
-  std::optional<ExifDirectory> exif;
+  std::optional<ExifDirectory> exif;  // the first Exif block's
+};
+
+Markers readMarkers(std::span<const uint8_t> jpeg) {
+  Markers markers;
+  if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return markers;
+
+  bool jfifSeen = false;
   size_t at = 2;
   while (at < jpeg.size() && jpeg[at] == 0xFF) {
     while (at < jpeg.size() && jpeg[at] == 0xFF) ++at;  // fill bytes
@@ -190,31 +203,42 @@ PhotoMetadata ReadPhotoMetadata(std::span<const uint8_t> jpeg) {
     if (marker == 0xE2 && startsWith(payload, kIccTag)) {
       // Collected only as far as any count reaches, so a file of many tiny
       // chunks costs no memory beyond that.
-      if (payload.size() < sizeof kIccTag + 2 || iccChunks.size() == kMaxIccChunks) {
-        brokenChunks = true;
+      if (payload.size() < sizeof kIccTag + 2 || markers.iccChunks.size() == kMaxIccChunks) {
+        markers.brokenChunks = true;
       } else {
-        iccChunks.push_back({payload[sizeof kIccTag], payload[sizeof kIccTag + 1],
-                             payload.subspan(sizeof kIccTag + 2)});
+        markers.iccChunks.push_back({payload[sizeof kIccTag], payload[sizeof kIccTag + 1],
+                                     payload.subspan(sizeof kIccTag + 2)});
       }
     } else if (marker == 0xE0 && !jfifSeen && startsWith(payload, kJfifTag)) {
       jfifSeen = true;
-      jfif = jfifDensity(payload).value_or(Resolution{});
-    } else if (marker == 0xE1 && !exif && startsWith(payload, kExifTag)) {
-      exif.emplace(payload.subspan(sizeof kExifTag));
+      markers.jfif = jfifDensity(payload).value_or(Resolution{});
+    } else if (marker == 0xE1 && !markers.exif && startsWith(payload, kExifTag)) {
+      markers.exif.emplace(payload.subspan(sizeof kExifTag));
     }
   }
+  return markers;
+}
 
-  metadata.icc = joinIccChunks(iccChunks, brokenChunks);
-  if (jfif.unit != ResolutionUnit::None) {
-    metadata.resolution = jfif;
-  } else if (exif) {
-    metadata.resolution = exif->resolution().value_or(Resolution{});
+}  // namespace
+
+PhotoMetadata ReadPhotoMetadata(std::span<const uint8_t> jpeg) {
+  const Markers markers = readMarkers(jpeg);
+  PhotoMetadata metadata;
+  metadata.icc = joinIccChunks(markers.iccChunks, markers.brokenChunks);
+  if (markers.jfif.unit != ResolutionUnit::None) {
+    metadata.resolution = markers.jfif;
+  } else if (markers.exif) {
+    metadata.resolution = markers.exif->resolution().value_or(Resolution{});
   }
+  if (markers.exif) metadata.orientation = markers.exif->orientation();
   // Orientations 5 to 8 turn the picture a quarter: its width was the height.
-  if (exif && exif->orientation() >= 5 && exif->orientation() <= 8) {
-    std::swap(metadata.resolution.x, metadata.resolution.y);
-  }
+  if (metadata.orientation >= 5) std::swap(metadata.resolution.x, metadata.resolution.y);
   return metadata;
+}
+
+uint16_t ReadExifOrientation(std::span<const uint8_t> jpeg) {
+  const Markers markers = readMarkers(jpeg);
+  return markers.exif ? markers.exif->orientation() : 1;
 }
 
 }  // namespace kelvaro::engine

@@ -47,15 +47,24 @@ struct Resolution {
 struct PhotoMetadata {
   IccProfile icc;
   Resolution resolution;
+  // How the stored picture turns upright, as ReadExifOrientation reads it.
+  uint16_t orientation = 1;
 };
 
 // Reads the markers before the first scan. The profile comes from the APP2
 // "ICC_PROFILE" chunks joined in their sequence order; the resolution from
 // the JFIF density when its unit is dots per inch or per centimetre, else
 // from the Exif XResolution, YResolution and ResolutionUnit. An Exif
-// orientation that turns the picture a quarter swaps x and y, as the decoder
-// turns the pixels. A resolution that is zero, unusable or beyond what a PSD
-// can hold (32767 dpi) counts as none.
+// orientation that turns the picture a quarter swaps x and y, as the
+// pixels are turned (DecodeInput). A resolution that is zero, unusable or
+// beyond what a PSD can hold (32767 dpi) counts as none.
 PhotoMetadata ReadPhotoMetadata(std::span<const uint8_t> jpeg);
+
+// The Exif orientation, 1 to 8, of the first Exif block's first directory:
+// how the stored picture must be turned or mirrored to stand upright. 1 (as
+// stored) when there is none, when it holds another value, and when the
+// block does not hold together (IsWellFormedExif), whose resolution is not
+// taken either.
+uint16_t ReadExifOrientation(std::span<const uint8_t> jpeg);
 
 }  // namespace kelvaro::engine

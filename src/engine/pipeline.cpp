@@ -13,6 +13,7 @@
 
 #include "engine/adjust.h"
 #include "engine/bitmap.h"
+#include "engine/exif_strip.h"
 #include "engine/frame.h"
 #include "engine/input_bytes.h"
 #include "engine/jpeg_guard.h"
@@ -21,6 +22,7 @@
 #include "engine/psd_resources.h"
 #include "engine/psd_writer.h"
 #include "engine/transforms.h"
+#include "engine/upright.h"
 #include "engine/watermark.h"
 #include "platform/removed_on_signal.h"
 #include "platform/unnamed_file.h"
@@ -29,7 +31,9 @@ namespace kelvaro::engine {
 
 namespace {
 
-constexpr int kLoadFlags = JPEG_ACCURATE | JPEG_EXIFROTATE;
+// FreeImage never sees an Exif block (exif_strip.h), so it has no
+// orientation to turn by: TurnUpright does that instead.
+constexpr int kLoadFlags = JPEG_ACCURATE;
 constexpr unsigned kPsdBpp = 32;
 
 struct Size {
@@ -94,13 +98,22 @@ bool readyForPsd(const Bitmap& image, const Job& job) {
 // Every input is taken as JPEG, whatever its name says. The size comes from
 // the frame header the marker check found, before the decoder runs at all:
 // even FreeImage's header-only load of a progressive file allocates its
-// coefficients, about 3 bytes for every pixel the header claims.
+// coefficients, about 3 bytes for every pixel the header claims. The
+// decoder gets the bytes without their Exif blocks, a copy made only for a
+// file that has one; the picture is then turned upright by the orientation
+// that the program reads itself, which also turns the resolution's sides.
 Bitmap DecodeInput(const InputBytes& input) {
   const JpegInspection inspection = InspectJpeg(input.bytes());
   if (inspection.verdict != JpegVerdict::Ok) return nullptr;
   const uint64_t area = uint64_t{inspection.width} * inspection.height;
   if (area == 0 || area > kMaxInputPixels) return nullptr;
-  return LoadJpeg(input, kLoadFlags);
+  Bitmap image;
+  if (const std::optional<InputBytes> withoutExif = WithoutExifSegments(input.bytes())) {
+    image = LoadJpeg(*withoutExif, kLoadFlags);
+  } else {
+    image = LoadJpeg(input, kLoadFlags);
+  }
+  return TurnUpright(std::move(image), ReadExifOrientation(input.bytes()));
 }
 
 namespace {

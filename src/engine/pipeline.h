@@ -23,10 +23,13 @@ namespace kelvaro::engine {
 // when a rotation enlarges the canvas: well inside a 24 GiB machine.
 inline constexpr uint64_t kMaxInputPixels = uint64_t{1} << 28;
 
-// The picture in input as a JPEG, whatever its file was named: the markers
-// are checked and the size taken from the frame header before anything is
-// decoded. nullptr for a malformed, oversized or undecodable file, and for
-// one whose coded data is far too short for the frame it claims.
+// The picture in input as a JPEG, whatever its file was named, turned
+// upright by its Exif orientation: the markers are checked and the size
+// taken from the frame header before anything is decoded, and the decoder
+// never sees the Exif blocks (exif_strip.h). nullptr for a malformed,
+// oversized or undecodable file, and for one whose coded data is far too
+// short for the frame it claims; never for an Exif block, which at worst
+// leaves the picture as stored.
 Bitmap DecodeInput(const InputBytes& input);
 
 // Converts job.inputFile. Writes job.sourceBpp, job.imageWidth,

@@ -50,23 +50,64 @@ inline std::string makeJpegBytes(unsigned width, unsigned height, bool grey = fa
   return bytes;
 }
 
-// The same bytes with an Exif block that holds only an orientation tag
-// (6: the stored grid must turn a quarter clockwise to stand upright).
-inline std::string withExifOrientation(const std::string& jpeg, uint16_t orientation) {
-  const std::string tiff = std::string("II*\0\x08\0\0\0", 8) +  // header, first directory at 8
-                           std::string("\x01\0", 2) +            // one entry
-                           std::string("\x12\x01\x03\0\x01\0\0\0", 8) +  // 0x0112 SHORT x1
-                           std::string(1, static_cast<char>(orientation & 0xFF)) +
-                           std::string(1, static_cast<char>(orientation >> 8)) +
-                           std::string("\0\0", 2) +  // value padding
-                           std::string("\0\0\0\0", 4);  // no next directory
-  const std::string payload = std::string("Exif\0\0", 6) + tiff;
+// The bytes of a TIFF structure, the inside of an Exif block, written field
+// by field in the byte order chosen; broken structures are written as
+// easily as sound ones.
+class Tiff {
+ public:
+  explicit Tiff(bool bigEndian = false) : big_(bigEndian) {}
+
+  // The byte order mark, 42, and the first directory's offset.
+  Tiff& header(uint32_t firstDirectory) {
+    bytes_ += big_ ? std::string("MM\0*", 4) : std::string("II*\0", 4);
+    return u32(firstDirectory);
+  }
+  Tiff& u16(uint16_t v) {
+    const char high = static_cast<char>(v >> 8), low = static_cast<char>(v & 0xFF);
+    bytes_ += big_ ? std::string{high, low} : std::string{low, high};
+    return *this;
+  }
+  Tiff& u32(uint32_t v) {
+    return big_ ? u16(static_cast<uint16_t>(v >> 16)).u16(static_cast<uint16_t>(v & 0xFFFF))
+                : u16(static_cast<uint16_t>(v & 0xFFFF)).u16(static_cast<uint16_t>(v >> 16));
+  }
+  // A directory entry whose value field holds an offset or a LONG.
+  Tiff& entry(uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+    return u16(tag).u16(type).u32(count).u32(value);
+  }
+  // A directory entry of one SHORT, which fills the value field from its start.
+  Tiff& shortEntry(uint16_t tag, uint16_t value) {
+    return u16(tag).u16(3).u32(1).u16(value).u16(0);
+  }
+  Tiff& raw(const std::string& bytes) {
+    bytes_ += bytes;
+    return *this;
+  }
+
+  uint32_t size() const { return static_cast<uint32_t>(bytes_.size()); }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  bool big_;
+  std::string bytes_;
+};
+
+// The same bytes with an APP1 Exif block around the TIFF structure, put
+// right after the start-of-image marker.
+inline std::string withExif(const std::string& jpeg, const Tiff& tiff) {
+  const std::string payload = std::string("Exif\0\0", 6) + tiff.bytes();
   const size_t length = payload.size() + 2;
   std::string segment = "\xFF\xE1";
   segment += static_cast<char>(length >> 8);
   segment += static_cast<char>(length & 0xFF);
   segment += payload;
   return jpeg.substr(0, 2) + segment + jpeg.substr(2);
+}
+
+// The same bytes with an Exif block that holds only an orientation tag
+// (6: the stored grid must turn a quarter clockwise to stand upright).
+inline std::string withExifOrientation(const std::string& jpeg, uint16_t orientation) {
+  return withExif(jpeg, Tiff().header(8).u16(1).shortEntry(0x0112, orientation).u32(0));
 }
 
 // The same bytes with the frame header claiming another size; the pixel data

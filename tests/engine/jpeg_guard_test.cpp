@@ -21,7 +21,6 @@ const char* describe(JpegVerdict verdict) {
     case JpegVerdict::BadFrame: return "malformed frame header";
     case JpegVerdict::BadScan: return "malformed scan header";
     case JpegVerdict::TooManyScans: return "too many scans";
-    case JpegVerdict::BadExif: return "malformed Exif block";
     case JpegVerdict::TooLittleData: return "too little data for the frame";
   }
   return "";
@@ -144,7 +143,6 @@ TEST(InspectJpeg, RefusesMalformedStructure) {
   const Bytes good = encodeJpeg(24, 24, 24, 0);
   const size_t sof = findMarker(good, 0xC0);
   const size_t sos = findMarker(good, 0xDA);
-  const Bytes thumb = encodeJpeg(16, 12, 24, 0);
   ASSERT_LT(sof, good.size());
   ASSERT_LT(sos, good.size());
 
@@ -170,34 +168,44 @@ TEST(InspectJpeg, RefusesMalformedStructure) {
        JpegVerdict::BadScan},
       {"no frame before the scan", mutate([&](Bytes& b) { b[sof + 1] = 0xFE; }),
        JpegVerdict::BadFrame},
-      {"exif directory outside the block", withExif(good, orientationTiff(5000)),
-       JpegVerdict::BadExif},
-      {"exif directory linking to itself", withExif(good, orientationTiff(8)),
-       JpegVerdict::BadExif},
-      {"exif value outside the block", withExif(good, orientationTiff(0, 0x0112, 4000, 100)),
-       JpegVerdict::BadExif},
-      {"exif count that overflows", withExif(good, orientationTiff(0, 0x0112, 0xFFFFFFFF, 8)),
-       JpegVerdict::BadExif},
-      // The decoder adds offset and length in 32 bits: these wrap round to
-      // a small sum and it reads far outside the block.
-      {"thumbnail offset that wraps round",
-       withExif(good, thumbnailTiff(thumb, 0xFFFFFF00, 0x110)), JpegVerdict::BadExif},
-      {"thumbnail length that wraps round",
-       withExif(good, thumbnailTiff(thumb, 0x80000000, 0x80000010)), JpegVerdict::BadExif},
-      {"thumbnail longer than the block", withExif(good, thumbnailTiff(thumb, 0, 0x7FFFFFFF)),
-       JpegVerdict::BadExif},
-      {"thumbnail that is no JPEG", withExif(good, thumbnailTiff(Bytes(64, 0x55))),
-       JpegVerdict::BadExif},
-      {"thumbnail with a malformed frame",
-       withExif(good, thumbnailTiff(withFrameSize(thumb, 0, 12))), JpegVerdict::BadExif},
-      {"thumbnail claiming 8000 x 8000 pixels",
-       withExif(good, thumbnailTiff(withFrameSize(thumb, 8000, 8000))), JpegVerdict::BadExif},
-      {"thumbnail holding a thumbnail",
-       withExif(good, thumbnailTiff(withExif(thumb, thumbnailTiff(thumb)))), JpegVerdict::BadExif},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(InspectJpeg(c.bytes).verdict, c.expected)
         << c.name << " gave " << describe(InspectJpeg(c.bytes).verdict);
+  }
+}
+
+// The decoder never gets an Exif block (exif_strip.h), so nothing in one
+// can reach its faults: not a directory or value outside the block, nor a
+// thumbnail it used to decode without a size cap. The file passes on its
+// picture data, and the block is only read by the program's own reader.
+TEST(InspectJpeg, PassesAFileWhateverItsExifBlockHolds) {
+  const Bytes good = encodeJpeg(24, 24, 24, 0);
+  const Bytes thumb = encodeJpeg(16, 12, 24, 0);
+  Bytes firstDirectoryAtZero = orientationTiff(0);
+  firstDirectoryAtZero[4] = 0;
+  const std::pair<const char*, Bytes> cases[] = {
+      {"exif first directory at offset 0", withExif(good, firstDirectoryAtZero)},
+      {"exif directory outside the block", withExif(good, orientationTiff(5000))},
+      {"exif directory linking to itself", withExif(good, orientationTiff(8))},
+      {"exif value outside the block", withExif(good, orientationTiff(0, 0x0112, 4000, 100))},
+      {"exif count that overflows", withExif(good, orientationTiff(0, 0x0112, 0xFFFFFFFF, 8))},
+      {"thumbnail offset that wraps round",
+       withExif(good, thumbnailTiff(thumb, 0xFFFFFF00, 0x110))},
+      {"thumbnail length that wraps round",
+       withExif(good, thumbnailTiff(thumb, 0x80000000, 0x80000010))},
+      {"thumbnail longer than the block", withExif(good, thumbnailTiff(thumb, 0, 0x7FFFFFFF))},
+      {"thumbnail that is no JPEG", withExif(good, thumbnailTiff(Bytes(64, 0x55)))},
+      {"thumbnail with a malformed frame",
+       withExif(good, thumbnailTiff(withFrameSize(thumb, 0, 12)))},
+      {"thumbnail claiming 8000 x 8000 pixels",
+       withExif(good, thumbnailTiff(withFrameSize(thumb, 8000, 8000)))},
+      {"thumbnail holding a thumbnail",
+       withExif(good, thumbnailTiff(withExif(thumb, thumbnailTiff(thumb))))},
+  };
+  for (const auto& [name, bytes] : cases) {
+    const JpegVerdict verdict = InspectJpeg(bytes).verdict;
+    EXPECT_EQ(verdict, JpegVerdict::Ok) << name << " gave " << describe(verdict);
   }
 }
 

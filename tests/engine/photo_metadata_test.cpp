@@ -44,6 +44,10 @@ std::string jfif(uint8_t unit, uint16_t x, uint16_t y) {
   return jpegSegment(0xE0, payload);
 }
 
+std::string exifSegment(const support::Tiff& tiff) {
+  return jpegSegment(0xE1, std::string("Exif\0\0", 6) + tiff.bytes());
+}
+
 using Rational = std::pair<uint32_t, uint32_t>;
 
 // An Exif block whose first directory holds the resolution tags and the
@@ -166,12 +170,80 @@ TEST(ReadPhotoMetadata, ResolutionFromJfifOrElseExif) {
        inch, 72, 240},
       {"orientation 3 keeps them", jfif(1, 300, 150) + Exif().orientation(3).segment(), inch, 300,
        150},
+      {"orientation 5 swaps the sides", jfif(1, 300, 150) + Exif().orientation(5).segment(), inch,
+       150, 300},
+      {"orientation 7 swaps the sides", jfif(1, 300, 150) + Exif().orientation(7).segment(), inch,
+       150, 300},
+      // The picture is not turned by such an orientation, nor its resolution.
+      {"orientation 9 keeps them", jfif(1, 300, 150) + Exif().orientation(9).segment(), inch, 300,
+       150},
+      {"a broken Exif block gives neither orientation nor resolution",
+       exifSegment(support::Tiff().header(8).u16(3).shortEntry(0x0112, 6)
+                       .entry(0x011A, 5, 1, 0x7FFFFFF0).entry(0x011B, 5, 1, 0x7FFFFFF0).u32(0)),
+       none, 0, 0},
+      {"a broken Exif block leaves JFIF's sides as they are",
+       jfif(1, 300, 150) + exifSegment(support::Tiff().header(8).u16(1).shortEntry(0x0112, 6)
+                                           .u32(8)),
+       inch, 300, 150},
   };
   for (const Case& c : cases) {
     const Resolution r = read(headerWith(c.segments)).resolution;
     EXPECT_EQ(r.unit, c.unit) << c.name;
     EXPECT_DOUBLE_EQ(r.x, c.x) << c.name;
     EXPECT_DOUBLE_EQ(r.y, c.y) << c.name;
+  }
+}
+
+// The orientation the pixels are turned by (DecodeInput), and the
+// resolution's sides with them: the same value from both readers.
+TEST(ReadPhotoMetadata, OrientationFromTheFirstExifBlockThatHoldsTogether) {
+  using support::Tiff;
+  auto orientationAs = [](uint16_t type, uint32_t count, uint32_t value) {
+    return exifSegment(Tiff().header(8).u16(1).entry(0x0112, type, count, value).u32(0));
+  };
+  struct Case {
+    const char* name;
+    std::string segments;
+    std::string afterScan;
+    uint16_t orientation;
+  };
+  std::vector<Case> cases;
+  for (uint16_t o = 1; o <= 8; ++o) {
+    cases.push_back({"as stored", Exif().orientation(o).segment(), "", o});
+  }
+  const Case more[] = {
+      {"big-endian", Exif().orientation(6).bigEndian().segment(), "", 6},
+      {"none", Exif().resolution({72, 1}).segment(), "", 1},
+      {"no Exif block", jfif(1, 72, 72), "", 1},
+      {"0", Exif().orientation(0).segment(), "", 1},
+      {"9", Exif().orientation(9).segment(), "", 1},
+      {"65535", Exif().orientation(0xFFFF).segment(), "", 1},
+      {"a LONG", orientationAs(4, 1, 6), "", 1},
+      {"two SHORTs", orientationAs(3, 2, 0x00030006), "", 6},
+      // Three SHORTs stand elsewhere; the field holds their offset.
+      {"three SHORTs", orientationAs(3, 3, 6), "", 1},
+      {"the first block decides", Exif().orientation(8).segment() + Exif().orientation(6).segment(),
+       "", 8},
+      {"after the first scan", "", Exif().orientation(6).segment(), 1},
+      {"first directory at 0", exifSegment(Tiff(true).header(0)), "", 1},
+      {"first directory in the header",
+       exifSegment(Tiff(true).header(4).u16(1).shortEntry(0x0112, 6).u32(0)), "", 1},
+      {"next directory linking to itself",
+       exifSegment(Tiff().header(8).u16(1).shortEntry(0x0112, 6).u32(8)), "", 1},
+      {"a value past the end",
+       exifSegment(Tiff().header(8).u16(2).shortEntry(0x0112, 6).entry(0x011A, 5, 1, 5000).u32(0)),
+       "", 1},
+      {"cut inside its directory",
+       jpegSegment(0xE1, std::string("Exif\0\0", 6) +
+                             Tiff().header(8).u16(1).shortEntry(0x0112, 6).bytes().substr(0, 16)),
+       "", 1},
+  };
+  cases.insert(cases.end(), std::begin(more), std::end(more));
+  for (const Case& c : cases) {
+    const std::string jpeg = headerWith(c.segments, c.afterScan);
+    const auto bytes = std::span(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size());
+    EXPECT_EQ(ReadExifOrientation(bytes), c.orientation) << c.name << " " << c.orientation;
+    EXPECT_EQ(read(jpeg).orientation, c.orientation) << c.name << " " << c.orientation;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "engine/child_process.h"
 #include "engine/image_oracle.h"
@@ -180,6 +181,142 @@ TEST_F(PipelineTest, TheResolutionTurnsWithThePicture) {
     const PsdMetadata m = readPsdMetadata(out, job.outputFile);
     EXPECT_DOUBLE_EQ(m.xResolution, c.xResolution) << c.orientation;
     EXPECT_DOUBLE_EQ(m.yResolution, c.yResolution) << c.orientation;
+  }
+}
+
+uint32_t fileCrc(const std::string& path) {
+  const std::string bytes = support::readFile(path);
+  return static_cast<uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+// The PSDs these checksums stand for were written while FreeImage still read
+// the Exif block and turned the picture itself. Every orientation of a
+// picture that no turn or mirror maps onto itself, alone and before the
+// steps that follow it, must keep giving those files byte for byte: the
+// pixels, the size, and the resolution and profile in the resources.
+TEST_F(PipelineTest, EachExifOrientationGivesTheSamePsdAsEver) {
+  const std::string photo = support::makeJpegBytes(13, 7);
+  const std::string grey = support::makeJpegBytes(13, 7, true);
+  const std::string sRgb = support::installedIccProfile("sRGB.icc");
+  ASSERT_FALSE(sRgb.empty()) << "icc-profiles-free is not installed";
+  // No JFIF density, so the Exif resolution (300 x 150 dpi) counts.
+  const std::string profiled = support::withSegments(support::withJfifDensity(photo, 0, 1, 1),
+                                                     support::iccChunks(sRgb));
+  auto withExifResolution = [](const std::string& jpeg, uint16_t orientation) {
+    support::Tiff tiff(true);
+    tiff.header(8).u16(4).shortEntry(0x0112, orientation);
+    tiff.entry(0x011A, 5, 1, 8 + 2 + 4 * 12 + 4).entry(0x011B, 5, 1, 8 + 2 + 4 * 12 + 4 + 8);
+    tiff.shortEntry(0x0128, 2).u32(0).u32(300).u32(1).u32(150).u32(1);
+    return support::withExif(jpeg, tiff);
+  };
+  struct Case {
+    const char* name;
+    std::string jpeg;
+    void (*configure)(Settings&);
+    uint32_t crc;
+  };
+  const auto none = [](Settings&) {};
+  const Case cases[] = {
+      {"orientation 1", support::withExifOrientation(photo, 1), none, 0xd1ef964d},
+      {"orientation 2", support::withExifOrientation(photo, 2), none, 0xfc336e6e},
+      {"orientation 3", support::withExifOrientation(photo, 3), none, 0x19ddcbc5},
+      {"orientation 4", support::withExifOrientation(photo, 4), none, 0x0aead027},
+      {"orientation 5", support::withExifOrientation(photo, 5), none, 0x495647c2},
+      {"orientation 6", support::withExifOrientation(photo, 6), none, 0x03fada32},
+      {"orientation 7", support::withExifOrientation(photo, 7), none, 0x05321a35},
+      {"orientation 8", support::withExifOrientation(photo, 8), none, 0xa7a11b66},
+      {"grey, orientation 5", support::withExifOrientation(grey, 5), none, 0x02daf82c},
+      {"grey, orientation 8", support::withExifOrientation(grey, 8), none, 0x4e7eae72},
+      {"orientation 6, then turned 30 degrees", support::withExifOrientation(photo, 6),
+       [](Settings& s) {
+         s.Transform.doImageRotation = 1;
+         s.Transform.imageRotation = 30;
+       },
+       0x3fb1934f},
+      {"orientation 7, then resized", support::withExifOrientation(photo, 7),
+       [](Settings& s) {
+         s.Transform.doImageResize = 1;
+         s.Transform.imageWidth = 26;
+         s.Transform.imageHeight = 26;
+       },
+       0xffe415a7},
+      {"orientation 2, then flipped", support::withExifOrientation(photo, 2),
+       [](Settings& s) { s.Transform.doImageFlipVertical = 1; }, 0x19ddcbc5},
+      {"orientation 8, a profile and an Exif resolution", withExifResolution(profiled, 8), none,
+       0x5816f711},
+      {"orientation 3, a profile and an Exif resolution", withExifResolution(profiled, 3), none,
+       0xe9023290},
+  };
+  for (const Case& c : cases) {
+    settings = Settings{};
+    ApplyDefaults(settings, true);
+    c.configure(settings);
+    ASSERT_TRUE(convert(in.write("turned.jpg", c.jpeg))) << c.name;
+    EXPECT_EQ(fileCrc(job.outputFile), c.crc)
+        << c.name << ": 0x" << std::hex << fileCrc(job.outputFile);
+  }
+}
+
+// FreeImage never reads an Exif block now; it used to crash on the first
+// ones (a first directory at offset 0 made it read the TIFF header as a
+// directory of 19789 entries) and read memory it had not written on the
+// maker note. A block that does not hold together is passed over: the file
+// converts as if it had none, to the very byte. One that holds together
+// turns the picture, whatever else it holds.
+TEST_F(PipelineTest, AnExifBlockThatDoesNotHoldTogetherLeavesThePictureAsStored) {
+  using support::Tiff;
+  const std::string photo = support::makeJpegBytes(21, 9);
+  auto psdOf = [&](const std::string& jpeg) {
+    return convert(in.write("photo.jpg", jpeg)) ? support::readFile(job.outputFile) : "";
+  };
+  const std::string stored = psdOf(photo);
+  const std::string turned = psdOf(support::withExifOrientation(photo, 6));
+  ASSERT_FALSE(stored.empty() || turned.empty());
+  ASSERT_NE(stored, turned);
+  // Each holds orientation 6 where a lenient reader would find it.
+  Tiff inHeader(true), pastTheEnd, selfLinked(true), valuePastTheEnd;
+  inHeader.header(4).u16(1).shortEntry(0x0112, 6).u32(0);
+  pastTheEnd.header(0xFFFFFF00).u16(1).shortEntry(0x0112, 6).u32(0);
+  selfLinked.header(8).u16(1).shortEntry(0x0112, 6).u32(8);
+  valuePastTheEnd.header(8).u16(2).shortEntry(0x0112, 6).entry(0x011A, 5, 1, 0x7FFFFFF0).u32(0);
+  // A FUJIFILM maker note claiming 65535 entries in a block that is sound
+  // as far as TIFF goes: the program reads no maker note.
+  const std::string make("FUJIFILM\0", 10);
+  const uint32_t makeAt = 8 + 2 + 2 * 12 + 4, exifAt = makeAt + 10, noteAt = exifAt + 2 + 12 + 4;
+  const std::string note = std::string("FUJIFILM\x0C\0\0\0\xFF\xFF", 14);
+  Tiff fujifilm;
+  fujifilm.header(8).u16(2).entry(0x010F, 2, 9, makeAt).entry(0x8769, 4, 1, exifAt).u32(0);
+  fujifilm.raw(make).u16(1).entry(0x927C, 7, static_cast<uint32_t>(note.size()), noteAt);
+  fujifilm.u32(0).raw(note);
+  // A thumbnail the decoder used to decode without a size cap.
+  const std::string thumbnail =
+      support::withClaimedSize(support::makeJpegBytes(16, 12), 8000, 8000);
+  Tiff withThumbnail;
+  withThumbnail.header(8).u16(1).shortEntry(0x0112, 6).u32(26);
+  withThumbnail.u16(2).entry(0x0201, 4, 1, 26 + 2 + 24 + 4);
+  withThumbnail.entry(0x0202, 4, 1, static_cast<uint32_t>(thumbnail.size())).u32(0);
+  withThumbnail.raw(thumbnail);
+
+  struct Case {
+    const char* name;
+    std::string jpeg;
+    const std::string& psd;
+  };
+  const Case cases[] = {
+      {"first directory at 0, big-endian", support::withExif(photo, Tiff(true).header(0)), stored},
+      {"first directory at 0, little-endian", support::withExif(photo, Tiff().header(0)), stored},
+      {"first directory in the header", support::withExif(photo, inHeader), stored},
+      {"first directory past the end", support::withExif(photo, pastTheEnd), stored},
+      {"next directory linking to itself", support::withExif(photo, selfLinked), stored},
+      {"a value past the end", support::withExif(photo, valuePastTheEnd), stored},
+      {"a FUJIFILM maker note of 65535 entries", support::withExif(photo, fujifilm), stored},
+      {"too short to be told from Exif",
+       support::withSegments(photo, support::jpegSegment(0xE1, "Exif")), stored},
+      {"a thumbnail claiming 8000 x 8000 pixels", support::withExif(photo, withThumbnail), turned},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(psdOf(c.jpeg) == c.psd) << c.name;
   }
 }
 
