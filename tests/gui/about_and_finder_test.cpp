@@ -131,7 +131,10 @@ TEST_F(AuxiliaryWindowsTest, AboutCommandIsModalOverTheMainWindow) {
   QString title;
   answers.then([&](QWidget* modal) {
     title = modal->windowTitle();
-    mainWindowBlocked = !w.isActiveWindow() && modal->parentWidget() == &w;
+    // The modal window takes the activation asynchronously; on a loaded
+    // machine that can come a little after it is shown.
+    mainWindowBlocked = QTest::qWaitFor([&] { return !w.isActiveWindow(); }, 2000) &&
+                        modal->parentWidget() == &w;
     QTest::keyClick(modal, Qt::Key_Escape);
   });
   w.runCommand(CommandId::About);
