@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "gui/themes.h"
+#include "desktop/themes.h"
 #include "scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace kelvaro::gui;
+  using namespace kelvaro::desktop;
   static const std::string folder = [] {
     const std::string gfx = fuzz::scratch().folder() + "gfx/";
     std::filesystem::create_directories(gfx);

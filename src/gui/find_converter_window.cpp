@@ -5,13 +5,14 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
-#include "gui/converter_search.h"
-#include "gui/front_end.h"
+#include "desktop/converter_search.h"
+#include "desktop/front_end.h"
+#include "desktop/vendor_addresses.h"
 #include "gui/open_document.h"
 
 namespace kelvaro::gui {
 
-FindConverterWindow::FindConverterWindow(FrontEnd& frontEnd, QWidget* parent)
+FindConverterWindow::FindConverterWindow(desktop::FrontEnd& frontEnd, QWidget* parent)
     : QDialog(parent), frontEnd_(frontEnd) {
   const auto text = [&frontEnd](const char* key) {
     return QString::fromStdString(frontEnd.strings.LocalizedString("Custom-Converter", key));
@@ -39,7 +40,7 @@ FindConverterWindow::FindConverterWindow(FrontEnd& frontEnd, QWidget* parent)
 
 void FindConverterWindow::search() {
   const std::optional<std::string> path =
-      ConverterSearchPath(from_->text().toStdString(), to_->text().toStdString());
+      desktop::ConverterSearchPath(from_->text().toStdString(), to_->text().toStdString());
   if (!path) {
     QMessageBox::warning(
         this, QString::fromStdString(frontEnd_.strings.LocalizedString("Msg", "Warning")),
@@ -47,7 +48,7 @@ void FindConverterWindow::search() {
     return;
   }
   hide();
-  openDocument(VendorAddress(*path));
+  openDocument(desktop::VendorAddress(*path));
   accept();
 }
 

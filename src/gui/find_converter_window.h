@@ -6,15 +6,17 @@
 class QLineEdit;
 class QPushButton;
 
-namespace kelvaro::gui {
-
+namespace kelvaro::desktop {
 struct FrontEnd;
+}
+
+namespace kelvaro::gui {
 
 class FindConverterWindow : public QDialog {
   Q_OBJECT
 
  public:
-  FindConverterWindow(FrontEnd& frontEnd, QWidget* parent);
+  FindConverterWindow(desktop::FrontEnd& frontEnd, QWidget* parent);
 
   QLineEdit* fromField() const { return from_; }
   QLineEdit* toField() const { return to_; }
@@ -25,7 +27,7 @@ class FindConverterWindow : public QDialog {
   void search();
 
  private:
-  FrontEnd& frontEnd_;
+  desktop::FrontEnd& frontEnd_;
   QLineEdit* from_ = nullptr;
   QLineEdit* to_ = nullptr;
   QPushButton* search_ = nullptr;

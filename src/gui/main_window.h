@@ -7,11 +7,11 @@
 
 #include <QtWidgets/QMainWindow>
 
-#include "gui/commands.h"
-#include "gui/front_end.h"
-#include "gui/main_layout.h"
+#include "desktop/commands.h"
+#include "desktop/front_end.h"
+#include "desktop/main_layout.h"
+#include "desktop/window_placement.h"
 #include "gui/window_dialogs.h"
-#include "gui/window_placement.h"
 
 class QComboBox;
 class QLabel;
@@ -28,7 +28,7 @@ class MainWindow : public QMainWindow {
  public:
   // Builds the window hidden at the stored place and size: menu bar,
   // toolbar, status bar, the fields, the notice line, the shortcuts.
-  MainWindow(FrontEnd& frontEnd, WindowDialogs& dialogs);
+  MainWindow(desktop::FrontEnd& frontEnd, WindowDialogs& dialogs);
   ~MainWindow() override;
 
   // Completes the set-up once and shows the window; the automatic update
@@ -50,7 +50,7 @@ class MainWindow : public QMainWindow {
 
   // Every command of the menus, toolbar, buttons and keys; while a
   // conversion runs, those that would change its inputs are refused.
-  void runCommand(CommandId command);
+  void runCommand(desktop::CommandId command);
   void newJob();
   void setStatusText(const std::string& text);
 
@@ -74,10 +74,10 @@ class MainWindow : public QMainWindow {
   void setConverting(bool converting) { converting_ = converting; }
   void fillOutputFolderList();
 
-  WindowPlacement placement() const;
-  BarHeights barHeights() const;
+  desktop::WindowPlacement placement() const;
+  desktop::BarHeights barHeights() const;
 
-  FrontEnd& frontEnd() { return frontEnd_; }
+  desktop::FrontEnd& frontEnd() { return frontEnd_; }
   WindowDialogs& dialogs() { return dialogs_; }
   QLineEdit* inputField() const { return inputField_; }
   QComboBox* outputFolderList() const { return folderList_; }
@@ -89,7 +89,7 @@ class MainWindow : public QMainWindow {
 
  Q_SIGNALS:
   // Every command, whatever started it, before it runs.
-  void commandIssued(int command);  // a CommandId
+  void commandIssued(int command);  // a desktop::CommandId
   // The window was closed (close box or Exit): the front end's loop ends.
   void closed();
 
@@ -104,7 +104,7 @@ class MainWindow : public QMainWindow {
   void fillOutputFormatList();
   void applyClientHeight();
 
-  FrontEnd& frontEnd_;
+  desktop::FrontEnd& frontEnd_;
   WindowDialogs& dialogs_;
   QToolBar* toolbar_ = nullptr;
   QLabel* statusField_ = nullptr;

@@ -5,10 +5,11 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 
+#include "desktop/update_check.h"
+#include "desktop/vendor_addresses.h"
 #include "gui/command_handlers.h"
 #include "gui/main_window.h"
 #include "gui/open_document.h"
-#include "gui/update_check.h"
 #include "platform/clock.h"
 #include "platform/http_fetch.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 // The four boxes of the check, over the main window, with the texts of the
 // string table's group "Msg".
-class BoxPrompts : public UpdatePrompts {
+class BoxPrompts : public desktop::UpdatePrompts {
  public:
   explicit BoxPrompts(MainWindow& window) : window_(window) {}
 
@@ -81,23 +82,24 @@ std::string fetchReply(const std::string& address, const std::string& userAgent)
 }  // namespace
 
 void checkForUpdates(MainWindow& window, const ReplyFetch& fetch) {
-  FrontEnd& frontEnd = window.frontEnd();
-  const UpdateCheckTarget target{UpdateFileAddress(kVendorWebSite), frontEnd.program.title,
-                                 VendorAddress(kProductPagePath), frontEnd.program.versionNumber};
+  desktop::FrontEnd& frontEnd = window.frontEnd();
+  const desktop::UpdateCheckTarget target{
+      desktop::UpdateFileAddress(desktop::kVendorWebSite), frontEnd.program.title,
+      desktop::VendorAddress(desktop::kProductPagePath), frontEnd.program.versionNumber};
   const std::string status = frontEnd.strings.LocalizedString("Msg", "Check for Updates") + "...";
-  const UpdateCheckServices services{
+  const desktop::UpdateCheckServices services{
       [&window, &fetch, &status](const std::string& address, const std::string& userAgent) {
         const BusySigns busy(window, status);
         return fetch(address, userAgent);
       },
       [](const std::string& page) { openDocument(page); }};
   BoxPrompts prompts(window);
-  gui::checkForUpdates(target, services, prompts);
+  desktop::checkForUpdates(target, services, prompts);
 }
 
 void runAutomaticUpdateCheck(MainWindow& window, int64_t now, const ReplyFetch& fetch) {
   BoxPrompts prompts(window);
-  autoUpdateCheck(window.frontEnd().settings.General, now, prompts,
+  desktop::autoUpdateCheck(window.frontEnd().settings.General, now, prompts,
                   [&window, &fetch] { checkForUpdates(window, fetch); });
 }
 

@@ -17,9 +17,9 @@ QString boxText(const std::string& text) {
 }  // namespace
 
 std::optional<std::string> SystemDialogs::openInputFile(QWidget* parent, const std::string& title,
-                                                        const std::vector<FilterEntry>& filter,
+                                                        const std::vector<desktop::FilterEntry>& filter,
                                                         const std::string& initialFile) {
-  const QString filters = QString::fromStdString(ToolkitFilter(filter));
+  const QString filters = QString::fromStdString(desktop::ToolkitFilter(filter));
   QString first = filters.section(QStringLiteral(";;"), 0, 0);
   // getOpenFileName asks for an existing file.
   const QString chosen =

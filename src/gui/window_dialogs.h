@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/input_filter.h"
+#include "desktop/input_filter.h"
 
 class QWidget;
 
@@ -17,7 +17,7 @@ class WindowDialogs {
   // One existing file, or nothing when cancelled. The first filter entry is
   // preset.
   virtual std::optional<std::string> openInputFile(QWidget* parent, const std::string& title,
-                                                   const std::vector<FilterEntry>& filter,
+                                                   const std::vector<desktop::FilterEntry>& filter,
                                                    const std::string& initialFile) = 0;
   // A folder, or nothing when cancelled.
   virtual std::optional<std::string> chooseFolder(QWidget* parent, const std::string& title,
@@ -32,7 +32,7 @@ class WindowDialogs {
 class SystemDialogs : public WindowDialogs {
  public:
   std::optional<std::string> openInputFile(QWidget* parent, const std::string& title,
-                                           const std::vector<FilterEntry>& filter,
+                                           const std::vector<desktop::FilterEntry>& filter,
                                            const std::string& initialFile) override;
   std::optional<std::string> chooseFolder(QWidget* parent, const std::string& title,
                                           const std::string& startFolder) override;

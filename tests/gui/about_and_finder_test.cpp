@@ -14,10 +14,10 @@
 #include "gui/find_converter_window.h"
 #include "gui/main_window.h"
 #include "gui/open_document.h"
-#include "test_front_end.h"
 #include "modal_answers.h"
 #include "support/qt_test_application.h"
 #include "support/temp_dir.h"
+#include "test_front_end.h"
 
 namespace kelvaro::gui {
 namespace {
@@ -45,7 +45,7 @@ class AuxiliaryWindowsTest : public ::testing::Test {
   }
 
   support::TempDir dir{"aux"};
-  FrontEnd frontEnd;
+  desktop::FrontEnd frontEnd;
   SystemDialogs dialogs;
   std::unique_ptr<MainWindow> window;
   std::vector<std::string> opened;
@@ -66,7 +66,7 @@ int bluePixels(QWidget* widget) {
 }
 
 TEST_F(AuxiliaryWindowsTest, AboutShowsTheProgramAndItsAddresses) {
-  Picture banner;
+  desktop::Picture banner;
   banner.width = 360;
   banner.height = 40;
   banner.argb.assign(360 * 40, 0xFF804020u);
@@ -134,7 +134,7 @@ TEST_F(AuxiliaryWindowsTest, AboutCommandIsModalOverTheMainWindow) {
     mainWindowBlocked = !w.isActiveWindow() && modal->parentWidget() == &w;
     QTest::keyClick(modal, Qt::Key_Escape);
   });
-  w.runCommand(CommandId::About);
+  w.runCommand(desktop::CommandId::About);
   EXPECT_EQ(title, "About...");
   EXPECT_TRUE(mainWindowBlocked);
   EXPECT_EQ(answers.pending(), 0u);
@@ -203,9 +203,9 @@ TEST_F(AuxiliaryWindowsTest, HelpCommandsOpenTheirTargets) {
   // The manual is found in the program's folder, whatever the working folder.
   const std::string manual = dir.write("kelvaro.html", "<html></html>");
   MainWindow& w = open();
-  w.runCommand(CommandId::UserManual);
-  w.runCommand(CommandId::SendFeedback);
-  w.runCommand(CommandId::VisitHomepage);
+  w.runCommand(desktop::CommandId::UserManual);
+  w.runCommand(desktop::CommandId::SendFeedback);
+  w.runCommand(desktop::CommandId::VisitHomepage);
   EXPECT_EQ(opened, (std::vector<std::string>{
                         manual, "mailto:support@vistrane.example?subject=Vistrane JPG to PSD 2.9 Feedback",
                         "https://www.vistrane.example/kelvaro/"}));

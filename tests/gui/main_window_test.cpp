@@ -21,15 +21,15 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
+#include "desktop/update_check.h"
 #include "gui/main_window.h"
 #include "gui/open_document.h"
 #include "gui/preferences_window.h"
-#include "gui/update_check.h"
-#include "test_front_end.h"
 #include "modal_answers.h"
 #include "support/http_server.h"
 #include "support/qt_test_application.h"
 #include "support/temp_dir.h"
+#include "test_front_end.h"
 
 namespace kelvaro::gui {
 namespace {
@@ -39,11 +39,11 @@ class AnsweringDialogs : public WindowDialogs {
  public:
   std::optional<std::string> file, folder;
   std::string askedTitle, askedInitial, askedStart;
-  std::vector<FilterEntry> askedFilter;
+  std::vector<desktop::FilterEntry> askedFilter;
   int asked = 0;
 
   std::optional<std::string> openInputFile(QWidget*, const std::string& title,
-                                           const std::vector<FilterEntry>& filter,
+                                           const std::vector<desktop::FilterEntry>& filter,
                                            const std::string& initialFile) override {
     ++asked;
     askedTitle = title;
@@ -103,7 +103,7 @@ class MainWindowTest : public ::testing::Test {
   std::string jpeg(const std::string& name) { return dir.write(name, kJpegBytes); }
 
   support::TempDir dir{"window"};
-  FrontEnd frontEnd;
+  desktop::FrontEnd frontEnd;
   AnsweringDialogs dialogs;
   std::unique_ptr<MainWindow> window;
 };
@@ -167,7 +167,7 @@ TEST_F(MainWindowTest, EveryMenuItemToolbarButtonAndFieldButtonReachesItsCommand
   // where nothing listens.
   const std::string nowhere =
       "http://127.0.0.1:" + std::to_string(support::closedLoopbackPort()) + "/files/kelvaro.dat";
-  setenv(kUpdateAddressVariable, nowhere.c_str(), 1);
+  setenv(desktop::kUpdateAddressVariable, nowhere.c_str(), 1);
   std::vector<std::string> windows;
   support::ModalAnswers answers;
   const auto closeWindow = [&](QWidget* modal) {
@@ -202,7 +202,7 @@ TEST_F(MainWindowTest, EveryMenuItemToolbarButtonAndFieldButtonReachesItsCommand
     for (QAction* item : menu->menu()->actions()) {
       if (item->isSeparator()) continue;
       const int id = item->data().toInt();
-      if (id == static_cast<int>(CommandId::Exit)) {
+      if (id == static_cast<int>(desktop::CommandId::Exit)) {
         seen.push_back(id);
         continue;  // closes the window; the shortcut test covers it
       }
@@ -238,7 +238,7 @@ TEST_F(MainWindowTest, EveryMenuItemToolbarButtonAndFieldButtonReachesItsCommand
   EXPECT_EQ(frontEnd.preferencesStartPage, 0);
   EXPECT_EQ(answers.pending(), 0u);
 
-  unsetenv(kUpdateAddressVariable);
+  unsetenv(desktop::kUpdateAddressVariable);
   EXPECT_EQ(windows, (std::vector<std::string>{"Find a File Converter", "About..."}));
   ASSERT_EQ(answers.boxes.size(), 2u);
   EXPECT_EQ(answers.boxes[0].text, "Internet connection problems!");
@@ -375,10 +375,10 @@ TEST_F(MainWindowTest, TheFileDialogIsAskedWithTheFilterAndTheLastFile) {
   const std::string chosen = jpeg("pick/chosen.jpg");
   frontEnd.job.inputFile = "/earlier/file.jpg";
   dialogs.file = chosen;
-  w.runCommand(CommandId::AddInputFile);
+  w.runCommand(desktop::CommandId::AddInputFile);
   EXPECT_EQ(dialogs.askedTitle, "Select Input Files");
   EXPECT_EQ(dialogs.askedInitial, "/earlier/file.jpg");
-  EXPECT_EQ(FilterText(dialogs.askedFilter),
+  EXPECT_EQ(desktop::FilterText(dialogs.askedFilter),
             "All Supported Files|*.jpg;*.jpeg;*.jpe;*.jif|JPEG File|*.jif;*.jpe;*.jpeg;*.jpg|"
             "All Files (*.*)|*.*");
   EXPECT_EQ(w.inputField()->text().toStdString(), chosen);
@@ -387,7 +387,7 @@ TEST_F(MainWindowTest, TheFileDialogIsAskedWithTheFilterAndTheLastFile) {
   // Cancelled: nothing changes but the remembered file.
   frontEnd.job.inputFile = "/earlier/file.jpg";
   dialogs.file.reset();
-  w.runCommand(CommandId::AddInputFile);
+  w.runCommand(desktop::CommandId::AddInputFile);
   EXPECT_EQ(w.inputField()->text().toStdString(), chosen);
   EXPECT_EQ(frontEnd.job.inputFile, "");
 }
@@ -399,7 +399,7 @@ TEST_F(MainWindowTest, TheFolderDialogStoresExistingFoldersWithATrailingSlash) {
   const std::string bare = out.path().substr(0, out.path().size() - 1);
 
   dialogs.folder = bare;
-  w.runCommand(CommandId::SelectOutputFolder);
+  w.runCommand(desktop::CommandId::SelectOutputFolder);
   EXPECT_EQ(dialogs.askedTitle, "Select Output Folder");
   EXPECT_EQ(dialogs.askedStart, "");  // nothing chosen yet after New
   EXPECT_EQ(frontEnd.job.outputFolder, out.path());
@@ -409,7 +409,7 @@ TEST_F(MainWindowTest, TheFolderDialogStoresExistingFoldersWithATrailingSlash) {
   // The next dialog opens at the folder shown; a folder that does not exist
   // is ignored.
   dialogs.folder = out.path() + "gone";
-  w.runCommand(CommandId::SelectOutputFolder);
+  w.runCommand(desktop::CommandId::SelectOutputFolder);
   EXPECT_EQ(dialogs.askedStart, out.path());
   EXPECT_EQ(frontEnd.job.outputFolder, out.path());
   EXPECT_EQ(frontEnd.settings.File.recentOutFolders, out.path() + "\t" + dir.path());
@@ -455,11 +455,11 @@ TEST_F(MainWindowTest, NewEmptiesTheInputAndTheFolderSelection) {
 
 TEST_F(MainWindowTest, ResizingMovesTheButtonsAndKeepsTheHeight) {
   MainWindow& w = open();
-  EXPECT_EQ(w.height(), FixedClientHeight(w.barHeights()));
+  EXPECT_EQ(w.height(), desktop::FixedClientHeight(w.barHeights()));
   w.resize(800, 400);
   QCoreApplication::processEvents();
   EXPECT_EQ(w.width(), 800);
-  EXPECT_EQ(w.height(), FixedClientHeight(w.barHeights()));
+  EXPECT_EQ(w.height(), desktop::FixedClientHeight(w.barHeights()));
   EXPECT_EQ(w.inputField()->geometry(), QRect(10, 20, 640, 20));
   EXPECT_EQ(w.outputFormatList()->geometry(), QRect(10, 100, 640, 21));
   EXPECT_EQ(w.fieldButtons()[1]->geometry(), QRect(654, 59, 24, 24));
@@ -484,7 +484,7 @@ TEST_F(MainWindowTest, ToolbarPictureSizeFollowsTheSettingAndTheToolbarCanBeRebu
   EXPECT_EQ(w.fieldButtons().size(), 3u);
   EXPECT_EQ(w.menuBar()->actions().size(), 3);
   // The height grew just enough for the larger toolbar.
-  EXPECT_EQ(w.height(), FixedClientHeight(w.barHeights()));
+  EXPECT_EQ(w.height(), desktop::FixedClientHeight(w.barHeights()));
   EXPECT_LE(w.convertButton()->geometry().bottom(), w.centralWidget()->height());
 }
 
@@ -493,7 +493,7 @@ TEST_F(MainWindowTest, PlacementIsWrittenBackForNormalAndMaximisedWindows) {
   w.resize(640, 260);
   w.move(30, 40);
   QCoreApplication::processEvents();
-  PrepareSettingsForExit(frontEnd.settings, w.placement());
+  desktop::PrepareSettingsForExit(frontEnd.settings, w.placement());
   EXPECT_EQ(frontEnd.settings.Window.isMaximized, 0);
   EXPECT_EQ(frontEnd.settings.Window.width, 640);
   EXPECT_EQ(frontEnd.settings.Window.height, w.height());
@@ -502,7 +502,7 @@ TEST_F(MainWindowTest, PlacementIsWrittenBackForNormalAndMaximisedWindows) {
 
   w.showMaximized();
   QCoreApplication::processEvents();
-  PrepareSettingsForExit(frontEnd.settings, w.placement());
+  desktop::PrepareSettingsForExit(frontEnd.settings, w.placement());
   EXPECT_EQ(frontEnd.settings.Window.isMaximized, 1);
   EXPECT_EQ(frontEnd.settings.Window.width, 640);
   EXPECT_EQ(frontEnd.settings.Window.x, 30);

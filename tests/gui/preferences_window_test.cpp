@@ -22,11 +22,11 @@
 #include "gui/main_window.h"
 #include "gui/preferences_run.h"
 #include "gui/preferences_window.h"
-#include "test_front_end.h"
 #include "prefs/pages.h"
 #include "settings/config.h"
 #include "support/qt_test_application.h"
 #include "support/temp_dir.h"
+#include "test_front_end.h"
 #include "text/ini.h"
 
 namespace kelvaro::gui {
@@ -249,7 +249,7 @@ TEST(PreferencesWindow, CancelEscapeAndDefaultsAnsweredNoStoreNothing) {
 
 struct NoWindowDialogs : WindowDialogs {
   std::optional<std::string> openInputFile(QWidget*, const std::string&,
-                                           const std::vector<FilterEntry>&,
+                                           const std::vector<desktop::FilterEntry>&,
                                            const std::string&) override {
     return {};
   }
@@ -266,8 +266,8 @@ struct NoWindowDialogs : WindowDialogs {
 struct MainWindowFixture {
   MainWindowFixture() {
     ensureApplication();
-    const ProgramInfo program = TestProgram(folder.path());
-    PrepareFrontEnd(frontEnd, program);
+    const desktop::ProgramInfo program = TestProgram(folder.path());
+    desktop::PrepareFrontEnd(frontEnd, program);
     frontEnd.config = ConfigLocationIn(folder.path(), program.title, program.shortName);
     CreateConfigFolders(frontEnd.config);
     ApplyDefaults(frontEnd.settings, false);
@@ -276,7 +276,7 @@ struct MainWindowFixture {
     window->finishMainWindowStartup(false);
   }
   support::TempDir folder{"prefs-main"};
-  FrontEnd frontEnd;
+  desktop::FrontEnd frontEnd;
   NoWindowDialogs windowDialogs;
   std::optional<MainWindow> window;
 };

@@ -22,13 +22,13 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 
-#include "gui/commands.h"
+#include "desktop/commands.h"
 #include "gui/conversion_command.h"
 #include "gui/main_window.h"
 #include "gui/progress_dialog.h"
-#include "test_front_end.h"
 #include "support/qt_test_application.h"
 #include "support/temp_dir.h"
+#include "test_front_end.h"
 
 namespace kelvaro::gui {
 namespace {
@@ -41,7 +41,7 @@ using Clock = std::chrono::steady_clock;
 class AnsweringBoxes : public WindowDialogs {
  public:
   std::optional<std::string> openInputFile(QWidget*, const std::string&,
-                                           const std::vector<FilterEntry>&,
+                                           const std::vector<desktop::FilterEntry>&,
                                            const std::string&) override {
     return std::nullopt;
   }
@@ -166,7 +166,7 @@ class ProgressDialogTest : public ::testing::Test {
   }
 
   support::TempDir dir{"progress"};
-  FrontEnd frontEnd;
+  desktop::FrontEnd frontEnd;
   AnsweringBoxes boxes;
   TestConverter converter;
   std::unique_ptr<MainWindow> window;
@@ -374,8 +374,8 @@ TEST_F(ProgressDialogTest, ATypedPathRunsAsTypedAndTheRunKeepsItsOwnFiles) {
       QApplication::sendEvent(window.get(), &drop);
       delete data;
       EXPECT_FALSE(window->addInputFile(other));
-      window->runCommand(CommandId::New);
-      window->runCommand(CommandId::Convert);
+      window->runCommand(desktop::CommandId::New);
+      window->runCommand(desktop::CommandId::Convert);
       filesDuringRun = frontEnd.inputFiles;
       folderDuringRun = frontEnd.job.outputFolder;
       held.permit(1);

@@ -3,18 +3,18 @@
 // identity, its folder in the test's own place, the window defaults.
 #include <string>
 
-#include "gui/front_end.h"
+#include "desktop/front_end.h"
 #include "settings/settings.h"
 
 namespace kelvaro::gui {
 
-inline ProgramInfo TestProgram(const std::string& folder) {
-  return ProgramInfo{"Vistrane JPG to PSD", "Vistrane JPG to PSD 2.9", "2.9", "kelvaro", 290,
+inline desktop::ProgramInfo TestProgram(const std::string& folder) {
+  return desktop::ProgramInfo{"Vistrane JPG to PSD", "Vistrane JPG to PSD 2.9", "2.9", "kelvaro", 290,
                      folder};
 }
 
-inline void PrepareTestFrontEnd(FrontEnd& frontEnd, const std::string& folder) {
-  PrepareFrontEnd(frontEnd, TestProgram(folder));
+inline void PrepareTestFrontEnd(desktop::FrontEnd& frontEnd, const std::string& folder) {
+  desktop::PrepareFrontEnd(frontEnd, TestProgram(folder));
   ApplyDefaults(frontEnd.settings, false);
 }
 

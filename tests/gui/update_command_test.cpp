@@ -10,16 +10,16 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
+#include "desktop/update_check.h"
 #include "gui/main_window.h"
 #include "gui/open_document.h"
-#include "gui/update_check.h"
 #include "gui/update_command.h"
-#include "test_front_end.h"
 #include "modal_answers.h"
 #include "platform/clock.h"
 #include "support/http_server.h"
 #include "support/qt_test_application.h"
 #include "support/temp_dir.h"
+#include "test_front_end.h"
 
 namespace kelvaro::gui {
 namespace {
@@ -41,7 +41,7 @@ class UpdateCommandTest : public ::testing::Test {
   }
 
   support::TempDir dir{"update"};
-  FrontEnd frontEnd;
+  desktop::FrontEnd frontEnd;
   SystemDialogs dialogs;
   std::unique_ptr<MainWindow> window;
   std::vector<std::string> opened;
@@ -114,12 +114,12 @@ TEST_F(UpdateCommandTest, TheWindowShowsThatItWaits) {
 
 TEST_F(UpdateCommandTest, AsksTheServerNamedByTheEnvironment) {
   support::HttpTestServer server({{"HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n300\n"}});
-  setenv(kUpdateAddressVariable, server.address().c_str(), 1);
+  setenv(desktop::kUpdateAddressVariable, server.address().c_str(), 1);
   MainWindow& w = open();
   support::ModalAnswers answers;
   answers.answerBox(QMessageBox::Yes);
-  w.runCommand(CommandId::CheckForUpdates);
-  unsetenv(kUpdateAddressVariable);
+  w.runCommand(desktop::CommandId::CheckForUpdates);
+  unsetenv(desktop::kUpdateAddressVariable);
   ASSERT_EQ(answers.boxes.size(), 1u);
   EXPECT_EQ(answers.boxes[0].title, "New Update");
   EXPECT_EQ(opened, std::vector<std::string>{"https://www.vistrane.example/kelvaro/"});
