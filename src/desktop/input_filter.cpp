@@ -14,59 +14,34 @@ std::string descriptionOf(const std::string& extension,
   return {};
 }
 
-bool endsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 }  // namespace
 
-std::vector<FilterEntry> InputFileFilter(text::StringTable& strings,
-                                         const std::vector<std::string>& extensions,
-                                         const engine::InputExtensionRegistryList& registry) {
-  std::vector<FilterEntry> filter;
-  FilterEntry all{strings.LocalizedString("Dialog", "All Supported Files"), ""};
+std::vector<FileFilter> InputFileFilter(text::StringTable& strings,
+                                        const std::vector<std::string>& extensions,
+                                        const engine::InputExtensionRegistryList& registry) {
+  std::vector<FileFilter> filter;
+  FileFilter all{strings.LocalizedString("Dialog", "All Supported Files"), ""};
   for (const std::string& extension : extensions) {
-    if (!all.pattern.empty()) all.pattern += ';';
-    all.pattern += "*." + extension;
+    if (!all.patterns.empty()) all.patterns += ';';
+    all.patterns += "*." + extension;
   }
   filter.push_back(std::move(all));
 
-  std::vector<FilterEntry> byDescription;
+  std::vector<FileFilter> byDescription;
   for (const std::string& extension : extensions) {
     const std::string description = descriptionOf(extension, registry);
     auto entry = std::find_if(byDescription.begin(), byDescription.end(),
-                              [&](const FilterEntry& e) { return e.name == description; });
+                              [&](const FileFilter& e) { return e.name == description; });
     if (entry == byDescription.end()) {
       byDescription.push_back({description, "*." + extension});
     } else {
-      entry->pattern = "*." + extension + ";" + entry->pattern;
+      entry->patterns = "*." + extension + ";" + entry->patterns;
     }
   }
   filter.insert(filter.end(), byDescription.begin(), byDescription.end());
 
   filter.push_back({strings.LocalizedString("Dialog", "All Files") + " (*.*)", "*.*"});
   return filter;
-}
-
-std::string FilterText(const std::vector<FilterEntry>& filter) {
-  std::string text;
-  for (const FilterEntry& entry : filter) {
-    if (!text.empty()) text += '|';
-    text += entry.name + "|" + entry.pattern;
-  }
-  return text;
-}
-
-std::string ToolkitFilter(const std::vector<FilterEntry>& filter) {
-  std::string text;
-  for (const FilterEntry& entry : filter) {
-    if (!text.empty()) text += ";;";
-    std::string patterns = entry.pattern;
-    std::replace(patterns.begin(), patterns.end(), ';', ' ');
-    const std::string bracketed = "(" + patterns + ")";
-    text += endsWith(entry.name, bracketed) ? entry.name : entry.name + " " + bracketed;
-  }
-  return text;
 }
 
 }  // namespace kelvaro::desktop

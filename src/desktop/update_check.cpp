@@ -2,11 +2,26 @@
 
 #include <cstdlib>
 
+#include "text/integer.h"
+
 namespace kelvaro::desktop {
 
 namespace {
+
 constexpr int64_t kSecondsPerDay = 86400;
+
+void showBox(Dialogs& dialogs, text::StringTable& strings, BoxIcon icon, const char* titleKey,
+             const char* textKey) {
+  dialogs.showMessage(icon, strings.LocalizedString("Msg", titleKey),
+                      strings.LocalizedString("Msg", textKey));
 }
+
+bool ask(Dialogs& dialogs, text::StringTable& strings, const char* titleKey, const char* textKey) {
+  return dialogs.askYesNo(BoxIcon::Question, Preset::Yes, strings.LocalizedString("Msg", titleKey),
+                          strings.LocalizedString("Msg", textKey));
+}
+
+}  // namespace
 
 std::string UpdateFileAddress(std::string_view vendorSite) {
   const char* override = std::getenv(kUpdateAddressVariable);
@@ -33,52 +48,35 @@ bool UpdateCheckDue(int32_t rangeCode, int64_t lastCheck, int64_t now) {
   return days && lastCheck + *days * kSecondsPerDay < now;
 }
 
-// The option parser's integer reader also takes "$" and "%" numbers; the
-// version in the update file is decimal only.
-int32_t ReadReplyNumber(std::string_view reply) {
-  size_t at = 0;
-  while (at < reply.size() && (reply[at] == ' ' || reply[at] == '\t')) ++at;
-  bool negative = false;
-  if (at < reply.size() && (reply[at] == '+' || reply[at] == '-')) {
-    negative = reply[at] == '-';
-    ++at;
-  }
-  int64_t value = 0;
-  for (; at < reply.size() && reply[at] >= '0' && reply[at] <= '9'; ++at) {
-    value = value * 10 + (reply[at] - '0');
-    if (value > INT32_MAX) return negative ? INT32_MIN : INT32_MAX;
-  }
-  return static_cast<int32_t>(negative ? -value : value);
-}
-
 UpdateVerdict JudgeUpdateReply(std::string_view reply, int ownVersion) {
-  const int32_t number = ReadReplyNumber(reply);
+  // The version in the update file is decimal only, never "$" or "%".
+  const int32_t number = text::ReadInteger(reply, text::IntegerForm::Decimal);
   if (number == 0) return UpdateVerdict::ConnectionProblem;
   return number > ownVersion ? UpdateVerdict::NewVersion : UpdateVerdict::NoUpdate;
 }
 
-UpdateVerdict checkForUpdates(const UpdateCheckTarget& target, const UpdateCheckServices& services,
-                              UpdatePrompts& prompts) {
+UpdateVerdict RunUpdateCheck(const UpdateCheckTarget& target, const UpdateCheckServices& services,
+                             Dialogs& dialogs, text::StringTable& strings) {
   const std::string reply = services.fetch(target.updateAddress, target.userAgent);
   const UpdateVerdict verdict = JudgeUpdateReply(reply, target.ownVersion);
   switch (verdict) {
     case UpdateVerdict::ConnectionProblem:
-      prompts.showConnectionProblem();
+      showBox(dialogs, strings, BoxIcon::Error, "Error", "Internet connection problems");
       break;
     case UpdateVerdict::NoUpdate:
-      prompts.showNoUpdate();
+      showBox(dialogs, strings, BoxIcon::Information, "No Update", "No Update Text");
       break;
     case UpdateVerdict::NewVersion:
-      if (prompts.askDownload()) services.open(target.productPage);
+      if (ask(dialogs, strings, "New Update", "New Update Text")) services.open(target.productPage);
       break;
   }
   return verdict;
 }
 
-bool autoUpdateCheck(GeneralSettings& general, int64_t now, UpdatePrompts& prompts,
-                     const std::function<void()>& check) {
+bool RunStartupUpdateCheck(GeneralSettings& general, int64_t now, Dialogs& dialogs,
+                           text::StringTable& strings, const std::function<void()>& check) {
   if (!UpdateCheckDue(general.updateRange, general.updateDate, now)) return false;
-  if (prompts.askCheckNow()) check();
+  if (ask(dialogs, strings, "Check for Updates", "Ask check for updates")) check();
   general.updateDate = static_cast<LocalDate>(now);
   return true;
 }

@@ -2,14 +2,16 @@
 // Whether a newer version exists: the update file's first characters read as
 // a version number and compared with the program's own, the messages that
 // follow, and the automatic check at start-up at the interval the user
-// chose. Plain C++; the window binds the questions and messages to boxes.
+// chose. The questions and messages go through the window's dialogs.
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "desktop/dialogs.h"
 #include "settings/settings.h"
+#include "text/string_table.h"
 
 namespace kelvaro::desktop {
 
@@ -33,34 +35,15 @@ std::optional<int> UpdateIntervalDays(int32_t rangeCode);
 // in local-time seconds); never for code 5.
 bool UpdateCheckDue(int32_t rangeCode, int64_t lastCheck, int64_t now);
 
-// Leading spaces and tabs, an optional sign, then decimal digits; 0 when
-// there are none. The reply is at most three characters, so it cannot
-// overflow; nothing but these digits is read from it.
-int32_t ReadReplyNumber(std::string_view reply);
-
 enum class UpdateVerdict {
   ConnectionProblem,  // no number: nothing usable came back
   NoUpdate,           // the number is not above the program's own
   NewVersion,
 };
 
+// The reply's leading decimal number (spaces, tabs and a sign before it)
+// against the program's own; nothing else of the reply is read.
 UpdateVerdict JudgeUpdateReply(std::string_view reply, int ownVersion);
-
-// The questions and messages of the check, answered by a user in the window
-// and by a script in tests.
-class UpdatePrompts {
- public:
-  virtual ~UpdatePrompts() = default;
-  // "Do you want to check for updates?": true for Yes.
-  virtual bool askCheckNow() = 0;
-  // "Internet connection problems!"
-  virtual void showConnectionProblem() = 0;
-  // "There is no update of ... yet."
-  virtual void showNoUpdate() = 0;
-  // "A new version ... is available! Are you ready to download it right
-  // now?": true for Yes.
-  virtual bool askDownload() = 0;
-};
 
 // What one check reaches outside: the fetch of the reply's first characters
 // (address, user agent) and the system's open action.
@@ -76,15 +59,20 @@ struct UpdateCheckTarget {
   int ownVersion = 0;         // 290
 };
 
-// The command Check for Updates: fetch, judge, then exactly one message;
-// on Yes to a new version the product page is opened. Returns the verdict.
-UpdateVerdict checkForUpdates(const UpdateCheckTarget& target, const UpdateCheckServices& services,
-                              UpdatePrompts& prompts);
+// The boxes of the check, with the texts of the string table's group "Msg":
+// the error "Internet connection problems!", the information that there is
+// no update, and the questions whether to check now and whether to download
+// a new version (Yes preset).
+
+// The command Check for Updates: fetch, judge, then exactly one box; on Yes
+// to a new version the product page is opened. Returns the verdict.
+UpdateVerdict RunUpdateCheck(const UpdateCheckTarget& target, const UpdateCheckServices& services,
+                             Dialogs& dialogs, text::StringTable& strings);
 
 // The check at start-up: when due, asks, runs check on Yes, and moves
 // General.updateDate to now whatever the answer (the caller saves it with
 // the configuration). Returns whether the check was due.
-bool autoUpdateCheck(GeneralSettings& general, int64_t now, UpdatePrompts& prompts,
-                     const std::function<void()>& check);
+bool RunStartupUpdateCheck(GeneralSettings& general, int64_t now, Dialogs& dialogs,
+                           text::StringTable& strings, const std::function<void()>& check);
 
 }  // namespace kelvaro::desktop

@@ -30,8 +30,9 @@ void startConversion(MainWindow& window, const engine::FileConverter& convert) {
   if (prepared.recentFoldersChanged) window.fillOutputFolderList();
   window.setStatusText(prepared.status);
   if (prepared.warning) {
-    window.dialogs().warn(&window, frontEnd.strings.LocalizedString("Msg", "Warning"),
-                 prepared.warning->text);
+    window.dialogs().showMessage(desktop::BoxIcon::Warning,
+                                 frontEnd.strings.LocalizedString("Msg", "Warning"),
+                                 prepared.warning->text);
     return;
   }
   runProgressDialog(window, prepared.font.get(), convert);

@@ -2,7 +2,6 @@
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
 #include "desktop/converter_search.h"
@@ -12,8 +11,9 @@
 
 namespace kelvaro::gui {
 
-FindConverterWindow::FindConverterWindow(desktop::FrontEnd& frontEnd, QWidget* parent)
-    : QDialog(parent), frontEnd_(frontEnd) {
+FindConverterWindow::FindConverterWindow(desktop::FrontEnd& frontEnd, desktop::Dialogs& dialogs,
+                                         QWidget* parent)
+    : QDialog(parent), frontEnd_(frontEnd), dialogs_(dialogs) {
   const auto text = [&frontEnd](const char* key) {
     return QString::fromStdString(frontEnd.strings.LocalizedString("Custom-Converter", key));
   };
@@ -42,9 +42,9 @@ void FindConverterWindow::search() {
   const std::optional<std::string> path =
       desktop::ConverterSearchPath(from_->text().toStdString(), to_->text().toStdString());
   if (!path) {
-    QMessageBox::warning(
-        this, QString::fromStdString(frontEnd_.strings.LocalizedString("Msg", "Warning")),
-        QString::fromStdString(frontEnd_.strings.LocalizedString("Msg", "Empty extensions")));
+    dialogs_.showMessage(desktop::BoxIcon::Warning,
+                         frontEnd_.strings.LocalizedString("Msg", "Warning"),
+                         frontEnd_.strings.LocalizedString("Msg", "Empty extensions"));
     return;
   }
   hide();

@@ -3,6 +3,8 @@
 // vendor's converter search for the pair. Modal over the main window.
 #include <QtWidgets/QDialog>
 
+#include "desktop/dialogs.h"
+
 class QLineEdit;
 class QPushButton;
 
@@ -16,7 +18,8 @@ class FindConverterWindow : public QDialog {
   Q_OBJECT
 
  public:
-  FindConverterWindow(desktop::FrontEnd& frontEnd, QWidget* parent);
+  // Its warning goes through dialogs.
+  FindConverterWindow(desktop::FrontEnd& frontEnd, desktop::Dialogs& dialogs, QWidget* parent);
 
   QLineEdit* fromField() const { return from_; }
   QLineEdit* toField() const { return to_; }
@@ -28,6 +31,7 @@ class FindConverterWindow : public QDialog {
 
  private:
   desktop::FrontEnd& frontEnd_;
+  desktop::Dialogs& dialogs_;
   QLineEdit* from_ = nullptr;
   QLineEdit* to_ = nullptr;
   QPushButton* search_ = nullptr;

@@ -20,6 +20,7 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
+#include "desktop/input_filter.h"
 #include "desktop/output_folders.h"
 #include "desktop/vendor_addresses.h"
 #include "engine/formats.h"
@@ -27,6 +28,7 @@
 #include "gui/command_handlers.h"
 #include "gui/open_document.h"
 #include "gui/qt_pictures.h"
+#include "gui/window_dialogs.h"
 #include "settings/recent_folders.h"
 #include "text/ascii.h"
 
@@ -58,8 +60,10 @@ bool changesTheRun(CommandId command) {
 
 }  // namespace
 
-MainWindow::MainWindow(desktop::FrontEnd& frontEnd, WindowDialogs& dialogs)
-    : frontEnd_(frontEnd), dialogs_(dialogs) {
+MainWindow::MainWindow(desktop::FrontEnd& frontEnd, desktop::Dialogs* dialogs)
+    : frontEnd_(frontEnd),
+      ownDialogs_(dialogs ? nullptr : std::make_unique<SystemDialogs>(this)),
+      dialogs_(dialogs ? dialogs : ownDialogs_.get()) {
   const Settings& s = frontEnd_.settings;
   setWindowTitle(QString::fromStdString(frontEnd_.program.title));
   setAcceptDrops(true);
@@ -357,11 +361,11 @@ void MainWindow::takeTypedInputFile() {
 }
 
 void MainWindow::selectInputFile() {
-  const std::vector<desktop::FilterEntry> filter = desktop::InputFileFilter(
+  const std::vector<desktop::FileFilter> filter = desktop::InputFileFilter(
       frontEnd_.strings, engine::AcceptedExtensions(), engine::InputExtensionRegistry());
-  const auto chosen = dialogs_.openInputFile(
-      this, frontEnd_.strings.LocalizedString("Dialog", "Select Input Files"), filter,
-      frontEnd_.job.inputFile);
+  const auto chosen = dialogs_->chooseFile(
+      frontEnd_.strings.LocalizedString("Dialog", "Select Input Files"), frontEnd_.job.inputFile,
+      filter, desktop::FilterNames::WithPatterns);
   if (chosen) addInputFile(*chosen);
   frontEnd_.job.inputFile.clear();
   requestLayout();
@@ -376,8 +380,8 @@ void MainWindow::selectOutputFolder() {
   std::string start = frontEnd_.job.outputFolder;
   const std::string shown = folderList_->currentText().toStdString();
   if (!shown.empty()) start = desktop::FolderPart(shown);
-  const auto chosen = dialogs_.chooseFolder(
-      this, frontEnd_.strings.LocalizedString("Dialog", "Select Output Folder"), start);
+  const auto chosen = dialogs_->chooseFolder(
+      frontEnd_.strings.LocalizedString("Dialog", "Select Output Folder"), start);
   if (chosen && !chosen->empty()) {
     const std::string folder = desktop::WithTrailingSlash(*chosen);
     struct stat info {};

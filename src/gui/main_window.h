@@ -2,16 +2,17 @@
 // The main window: menus, toolbar, the input, output-folder and
 // output-format fields with their buttons, the Convert button, the notice
 // line and the status bar. Every command reaches runCommand.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <QtWidgets/QMainWindow>
 
 #include "desktop/commands.h"
+#include "desktop/dialogs.h"
 #include "desktop/front_end.h"
 #include "desktop/main_layout.h"
 #include "desktop/window_placement.h"
-#include "gui/window_dialogs.h"
 
 class QComboBox;
 class QLabel;
@@ -27,8 +28,10 @@ class MainWindow : public QMainWindow {
 
  public:
   // Builds the window hidden at the stored place and size: menu bar,
-  // toolbar, status bar, the fields, the notice line, the shortcuts.
-  MainWindow(desktop::FrontEnd& frontEnd, WindowDialogs& dialogs);
+  // toolbar, status bar, the fields, the notice line, the shortcuts. Every
+  // box and chooser of the window goes through dialogs; without them, the
+  // toolkit's own (tests give their own).
+  explicit MainWindow(desktop::FrontEnd& frontEnd, desktop::Dialogs* dialogs = nullptr);
   ~MainWindow() override;
 
   // Completes the set-up once and shows the window; the automatic update
@@ -78,7 +81,7 @@ class MainWindow : public QMainWindow {
   desktop::BarHeights barHeights() const;
 
   desktop::FrontEnd& frontEnd() { return frontEnd_; }
-  WindowDialogs& dialogs() { return dialogs_; }
+  desktop::Dialogs& dialogs() { return *dialogs_; }
   QLineEdit* inputField() const { return inputField_; }
   QComboBox* outputFolderList() const { return folderList_; }
   QComboBox* outputFormatList() const { return formatList_; }
@@ -105,7 +108,8 @@ class MainWindow : public QMainWindow {
   void applyClientHeight();
 
   desktop::FrontEnd& frontEnd_;
-  WindowDialogs& dialogs_;
+  std::unique_ptr<desktop::Dialogs> ownDialogs_;
+  desktop::Dialogs* dialogs_;
   QToolBar* toolbar_ = nullptr;
   QLabel* statusField_ = nullptr;
   QWidget* container_ = nullptr;

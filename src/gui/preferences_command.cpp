@@ -15,7 +15,7 @@ namespace kelvaro::gui {
 void openPreferences(MainWindow& window, int startPage) { RunPreferencesWindow(window, startPage); }
 
 std::optional<prefs::ThemeChange> RunPreferencesWindow(
-    MainWindow& window, int startPage, prefs::Dialogs* dialogs,
+    MainWindow& window, int startPage,
     const std::function<void(PreferencesWindow&)>& whileOpen) {
   desktop::FrontEnd& frontEnd = window.frontEnd();
   frontEnd.preferencesStartPage = startPage;
@@ -23,8 +23,8 @@ std::optional<prefs::ThemeChange> RunPreferencesWindow(
                                 prefs::ProgramSources(frontEnd.strings, frontEnd.themes),
                                 frontEnd.preferencesStartPage);
   PreferencesWindow preferences(model, frontEnd.strings,
-                                IconFor(frontEnd.images, frontEnd.icons.menus, "New"), dialogs,
-                                ReadDesktopSize(), &window);
+                                IconFor(frontEnd.images, frontEnd.icons.menus, "New"),
+                                window.dialogs(), ReadDesktopSize(), &window);
   if (whileOpen) QTimer::singleShot(0, &preferences, [&] { whileOpen(preferences); });
   preferences.exec();
   const std::optional<prefs::ThemeChange> stored = preferences.stored();

@@ -139,8 +139,10 @@ void ProgressDialog::askToBreak() {
   bool yes = false;
   {
     const engine::GateHold hold(gate_);
-    yes = window_.dialogs().askYesNo(this, frontEnd.strings.LocalizedString("Msg", "Warning"),
-                            frontEnd.strings.LocalizedString("Msg", "Ask break conversion"));
+    yes = window_.dialogs().askYesNo(
+        desktop::BoxIcon::Warning, desktop::Preset::No,
+        frontEnd.strings.LocalizedString("Msg", "Warning"),
+        frontEnd.strings.LocalizedString("Msg", "Ask break conversion"));
     // Cleared before the worker goes on, so that it starts no further file.
     if (yes) progress_.stop();
   }

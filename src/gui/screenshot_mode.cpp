@@ -94,8 +94,7 @@ void makeScreenshots(const desktop::ProgramInfo& program, const std::string& giv
   place.height = desktop::kScreenshotClientHeight;
   place.isMaximized = 0;
 
-  SystemDialogs dialogs;
-  MainWindow window(frontEnd, dialogs);
+  MainWindow window(frontEnd);
   window.finishMainWindowStartup(false);
   window.raise();
   window.activateWindow();

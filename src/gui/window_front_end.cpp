@@ -19,8 +19,7 @@ void RunWindowFrontEnd(const desktop::ProgramInfo& program,
   LoadConfig(frontEnd.settings, frontEnd.config.file, ReadDesktopSize());
   desktop::LoadThemes(frontEnd);
 
-  SystemDialogs dialogs;
-  MainWindow window(frontEnd, dialogs);
+  MainWindow window(frontEnd);
   // The main window alone ends the loop, whatever other windows are open.
   QApplication::setQuitOnLastWindowClosed(false);
   QObject::connect(&window, &MainWindow::closed, qApp, &QCoreApplication::quit,

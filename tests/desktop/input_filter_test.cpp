@@ -17,7 +17,7 @@ TEST(InputFileFilter, FollowsTheAcceptedExtensionsInOrder) {
             "All Supported Files|*.jpg;*.jpeg;*.jpe;*.jif|"
             "JPEG File|*.jif;*.jpe;*.jpeg;*.jpg|"
             "All Files (*.*)|*.*");
-  EXPECT_EQ(ToolkitFilter(filter),
+  EXPECT_EQ(ToolkitFilter(filter, FilterNames::WithPatterns),
             "All Supported Files (*.jpg *.jpeg *.jpe *.jif);;"
             "JPEG File (*.jif *.jpe *.jpeg *.jpg);;"
             "All Files (*.*)");
@@ -29,7 +29,7 @@ TEST(InputFileFilter, OneEntryPerDescriptionWithLaterExtensionsInFront) {
       {"png", "png", "PNG File"}, {"jpg", "jpg", "JPEG File"},
       {"jpeg", "jpg", "JPEG File"}, {"tif", "tiff", "TIFF File"}, {"tiff", "tiff", "TIFF File"}};
   const auto filter = InputFileFilter(strings, {"jpg", "tif", "jpeg", "png", "tiff"}, registry);
-  const std::vector<FilterEntry> expected = {
+  const std::vector<FileFilter> expected = {
       {"All Supported Files", "*.jpg;*.tif;*.jpeg;*.png;*.tiff"},
       {"JPEG File", "*.jpeg;*.jpg"},
       {"TIFF File", "*.tiff;*.tif"},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/http_fetch.h"
+#include "support/answering_dialogs.h"
 #include "support/http_server.h"
 
 namespace kelvaro::desktop {
@@ -15,24 +16,24 @@ namespace {
 constexpr int64_t kDay = 86400;
 constexpr int64_t kNow = 1'700'000'000;
 
-// Answers the questions from a script and writes down what was shown.
-class ScriptedPrompts : public UpdatePrompts {
- public:
-  bool checkNow = true;
-  bool download = true;
-  std::vector<std::string> shown;
+using Box = support::AnsweringDialogs::Box;
 
-  bool askCheckNow() override {
-    shown.push_back("ask check");
-    return checkNow;
-  }
-  void showConnectionProblem() override { shown.push_back("connection problem"); }
-  void showNoUpdate() override { shown.push_back("no update"); }
-  bool askDownload() override {
-    shown.push_back("new version");
-    return download;
-  }
-};
+// The four boxes of the check, as the string table words them.
+const Box kAskCheck{BoxIcon::Question, "Check for Updates", "Do you want to check for updates?",
+                    true, Preset::Yes};
+const Box kConnectionProblem{BoxIcon::Error, "Error", "Internet connection problems!"};
+const Box kNoUpdate{BoxIcon::Information, "No Update",
+                    "There is no update of Vistrane JPG to PSD yet. You're using the most recent "
+                    "version."};
+const Box kNewVersion{BoxIcon::Question, "New Update",
+                      "A new version of Vistrane JPG to PSD is available! Are you ready to "
+                      "download it right now?",
+                      true, Preset::Yes};
+
+text::StringTable& strings() {
+  static text::StringTable table = text::BuildStringTable();
+  return table;
+}
 
 class ScopedVariable {
  public:
@@ -101,11 +102,11 @@ TEST(AutoUpdateCheck, AsksWhenDueAndMovesTheDateWhateverTheAnswer) {
     GeneralSettings general;
     general.updateRange = 1;
     general.updateDate = static_cast<LocalDate>(kNow - 7 * kDay - 1);
-    ScriptedPrompts prompts;
-    prompts.checkNow = yes;
+    support::AnsweringDialogs dialogs;
+    dialogs.yes = yes;
     int checks = 0;
-    EXPECT_TRUE(autoUpdateCheck(general, kNow, prompts, [&] { ++checks; }));
-    EXPECT_EQ(prompts.shown, std::vector<std::string>{"ask check"});
+    EXPECT_TRUE(RunStartupUpdateCheck(general, kNow, dialogs, strings(), [&] { ++checks; }));
+    EXPECT_EQ(dialogs.boxes, std::vector<Box>{kAskCheck});
     EXPECT_EQ(checks, yes ? 1 : 0);
     EXPECT_EQ(general.updateDate, kNow);
   }
@@ -121,10 +122,10 @@ TEST(AutoUpdateCheck, NotDueOrNeverLeavesEverythingAlone) {
     GeneralSettings general;
     general.updateRange = c.range;
     general.updateDate = static_cast<LocalDate>(c.last);
-    ScriptedPrompts prompts;
+    support::AnsweringDialogs dialogs;
     int checks = 0;
-    EXPECT_FALSE(autoUpdateCheck(general, kNow, prompts, [&] { ++checks; }));
-    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_FALSE(RunStartupUpdateCheck(general, kNow, dialogs, strings(), [&] { ++checks; }));
+    EXPECT_TRUE(dialogs.boxes.empty());
     EXPECT_EQ(checks, 0);
     EXPECT_EQ(general.updateDate, c.last);
   }
@@ -149,23 +150,27 @@ TEST(JudgeUpdateReply, ReadsTheLeadingNumber) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
-    EXPECT_EQ(ReadReplyNumber(c.reply), c.number);
     EXPECT_EQ(JudgeUpdateReply(c.reply, 290), c.verdict);
+    // The number read is the version where a newer one starts.
+    if (c.number != 0) {
+      EXPECT_EQ(JudgeUpdateReply(c.reply, c.number), UpdateVerdict::NoUpdate);
+      EXPECT_EQ(JudgeUpdateReply(c.reply, c.number - 1), UpdateVerdict::NewVersion);
+    }
   }
 }
 
-TEST(CheckForUpdates, ShowsOneMessageAndOpensThePageOnYes) {
+TEST(RunUpdateCheck, ShowsOneBoxAndOpensThePageOnYes) {
   struct Case {
     std::string reply;
     bool download;
-    std::string shown;
+    Box shown;
     bool opened;
   };
   const Case cases[] = {
-      {"", true, "connection problem", false},
-      {"290", true, "no update", false},
-      {"291", true, "new version", true},
-      {"291", false, "new version", false},
+      {"", true, kConnectionProblem, false},
+      {"290", true, kNoUpdate, false},
+      {"291", true, kNewVersion, true},
+      {"291", false, kNewVersion, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
@@ -179,12 +184,12 @@ TEST(CheckForUpdates, ShowsOneMessageAndOpensThePageOnYes) {
     const UpdateCheckTarget target{"https://www.vistrane.example/files/kelvaro.dat",
                                    "Vistrane JPG to PSD 2.9",
                                    "https://www.vistrane.example/kelvaro/", 290};
-    ScriptedPrompts prompts;
-    prompts.download = c.download;
-    checkForUpdates(target, services, prompts);
+    support::AnsweringDialogs dialogs;
+    dialogs.yes = c.download;
+    RunUpdateCheck(target, services, dialogs, strings());
     EXPECT_EQ(fetched, std::vector<std::string>{
                            "https://www.vistrane.example/files/kelvaro.dat | Vistrane JPG to PSD 2.9"});
-    EXPECT_EQ(prompts.shown, std::vector<std::string>{c.shown});
+    EXPECT_EQ(dialogs.boxes, std::vector<Box>{c.shown});
     EXPECT_EQ(opened, c.opened ? std::vector<std::string>{"https://www.vistrane.example/kelvaro/"}
                                : std::vector<std::string>{});
   }
@@ -206,12 +211,12 @@ TEST(UpdateFileAddress, TheEnvironmentPointsItElsewhere) {
 }
 
 // The whole check against a server on this machine, through the variable.
-TEST(CheckForUpdates, AgainstALocalServer) {
+TEST(RunUpdateCheck, AgainstALocalServer) {
   struct Case {
     std::string body;
-    std::string shown;
+    Box shown;
   };
-  const Case cases[] = {{"291", "new version"}, {"2.9.1", "no update"}, {"Sorry", "connection problem"}};
+  const Case cases[] = {{"291", kNewVersion}, {"2.9.1", kNoUpdate}, {"Sorry", kConnectionProblem}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
     support::HttpTestServer server({{"HTTP/1.0 200 OK\r\n\r\n" + c.body}});
@@ -225,9 +230,9 @@ TEST(CheckForUpdates, AgainstALocalServer) {
     const UpdateCheckTarget target{UpdateFileAddress("https://www.vistrane.example"),
                                    "Vistrane JPG to PSD 2.9",
                                    "https://www.vistrane.example/kelvaro/", 290};
-    ScriptedPrompts prompts;
-    checkForUpdates(target, services, prompts);
-    EXPECT_EQ(prompts.shown, std::vector<std::string>{c.shown});
+    support::AnsweringDialogs dialogs;
+    RunUpdateCheck(target, services, dialogs, strings());
+    EXPECT_EQ(dialogs.boxes, std::vector<Box>{c.shown});
     EXPECT_EQ(server.request().substr(0, 33), "GET /files/kelvaro.dat HTTP/1.0\r\n");
     EXPECT_NE(server.request().find("\r\nUser-Agent: Vistrane JPG to PSD 2.9\r\n"),
               std::string::npos);

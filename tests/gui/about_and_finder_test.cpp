@@ -15,27 +15,14 @@
 #include "gui/main_window.h"
 #include "gui/open_document.h"
 #include "modal_answers.h"
-#include "support/qt_test_application.h"
-#include "support/temp_dir.h"
-#include "test_front_end.h"
+#include "window_fixture.h"
 
 namespace kelvaro::gui {
 namespace {
 
-class AuxiliaryWindowsTest : public ::testing::Test {
+class AuxiliaryWindowsTest : public WindowTest {
  protected:
-  void SetUp() override {
-    support::testApplication();
-    PrepareTestFrontEnd(frontEnd, dir.path());
-  }
-
-  MainWindow& open() {
-    window = std::make_unique<MainWindow>(frontEnd, dialogs);
-    window->finishMainWindowStartup(false);
-    window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    return *window;
-  }
+  AuxiliaryWindowsTest() : WindowTest("aux") {}
 
   template <typename Dialog>
   void showAndFocus(Dialog& dialog) {
@@ -43,13 +30,6 @@ class AuxiliaryWindowsTest : public ::testing::Test {
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
   }
-
-  support::TempDir dir{"aux"};
-  desktop::FrontEnd frontEnd;
-  SystemDialogs dialogs;
-  std::unique_ptr<MainWindow> window;
-  std::vector<std::string> opened;
-  ScopedDocumentOpener opener{[this](const std::string& target) { opened.push_back(target); }};
 };
 
 // Pixels of pure-looking blue: the link colour, red 0, green 0, blue 255.
@@ -154,7 +134,7 @@ TEST_F(AuxiliaryWindowsTest, FinderOpensTheSearchForTheSanitisedPair) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.from);
     opened.clear();
-    FindConverterWindow finder(frontEnd, nullptr);
+    FindConverterWindow finder(frontEnd, dialogs, nullptr);
     EXPECT_EQ(finder.windowTitle(), "Find a File Converter");
     EXPECT_EQ(finder.size(), QSize(370, 60));
     EXPECT_EQ(finder.searchButton()->text(), "Search");
@@ -173,24 +153,22 @@ TEST_F(AuxiliaryWindowsTest, FinderWarnsAndStaysWhenAFieldHasNoLetters) {
   for (const auto& [from, to] : {std::pair{"*.*", "jpg"}, std::pair{"cdr", ""},
                                  std::pair{"", ""}}) {
     SCOPED_TRACE(from);
-    FindConverterWindow finder(frontEnd, nullptr);
+    FindConverterWindow finder(frontEnd, dialogs, nullptr);
     showAndFocus(finder);
     finder.fromField()->setText(from);
     finder.toField()->setText(to);
-    support::ModalAnswers answers;
-    answers.answerBox(QMessageBox::Ok);
+    dialogs.boxes.clear();
     QTest::mouseClick(finder.searchButton(), Qt::LeftButton);
-    ASSERT_EQ(answers.boxes.size(), 1u);
-    EXPECT_EQ(answers.boxes[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(answers.boxes[0].title, "Warning");
-    EXPECT_EQ(answers.boxes[0].text, "Please, fill all required fields and try again!");
+    const support::AnsweringDialogs::Box warning{
+        desktop::BoxIcon::Warning, "Warning", "Please, fill all required fields and try again!"};
+    EXPECT_EQ(dialogs.boxes, std::vector<support::AnsweringDialogs::Box>{warning});
     EXPECT_TRUE(finder.isVisible());
     EXPECT_TRUE(opened.empty());
   }
 }
 
 TEST_F(AuxiliaryWindowsTest, FinderClosesWithEscapeWithoutSearching) {
-  FindConverterWindow finder(frontEnd, nullptr);
+  FindConverterWindow finder(frontEnd, dialogs, nullptr);
   showAndFocus(finder);
   finder.fromField()->setText("cdr");
   finder.toField()->setText("jpg");

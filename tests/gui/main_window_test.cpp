@@ -27,63 +27,15 @@
 #include "gui/preferences_window.h"
 #include "modal_answers.h"
 #include "support/http_server.h"
-#include "support/qt_test_application.h"
-#include "support/temp_dir.h"
-#include "test_front_end.h"
+#include "window_fixture.h"
 
 namespace kelvaro::gui {
 namespace {
 
-// Dialogs answered by the test; each remembers what it was asked.
-class AnsweringDialogs : public WindowDialogs {
- public:
-  std::optional<std::string> file, folder;
-  std::string askedTitle, askedInitial, askedStart;
-  std::vector<desktop::FilterEntry> askedFilter;
-  int asked = 0;
-
-  std::optional<std::string> openInputFile(QWidget*, const std::string& title,
-                                           const std::vector<desktop::FilterEntry>& filter,
-                                           const std::string& initialFile) override {
-    ++asked;
-    askedTitle = title;
-    askedFilter = filter;
-    askedInitial = initialFile;
-    return file;
-  }
-  std::optional<std::string> chooseFolder(QWidget*, const std::string& title,
-                                          const std::string& startFolder) override {
-    ++asked;
-    askedTitle = title;
-    askedStart = startFolder;
-    return folder;
-  }
-  // Convert with nothing to convert warns; no box is shown.
-  std::vector<std::string> warnings;
-  void warn(QWidget*, const std::string&, const std::string& text) override {
-    warnings.push_back(text);
-  }
-  bool askYesNo(QWidget*, const std::string&, const std::string&) override { return false; }
-};
-
 const std::string kJpegBytes = "\xFF\xD8\xFF\xE0 not decoded here";
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public WindowTest {
  protected:
-  void SetUp() override {
-    support::testApplication();
-    PrepareTestFrontEnd(frontEnd, dir.path());
-  }
-
-  MainWindow& open() {
-    window = std::make_unique<MainWindow>(frontEnd, dialogs);
-    window->finishMainWindowStartup(false);
-    window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    QCoreApplication::processEvents();
-    return *window;
-  }
-
   // The commands issued while run() ran.
   std::vector<int> commandsOf(const std::function<void()>& run) {
     QSignalSpy spy(window.get(), &MainWindow::commandIssued);
@@ -101,11 +53,6 @@ class MainWindowTest : public ::testing::Test {
   }
 
   std::string jpeg(const std::string& name) { return dir.write(name, kJpegBytes); }
-
-  support::TempDir dir{"window"};
-  desktop::FrontEnd frontEnd;
-  AnsweringDialogs dialogs;
-  std::unique_ptr<MainWindow> window;
 };
 
 QStringList actionTexts(const QList<QAction*>& actions) {
@@ -160,8 +107,6 @@ TEST_F(MainWindowTest, CaptionsAndMenusComeFromTheStringTable) {
 
 TEST_F(MainWindowTest, EveryMenuItemToolbarButtonAndFieldButtonReachesItsCommand) {
   MainWindow& w = open();
-  std::vector<std::string> opened;
-  ScopedDocumentOpener opener([&](const std::string& target) { opened.push_back(target); });
   // The windows the commands open are closed at once, in the order the menus
   // and the toolbar reach them; the update check asks a port on this machine
   // where nothing listens.
@@ -190,10 +135,8 @@ TEST_F(MainWindowTest, EveryMenuItemToolbarButtonAndFieldButtonReachesItsCommand
   // toolbar: Preferences, the update check; field button: Options...
   answers.then(closeWindow);
   answers.then(cancelPreferences);
-  answers.answerBox(QMessageBox::Ok);
   answers.then(closeWindow);
   answers.then(cancelPreferences);
-  answers.answerBox(QMessageBox::Ok);
   answers.then(cancelPreferences);
   // Dialogs stay cancelled, so the input and folder commands change nothing.
   const std::vector<int> menuIds = {0, 5, 7, 3, 14, 16, 17, 18, 21, 22, 23, 24};
@@ -240,9 +183,13 @@ TEST_F(MainWindowTest, EveryMenuItemToolbarButtonAndFieldButtonReachesItsCommand
 
   unsetenv(desktop::kUpdateAddressVariable);
   EXPECT_EQ(windows, (std::vector<std::string>{"Find a File Converter", "About..."}));
-  ASSERT_EQ(answers.boxes.size(), 2u);
-  EXPECT_EQ(answers.boxes[0].text, "Internet connection problems!");
-  EXPECT_EQ(answers.boxes[1].text, "Internet connection problems!");
+  // Convert with nothing to convert warns, and the update check finds no
+  // server: from the menu, then from the toolbar.
+  const std::string nothing = "No input file(s) found. Please, add valid file(s) and try again!";
+  const std::string offline = "Internet connection problems!";
+  std::vector<std::string> boxTexts;
+  for (const auto& box : dialogs.boxes) boxTexts.push_back(box.text);
+  EXPECT_EQ(boxTexts, (std::vector<std::string>{nothing, offline, nothing, offline}));
   EXPECT_TRUE(answers.unexpected().empty());
 
   // The documents: the manual (looked for in the program's folder), feedback
@@ -255,8 +202,6 @@ TEST_F(MainWindowTest, EveryMenuItemToolbarButtonAndFieldButtonReachesItsCommand
 
 TEST_F(MainWindowTest, ShortcutsRunTheirCommandsAndF10RunsNothing) {
   MainWindow& w = open();
-  std::vector<std::string> opened;
-  ScopedDocumentOpener opener([&](const std::string& target) { opened.push_back(target); });
   struct Case {
     int key;
     Qt::KeyboardModifiers modifiers;
@@ -376,11 +321,12 @@ TEST_F(MainWindowTest, TheFileDialogIsAskedWithTheFilterAndTheLastFile) {
   frontEnd.job.inputFile = "/earlier/file.jpg";
   dialogs.file = chosen;
   w.runCommand(desktop::CommandId::AddInputFile);
-  EXPECT_EQ(dialogs.askedTitle, "Select Input Files");
-  EXPECT_EQ(dialogs.askedInitial, "/earlier/file.jpg");
-  EXPECT_EQ(desktop::FilterText(dialogs.askedFilter),
+  EXPECT_EQ(dialogs.fileTitle, "Select Input Files");
+  EXPECT_EQ(dialogs.fileInitial, "/earlier/file.jpg");
+  EXPECT_EQ(desktop::FilterText(dialogs.filters),
             "All Supported Files|*.jpg;*.jpeg;*.jpe;*.jif|JPEG File|*.jif;*.jpe;*.jpeg;*.jpg|"
             "All Files (*.*)|*.*");
+  EXPECT_EQ(dialogs.filterNames, desktop::FilterNames::WithPatterns);
   EXPECT_EQ(w.inputField()->text().toStdString(), chosen);
   EXPECT_EQ(frontEnd.job.inputFile, "");
 
@@ -400,8 +346,8 @@ TEST_F(MainWindowTest, TheFolderDialogStoresExistingFoldersWithATrailingSlash) {
 
   dialogs.folder = bare;
   w.runCommand(desktop::CommandId::SelectOutputFolder);
-  EXPECT_EQ(dialogs.askedTitle, "Select Output Folder");
-  EXPECT_EQ(dialogs.askedStart, "");  // nothing chosen yet after New
+  EXPECT_EQ(dialogs.folderTitle, "Select Output Folder");
+  EXPECT_EQ(dialogs.folderStart, "");  // nothing chosen yet after New
   EXPECT_EQ(frontEnd.job.outputFolder, out.path());
   EXPECT_EQ(frontEnd.settings.File.recentOutFolders, out.path() + "\t" + dir.path());
   EXPECT_EQ(w.outputFolderList()->currentText().toStdString(), out.path());
@@ -410,7 +356,7 @@ TEST_F(MainWindowTest, TheFolderDialogStoresExistingFoldersWithATrailingSlash) {
   // is ignored.
   dialogs.folder = out.path() + "gone";
   w.runCommand(desktop::CommandId::SelectOutputFolder);
-  EXPECT_EQ(dialogs.askedStart, out.path());
+  EXPECT_EQ(dialogs.folderStart, out.path());
   EXPECT_EQ(frontEnd.job.outputFolder, out.path());
   EXPECT_EQ(frontEnd.settings.File.recentOutFolders, out.path() + "\t" + dir.path());
 }
