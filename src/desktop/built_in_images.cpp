@@ -5,7 +5,7 @@
 #include <string>
 
 #include "desktop/built_in_pictures.h"
-#include "desktop/png_decode.h"
+#include "desktop/picture.h"
 #include "desktop/themes.h"
 
 namespace kelvaro::desktop {
@@ -14,7 +14,7 @@ namespace {
 
 std::optional<Picture> builtIn(std::string_view name) {
   for (const EmbeddedPng& png : BuiltInPngs()) {
-    if (png.name == name) return DecodePng(png.png, 4096);
+    if (png.name == name) return PictureFromPng(png.png, 4096);
   }
   return std::nullopt;
 }

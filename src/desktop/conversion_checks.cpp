@@ -1,7 +1,7 @@
 #include "desktop/conversion_checks.h"
 
-#include <array>
 #include <utility>
+#include <variant>
 
 #include <sys/stat.h>
 
@@ -10,32 +10,13 @@
 #include "engine/input_files.h"
 #include "settings/font_flags.h"
 #include "settings/recent_folders.h"
+#include "settings/setting_fields.h"
 #include "text/ascii.h"
 #include "text/placeholders.h"
 
 namespace kelvaro::desktop {
 
 namespace {
-
-struct DepthField {
-  std::string_view format;
-  int32_t OutputSettings::*bpp;
-};
-
-constexpr std::array<DepthField, 23> kDepthFields = {{
-    {"bmp", &OutputSettings::bmpBpp},   {"dds", &OutputSettings::ddsBpp},
-    {"exr", &OutputSettings::exrBpp},   {"gif", &OutputSettings::gifBpp},
-    {"hdr", &OutputSettings::hdrBpp},   {"ico", &OutputSettings::icoBpp},
-    {"j2k", &OutputSettings::j2kBpp},   {"jng", &OutputSettings::jngBpp},
-    {"jp2", &OutputSettings::jp2Bpp},   {"jpg", &OutputSettings::jpgBpp},
-    {"jxr", &OutputSettings::jxrBpp},   {"pbm", &OutputSettings::pbmBpp},
-    {"pcx", &OutputSettings::pcxBpp},   {"pfm", &OutputSettings::pfmBpp},
-    {"pgm", &OutputSettings::pgmBpp},   {"png", &OutputSettings::pngBpp},
-    {"ppm", &OutputSettings::ppmBpp},   {"psd", &OutputSettings::psdBpp},
-    {"tga", &OutputSettings::tgaBpp},   {"tiff", &OutputSettings::tiffBpp},
-    {"wbmp", &OutputSettings::wbmpBpp}, {"webp", &OutputSettings::webpBpp},
-    {"xpm", &OutputSettings::xpmBpp},
-}};
 
 bool isFolder(const std::string& path) {
   struct stat info {};
@@ -49,9 +30,15 @@ bool isNonEmptyFile(const std::string& path) {
 
 }  // namespace
 
-std::optional<int32_t> OutputDepthSetting(const OutputSettings& output, std::string_view format) {
-  for (const DepthField& field : kDepthFields) {
-    if (field.format == format) return output.*field.bpp;
+std::optional<int32_t> OutputDepthSetting(const Settings& settings, std::string_view format) {
+  using ReadNumber = const int32_t& (*)(const Settings&);
+  // "<FORMAT> BPP" of [Output], kept in the file while the format is listed.
+  for (const SettingField& row : SettingFields()) {
+    if (std::string_view(row.section) != "Output" || row.format != format ||
+        !std::string_view(row.key).ends_with(" BPP")) {
+      continue;
+    }
+    if (const ReadNumber* read = std::get_if<ReadNumber>(&row.read)) return (*read)(settings);
   }
   return std::nullopt;
 }
@@ -95,7 +82,7 @@ PreparedConversion PrepareConversion(const ConvertForm& form, Settings& settings
     if (!isNonEmptyFile(w.image)) return fail("Invalid watermark image", w.image, false);
   }
 
-  if (const auto depth = OutputDepthSetting(settings.Output, job.outputFormat)) {
+  if (const auto depth = OutputDepthSetting(settings, job.outputFormat)) {
     job.outputBpp = *depth;
   }
   job.autoBpp = job.outputBpp == 0 ? 1 : 0;

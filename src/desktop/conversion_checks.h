@@ -42,8 +42,8 @@ struct PreparedConversion {
 PreparedConversion PrepareConversion(const ConvertForm& form, Settings& settings, Job& job,
                                      InputFileList& inputFiles, text::StringTable& strings);
 
-// The bit-depth setting of an output format ("psd": Output.psdBpp); nothing
-// for a format without one.
-std::optional<int32_t> OutputDepthSetting(const OutputSettings& output, std::string_view format);
+// The bit-depth setting of an output format ("psd": Output.psdBpp, the row
+// "PSD BPP" of the settings table); nothing for a format without one.
+std::optional<int32_t> OutputDepthSetting(const Settings& settings, std::string_view format);
 
 }  // namespace kelvaro::desktop

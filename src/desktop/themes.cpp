@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "desktop/png_decode.h"
+#include "desktop/picture.h"
 #include "desktop/zip_reader.h"
 
 namespace kelvaro::desktop {
@@ -157,7 +157,7 @@ void loadThemeImages(ThemeFlags flags, const ThemeFolders& folders, const ThemeT
     if (entry->size > static_cast<std::int64_t>(kMaxEntryBytes)) continue;
     const auto bytes = zip->readAll(kMaxEntryBytes);
     std::optional<Picture> picture;
-    if (bytes) picture = DecodePng(*bytes, kMaxPictureSide);
+    if (bytes) picture = PictureFromPng(*bytes, kMaxPictureSide);
     if (picture) {
       for (int slot : slots->second) {
         if (slot >= 0 && slot < static_cast<int>(store.slots.size())) store.slots[slot] = *picture;

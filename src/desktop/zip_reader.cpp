@@ -8,7 +8,7 @@
 namespace kelvaro::desktop {
 
 std::optional<ZipReader> ZipReader::Open(const std::string& path) {
-  std::unique_ptr<archive, Free> a(archive_read_new());
+  Archive a(archive_read_new());
   if (!a) return std::nullopt;
   archive_read_support_format_zip(a.get());
   if (archive_read_open_filename(a.get(), path.c_str(), 64 * 1024) != ARCHIVE_OK) {

@@ -4,9 +4,10 @@
 #include <archive.h>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
+
+#include "platform/c_handle.h"
 
 namespace kelvaro::desktop {
 
@@ -32,15 +33,13 @@ class ZipReader {
   std::optional<std::string> readPrefix(std::size_t limit);
 
  private:
-  struct Free {
-    void operator()(archive* a) const noexcept { archive_read_free(a); }
-  };
-  explicit ZipReader(std::unique_ptr<archive, Free> a) : archive_(std::move(a)) {}
+  using Archive = platform::CHandle<archive, archive_read_free>;
+  explicit ZipReader(Archive a) : archive_(std::move(a)) {}
 
   // Reads up to limit + 1 bytes; the caller decides what one byte too many means.
   std::optional<std::string> read(std::size_t limit);
 
-  std::unique_ptr<archive, Free> archive_;
+  Archive archive_;
 };
 
 }  // namespace kelvaro::desktop

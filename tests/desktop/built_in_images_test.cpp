@@ -3,7 +3,7 @@
 #include <set>
 #include <sstream>
 
-#include "desktop/png_decode.h"
+#include "desktop/picture.h"
 #include "desktop/theme_fixture.h"
 #include "desktop/zip_reader.h"
 
@@ -87,7 +87,7 @@ TEST(ShippedThemes, HoldEveryIconAtEverySizeAndTheButtonsTheyName) {
     for (const IconSlot& icon : tables.menus) {
       for (int size : {16, 24, 32, 48, 64}) {
         const std::string name = std::string(icon.name) + "_" + std::to_string(size) + ".png";
-        const auto picture = DecodePng(entries[name], 4096);
+        const auto picture = PictureFromPng(entries[name], 4096);
         ASSERT_TRUE(picture) << name;
         EXPECT_EQ(picture->width, size) << name;
         EXPECT_EQ(picture->height, size) << name;
@@ -96,7 +96,7 @@ TEST(ShippedThemes, HoldEveryIconAtEverySizeAndTheButtonsTheyName) {
     const std::pair<std::string_view, int> buttons[] = {{"Convert", 64}, {"InFiles", 48}, {"InFolder", 48}};
     for (const auto& [button, size] : buttons) {
       const std::string name = readThemeValue(config, "Buttons", button);
-      const auto picture = DecodePng(entries[name], 4096);
+      const auto picture = PictureFromPng(entries[name], 4096);
       ASSERT_TRUE(picture) << button << " " << name;
       EXPECT_EQ(picture->width, size) << name;
     }

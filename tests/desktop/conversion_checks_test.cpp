@@ -187,13 +187,20 @@ TEST_F(ConversionChecksTest, ATextWatermarkLoadsItsFont) {
 }
 
 TEST_F(ConversionChecksTest, DepthSettingsOfTheKnownFormats) {
-  OutputSettings output;
-  output.psdBpp = 32;
-  output.tiffBpp = 16;
-  EXPECT_EQ(OutputDepthSetting(output, "psd"), 32);
-  EXPECT_EQ(OutputDepthSetting(output, "tiff"), 16);
-  EXPECT_EQ(OutputDepthSetting(output, "png"), 0);
-  EXPECT_EQ(OutputDepthSetting(output, "raw"), std::nullopt);
+  Settings chosen;
+  chosen.Output.psdBpp = 32;
+  chosen.Output.tiffBpp = 16;
+  EXPECT_EQ(OutputDepthSetting(chosen, "psd"), 32);
+  EXPECT_EQ(OutputDepthSetting(chosen, "tiff"), 16);
+  EXPECT_EQ(OutputDepthSetting(chosen, "png"), 0);
+  // Formats without a depth: an input format, and a name that is no format.
+  EXPECT_EQ(OutputDepthSetting(chosen, "raw"), std::nullopt);
+  EXPECT_EQ(OutputDepthSetting(chosen, ""), std::nullopt);
+  for (const char* format : {"bmp", "dds", "exr", "gif", "hdr", "ico", "j2k", "jng", "jp2", "jpg",
+                             "jxr", "pbm", "pcx", "pfm", "pgm", "png", "ppm", "psd", "tga", "tiff",
+                             "wbmp", "webp", "xpm"}) {
+    EXPECT_TRUE(OutputDepthSetting(chosen, format).has_value()) << format;
+  }
 
   // A format without a depth setting leaves the job's depth as it was.
   job.outputBpp = 8;
