@@ -29,7 +29,7 @@ void fill(const std::vector<IconSlot>& table, std::string_view prefix, ImageStor
 
 }  // namespace
 
-void loadBuiltInImages(const IconTables& tables, ImageStore& store) {
+void LoadBuiltInImages(const IconTables& tables, ImageStore& store) {
   store.slots.resize(std::max(store.slots.size(), static_cast<std::size_t>(tables.slotCount)));
   if (auto banner = builtIn("banner")) store.aboutBanner = std::move(*banner);
   fill(tables.buttons, "button/", store);

@@ -8,7 +8,7 @@ void PrepareFrontEnd(FrontEnd& frontEnd, const ProgramInfo& program) {
   frontEnd.program = program;
   frontEnd.strings = text::BuildStringTable();
   frontEnd.icons = MakeIconTables();
-  loadBuiltInImages(frontEnd.icons, frontEnd.images);
+  LoadBuiltInImages(frontEnd.icons, frontEnd.images);
   frontEnd.themeFolders = DefaultThemeFolders(program.folder);
   engine::BuildRegistries();
 }

@@ -5,13 +5,13 @@
 namespace kelvaro::desktop {
 
 void LoadThemes(FrontEnd& frontEnd) {
-  frontEnd.themes = scanThemes(frontEnd.themeFolders);
+  frontEnd.themes = ScanThemes(frontEnd.themeFolders);
   LoadChosenTheme(frontEnd, ThemeFlags{});
 }
 
 void LoadChosenTheme(FrontEnd& frontEnd, ThemeFlags flags) {
   InterfaceSettings& chosen = frontEnd.settings.Interface;
-  loadThemeImages(flags, frontEnd.themeFolders, frontEnd.themes, chosen.uiTheme, chosen.uiSize,
+  LoadThemeImages(flags, frontEnd.themeFolders, frontEnd.themes, chosen.uiTheme, chosen.uiSize,
                   frontEnd.icons, frontEnd.images);
 }
 

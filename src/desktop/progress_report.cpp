@@ -30,7 +30,7 @@ bool ProgressReport::update(const Progress& seen) {
   if (total_ >= kFilesForEstimate && seen.lastFileMs != 0) {
     view_.timeLine = text::FillPlaceholders(
         strings_.LocalizedString("Dialog", "Time Remaining"),
-        formatDuration(RemainingMs(seen.lastFileMs, total_, shown_)));
+        FormatDuration(RemainingMs(seen.lastFileMs, total_, shown_)));
   }
   view_.barValue = shown_;
   return true;
@@ -51,7 +51,7 @@ std::string ProgressReport::finish(const Progress& seen, bool stopped) {
                                           std::to_string(seen.convertedCount),
                                           std::to_string(total_));
   view_.timeLine = text::FillPlaceholders(strings_.LocalizedString("Dialog", "Time Remaining"),
-                                          formatDuration(0));
+                                          FormatDuration(0));
   view_.barValue = total_ + 1;
   return text;
 }

@@ -20,7 +20,7 @@ std::string twoDigits(int64_t value) {
 
 }  // namespace
 
-std::string formatDuration(int64_t ms) {
+std::string FormatDuration(int64_t ms) {
   const int64_t seconds = ms < 1000 ? 0 : ms / 1000;
   const int64_t days = seconds / 86400;
   std::string text = days > 0 ? std::to_string(days) + "d:" : std::string();
@@ -32,7 +32,7 @@ int64_t RemainingMs(int64_t lastFileMs, int total, int fileIndex) {
   return lastFileMs * (int64_t{total} - fileIndex + 1);
 }
 
-std::string shortenPath(std::string_view text, int maxChars) {
+std::string ShortenPath(std::string_view text, int maxChars) {
   const std::u32string chars = text::DecodeUtf8(text);
   if (chars.empty() || chars.size() <= static_cast<size_t>(std::max(maxChars, 0))) {
     return std::string(text);
@@ -53,7 +53,7 @@ std::string FileLineText(std::string_view path, int averageWidth) {
   if (averageWidth <= 0 || length * static_cast<size_t>(averageWidth) <= kFileLineWidth) {
     return std::string(path);
   }
-  return shortenPath(path, kFileLineWidth / averageWidth);
+  return ShortenPath(path, kFileLineWidth / averageWidth);
 }
 
 }  // namespace kelvaro::desktop

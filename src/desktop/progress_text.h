@@ -11,7 +11,7 @@ namespace kelvaro::desktop {
 
 // "HH:MM:SS", with "Nd:" in front from one day on; below one second (and for
 // a negative value) "00:00:00". 3 723 000 ms gives "01:02:03".
-std::string formatDuration(int64_t ms);
+std::string FormatDuration(int64_t ms);
 
 // Milliseconds left when file fileIndex of total starts and the file before
 // it took lastFileMs: that file's time for this one and each one after it.
@@ -20,7 +20,7 @@ int64_t RemainingMs(int64_t lastFileMs, int total, int fileIndex);
 // A text longer than maxChars characters becomes its first and last
 // (maxChars - 3) / 2 characters around "..."; any other text is returned as
 // it is. Characters are code points, never parts of one.
-std::string shortenPath(std::string_view text, int maxChars);
+std::string ShortenPath(std::string_view text, int maxChars);
 
 // The width of the dialog's file line, in pixels.
 inline constexpr int kFileLineWidth = 280;

@@ -33,7 +33,7 @@ std::string_view trimmed(std::string_view value, char c) {
 
 }  // namespace
 
-std::string readThemeValue(std::string_view text, std::string_view section, std::string_view key) {
+std::string ReadThemeValue(std::string_view text, std::string_view section, std::string_view key) {
   constexpr auto npos = std::string_view::npos;
   const std::string header = "[" + std::string(section) + "]";
   const auto headerAt = findNoCase(text, header, 0);

@@ -75,7 +75,7 @@ int ToolbarPixelSize(int uiSizeCode) {
   return kSizes[uiSizeCode];
 }
 
-ThemeTable scanThemes(const ThemeFolders& folders) {
+ThemeTable ScanThemes(const ThemeFolders& folders) {
   ThemeTable themes;
   for (const std::string& folder : folders.gfx) {
     std::error_code error;
@@ -87,13 +87,13 @@ ThemeTable scanThemes(const ThemeFolders& folders) {
       if (!it->is_regular_file(typeError)) continue;
       const std::string identifier = path.stem().string();
       if (identifier.empty() || themes.count(identifier)) continue;
-      themes.emplace(identifier, themeDisplayName(folders, identifier));
+      themes.emplace(identifier, ThemeDisplayName(folders, identifier));
     }
   }
   return themes;
 }
 
-std::string themeDisplayName(const ThemeFolders& folders, const std::string& identifier) {
+std::string ThemeDisplayName(const ThemeFolders& folders, const std::string& identifier) {
   const auto path = findArchive(folders, identifier);
   if (!path) return identifier;
   auto zip = openArchive(*path);
@@ -104,12 +104,12 @@ std::string themeDisplayName(const ThemeFolders& folders, const std::string& ide
     if (!start) return {};
     // Single-byte text up to the first zero byte.
     const std::string text = start->substr(0, start->find('\0'));
-    return readThemeValue(text, "Theme", "Name");
+    return ReadThemeValue(text, "Theme", "Name");
   }
   return {};
 }
 
-void loadThemeImages(ThemeFlags flags, const ThemeFolders& folders, const ThemeTable& themes,
+void LoadThemeImages(ThemeFlags flags, const ThemeFolders& folders, const ThemeTable& themes,
                      std::string& uiTheme, int uiSize, const IconTables& tables, ImageStore& store) {
   auto path = findArchive(folders, uiTheme);
   if (!path && !themes.empty()) {
@@ -136,7 +136,7 @@ void loadThemeImages(ThemeFlags flags, const ThemeFolders& folders, const ThemeT
   std::unordered_map<std::string, std::vector<int>> wanted;  // entry name -> slots
   const auto want = [&](const std::vector<IconSlot>& table, const char* section, int size) {
     for (const IconSlot& icon : table) {
-      std::string name = readThemeValue(config, section, icon.name);
+      std::string name = ReadThemeValue(config, section, icon.name);
       if (!containsPng(name)) name = std::string(icon.name) + "_" + std::to_string(size) + ".png";
       if (listed.count(name)) wanted[name].push_back(icon.slot);
     }

@@ -35,20 +35,20 @@ ThemeFolders DefaultThemeFolders(const std::string& programFolder);
 int ToolbarPixelSize(int uiSizeCode);
 
 // Every built-in picture into its slot (sizing the store for the tables).
-void loadBuiltInImages(const IconTables& tables, ImageStore& store);
+void LoadBuiltInImages(const IconTables& tables, ImageStore& store);
 
 // Every regular file "*.zip" of every folder; a theme identifier found in an
 // earlier folder wins over the same identifier in a later one.
-ThemeTable scanThemes(const ThemeFolders& folders);
+ThemeTable ScanThemes(const ThemeFolders& folders);
 
 // The "Name" of the [Theme] section in the archive's "theme.cfg" (its first
 // 255 bytes); empty when the entry or the key is missing; the identifier
 // itself when the archive is not a readable, non-empty zip file.
-std::string themeDisplayName(const ThemeFolders& folders, const std::string& identifier);
+std::string ThemeDisplayName(const ThemeFolders& folders, const std::string& identifier);
 
 // The value of a key in a section of a theme.cfg text; empty when not found.
 // Section and key ignore letter case; the key is matched as a line prefix.
-std::string readThemeValue(std::string_view text, std::string_view section, std::string_view key);
+std::string ReadThemeValue(std::string_view text, std::string_view section, std::string_view key);
 
 struct ThemeFlags {
   bool buttons = true, menus = true, toolbar = true;
@@ -58,7 +58,7 @@ struct ThemeFlags {
 // that identifier exists and the table is not empty, uiTheme is switched to
 // the last theme of the table. A name the theme lacks, or whose entry is too
 // large or does not decode, keeps the picture its slot had.
-void loadThemeImages(ThemeFlags flags, const ThemeFolders& folders, const ThemeTable& themes,
+void LoadThemeImages(ThemeFlags flags, const ThemeFolders& folders, const ThemeTable& themes,
                      std::string& uiTheme, int uiSize, const IconTables& tables, ImageStore& store);
 
 }  // namespace kelvaro::desktop

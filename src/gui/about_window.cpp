@@ -31,7 +31,7 @@ QLabel* makeLink(QWidget* parent, const QString& text, const std::string& target
   link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
   link->setCursor(Qt::PointingHandCursor);
   QObject::connect(link, &QLabel::linkActivated, link,
-                   [](const QString& href) { openDocument(href.toStdString()); });
+                   [](const QString& href) { OpenDocument(href.toStdString()); });
   return link;
 }
 

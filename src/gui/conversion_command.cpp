@@ -35,7 +35,7 @@ void startConversion(MainWindow& window, const engine::FileConverter& convert) {
                                  prepared.warning->text);
     return;
   }
-  runProgressDialog(window, prepared.font.get(), convert);
+  RunProgressDialog(window, prepared.font.get(), convert);
 }
 
 void startConversion(MainWindow& window) { startConversion(window, {}); }

@@ -48,7 +48,7 @@ void FindConverterWindow::search() {
     return;
   }
   hide();
-  openDocument(desktop::VendorAddress(*path));
+  OpenDocument(desktop::VendorAddress(*path));
   accept();
 }
 

@@ -288,9 +288,9 @@ void MainWindow::runCommand(CommandId command) {
     case CommandId::Preferences: openPreferences(*this, kGeneralPreferencesPage); break;
     case CommandId::UserManual: showUserManual(*this); break;
     case CommandId::SendFeedback:
-      openDocument(desktop::FeedbackAddress(frontEnd_.program.title));
+      OpenDocument(desktop::FeedbackAddress(frontEnd_.program.title));
       break;
-    case CommandId::VisitHomepage: openDocument(desktop::VendorAddress("/kelvaro/")); break;
+    case CommandId::VisitHomepage: OpenDocument(desktop::VendorAddress("/kelvaro/")); break;
     case CommandId::CheckForUpdates: checkForUpdates(*this); break;
     case CommandId::About: showAboutWindow(*this); break;
     case CommandId::Nothing: break;

@@ -19,7 +19,7 @@ std::function<void(const std::string&)>& opener() {
 
 }  // namespace
 
-void openDocument(const std::string& target) { opener()(target); }
+void OpenDocument(const std::string& target) { opener()(target); }
 
 ScopedDocumentOpener::ScopedDocumentOpener(std::function<void(const std::string&)> replacement)
     : previous_(std::move(opener())) {

@@ -7,9 +7,9 @@ namespace kelvaro::gui {
 
 // Starts xdg-open on target, detached; whether anything opened is not
 // known and not reported.
-void openDocument(const std::string& target);
+void OpenDocument(const std::string& target);
 
-// Replaces what openDocument does for as long as it lives (tests see the
+// Replaces what OpenDocument does for as long as it lives (tests see the
 // target instead of a browser starting).
 class ScopedDocumentOpener {
  public:

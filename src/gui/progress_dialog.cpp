@@ -161,7 +161,7 @@ void ProgressDialog::reject() {
   QDialog::reject();
 }
 
-void runProgressDialog(MainWindow& window, const platform::WatermarkFont* font,
+void RunProgressDialog(MainWindow& window, const platform::WatermarkFont* font,
                        engine::FileConverter convert) {
   // Until the dialog has closed, the window refuses whatever would change
   // the run's inputs (a field that loses its focus to the dialog included).

@@ -83,7 +83,7 @@ class ProgressDialog : public QDialog {
 
 // Shows the dialog for the front end's input files, runs the worker and
 // returns when the user has closed the dialog.
-void runProgressDialog(MainWindow& window, const platform::WatermarkFont* font,
+void RunProgressDialog(MainWindow& window, const platform::WatermarkFont* font,
                        engine::FileConverter convert = {});
 
 }  // namespace kelvaro::gui

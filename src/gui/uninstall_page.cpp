@@ -29,7 +29,7 @@ UninstallPage::UninstallPage(text::StringTable& strings)
   next_ = new QPushButton(localized(strings, "Next"), this);
   next_->setGeometry(200, 60, 80, 25);
   connect(next_, &QPushButton::clicked, this, [this] {
-    if (visit_->isChecked()) openDocument(desktop::VendorAddress("/kelvaro/uninstall.html"));
+    if (visit_->isChecked()) OpenDocument(desktop::VendorAddress("/kelvaro/uninstall.html"));
     close();
   });
 }

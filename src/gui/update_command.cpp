@@ -56,7 +56,7 @@ void CheckForUpdatesWith(MainWindow& window, const ReplyFetch& fetch) {
         const BusySigns busy(window, status);
         return fetch(address, userAgent);
       },
-      [](const std::string& page) { openDocument(page); }};
+      [](const std::string& page) { OpenDocument(page); }};
   desktop::RunUpdateCheck(target, services, window.dialogs(), frontEnd.strings);
 }
 

@@ -8,7 +8,7 @@ namespace kelvaro::gui {
 // Found from the program's folder: a program started from a desktop launcher
 // runs in the home folder, where a bare file name would never find it.
 void showUserManual(MainWindow& window) {
-  openDocument(desktop::FindUserManual(window.frontEnd().program.folder));
+  OpenDocument(desktop::FindUserManual(window.frontEnd().program.folder));
 }
 
 }  // namespace kelvaro::gui

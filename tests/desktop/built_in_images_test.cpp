@@ -30,7 +30,7 @@ bool allOneColour(const Picture& picture) {
 TEST(LoadBuiltInImages, FillsEverySlotWithADrawingOfItsSize) {
   const IconTables tables = MakeIconTables();
   ImageStore store;
-  loadBuiltInImages(tables, store);
+  LoadBuiltInImages(tables, store);
   ASSERT_EQ(store.slots.size(), static_cast<std::size_t>(tables.slotCount));
 
   EXPECT_EQ(store.aboutBanner.width, 360);
@@ -83,7 +83,7 @@ TEST(ShippedThemes, HoldEveryIconAtEverySizeAndTheButtonsTheyName) {
       entries[entry->name] = *data;
     }
     const std::string& config = entries["theme.cfg"];
-    EXPECT_FALSE(readThemeValue(config, "Theme", "Name").empty());
+    EXPECT_FALSE(ReadThemeValue(config, "Theme", "Name").empty());
     for (const IconSlot& icon : tables.menus) {
       for (int size : {16, 24, 32, 48, 64}) {
         const std::string name = std::string(icon.name) + "_" + std::to_string(size) + ".png";
@@ -95,7 +95,7 @@ TEST(ShippedThemes, HoldEveryIconAtEverySizeAndTheButtonsTheyName) {
     }
     const std::pair<std::string_view, int> buttons[] = {{"Convert", 64}, {"InFiles", 48}, {"InFolder", 48}};
     for (const auto& [button, size] : buttons) {
-      const std::string name = readThemeValue(config, "Buttons", button);
+      const std::string name = ReadThemeValue(config, "Buttons", button);
       const auto picture = PictureFromPng(entries[name], 4096);
       ASSERT_TRUE(picture) << button << " " << name;
       EXPECT_EQ(picture->width, size) << name;
@@ -107,7 +107,7 @@ TEST(ShippedThemes, AreFoundAndNamedBesideTheProgram) {
   const auto archives = shippedArchives();
   ASSERT_FALSE(archives.empty());
   const std::string folder = std::filesystem::path(archives.front()).parent_path().string() + "/";
-  const ThemeTable themes = scanThemes(ThemeFolders{{folder}});
+  const ThemeTable themes = ScanThemes(ThemeFolders{{folder}});
   EXPECT_EQ(themes.at("handdrawn"), "Hand-drawn");
   if (archives.size() > 1) {
     EXPECT_EQ(themes.at("tango"), "Tango");

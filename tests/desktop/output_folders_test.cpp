@@ -2,17 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "desktop/output_folders.h"
+#include "settings/recent_folder_list.h"
 #include "settings/recent_folders.h"
 
 namespace kelvaro::desktop {
 namespace {
 
-Settings withList(std::string list, int8_t limit) {
-  Settings s;
-  s.File.recentOutFolders = std::move(list);
-  s.Advanced.outFoldersNumber = limit;
-  return s;
-}
+using kelvaro::testing::WithRecentFolders;
 
 TEST(OutputFolderList, ShowsTheEntriesUpToTheLimitAndSelectsTheCurrentFolder) {
   struct Case {
@@ -34,7 +30,7 @@ TEST(OutputFolderList, ShowsTheEntriesUpToTheLimitAndSelectsTheCurrentFolder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto content = OutputFolderListContent(withList(c.list, c.limit), c.current);
+    const auto content = OutputFolderListContent(WithRecentFolders(c.list, c.limit), c.current);
     ASSERT_TRUE(content.has_value());
     EXPECT_EQ(content->items, c.items);
     EXPECT_EQ(content->selected, c.selected);
@@ -42,12 +38,12 @@ TEST(OutputFolderList, ShowsTheEntriesUpToTheLimitAndSelectsTheCurrentFolder) {
 }
 
 TEST(OutputFolderList, AnEmptyRecentListLeavesTheListAsItIs) {
-  EXPECT_FALSE(OutputFolderListContent(withList("", 5), "/a/").has_value());
+  EXPECT_FALSE(OutputFolderListContent(WithRecentFolders("", 5), "/a/").has_value());
 }
 
 TEST(OutputFolderList, PushThenRefillShowsTheNewFolderFirstAndSelected) {
   // Five entries and N = 5: the oldest goes.
-  Settings s = withList("/1/\t/2/\t/3/\t/4/\t/5/", 5);
+  Settings s = WithRecentFolders("/1/\t/2/\t/3/\t/4/\t/5/", 5);
   ASSERT_TRUE(pushRecentOutputFolder(s, "/new/"));
   const auto content = OutputFolderListContent(s, "/new/");
   ASSERT_TRUE(content.has_value());
@@ -55,7 +51,7 @@ TEST(OutputFolderList, PushThenRefillShowsTheNewFolderFirstAndSelected) {
   EXPECT_EQ(content->selected, 0);
 
   // N = 0: the push stores only the new folder and the list shows nothing.
-  Settings none = withList("/1/\t/2/", 0);
+  Settings none = WithRecentFolders("/1/\t/2/", 0);
   ASSERT_TRUE(pushRecentOutputFolder(none, "/new/"));
   EXPECT_EQ(none.File.recentOutFolders, "/new/");
   EXPECT_TRUE(OutputFolderListContent(none, "/new/")->items.empty());

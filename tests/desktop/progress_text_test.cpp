@@ -16,13 +16,13 @@ TEST(FormatDuration, WholeSecondsAsHoursMinutesSecondsWithDaysInFront) {
                        Case{60'000, "00:01:00"}, Case{3'600'000, "01:00:00"},
                        Case{86'399'999, "23:59:59"}, Case{86'400'000, "1d:00:00:00"},
                        Case{12 * 86'400'000LL + 5'000, "12d:00:00:05"}}) {
-    EXPECT_EQ(formatDuration(c.ms), c.text) << c.ms;
+    EXPECT_EQ(FormatDuration(c.ms), c.text) << c.ms;
   }
 }
 
 TEST(RemainingTime, TheLastFilesTimeForThisFileAndEachOneAfterIt) {
   // Twelve files of two seconds each, the third starting.
-  EXPECT_EQ(formatDuration(RemainingMs(2000, 12, 3)), "00:00:20");
+  EXPECT_EQ(FormatDuration(RemainingMs(2000, 12, 3)), "00:00:20");
   EXPECT_EQ(RemainingMs(1000, 5, 5), 1000);
   EXPECT_EQ(RemainingMs(1'500'000'000, 1'000'000, 1), 1'500'000'000LL * 1'000'000);
 }
@@ -43,14 +43,14 @@ TEST(ShortenPath, KeepsBothEndsAroundThreeDots) {
            Case{"abcdef", 4, "..."},
            Case{"abcdef", 0, "..."},
        }) {
-    EXPECT_EQ(shortenPath(c.text, c.budget), c.shortened) << c.text << " " << c.budget;
+    EXPECT_EQ(ShortenPath(c.text, c.budget), c.shortened) << c.text << " " << c.budget;
   }
 }
 
 TEST(ShortenPath, CutsBetweenCharactersNeverInsideOne) {
   // Each "ä" is two bytes; the cut keeps whole characters.
-  EXPECT_EQ(shortenPath("ääääääääää", 9), "äää...äää");
-  EXPECT_EQ(shortenPath("ääääääääää", 10), "ääääääääää");
+  EXPECT_EQ(ShortenPath("ääääääääää", 9), "äää...äää");
+  EXPECT_EQ(ShortenPath("ääääääääää", 10), "ääääääääää");
 }
 
 TEST(FileLine, ShortenedOnlyWhenWiderThanTheLine) {

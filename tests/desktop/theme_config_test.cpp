@@ -35,7 +35,7 @@ TEST(ReadThemeValue, FollowsTheLineRulesOfThemeFiles) {
       {"", "Theme", "Name", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(readThemeValue(c.text, c.section, c.key), c.value) << testing::PrintToString(c.text);
+    EXPECT_EQ(ReadThemeValue(c.text, c.section, c.key), c.value) << testing::PrintToString(c.text);
   }
 }
 

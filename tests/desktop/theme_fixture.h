@@ -59,7 +59,7 @@ class ThemeTest : public ::testing::Test {
 
   void load(std::string theme, int uiSize = 2, ThemeFlags flags = {}) {
     theme_ = std::move(theme);
-    loadThemeImages(flags, folders_, scanThemes(folders_), theme_, uiSize, tables_, store_);
+    LoadThemeImages(flags, folders_, ScanThemes(folders_), theme_, uiSize, tables_, store_);
   }
 
   const Picture& slot(const std::vector<IconSlot>& table, std::string_view name) const {

@@ -14,9 +14,9 @@ using testing::Png;
 constexpr std::uint32_t kRed = 0xffff0000, kGreen = 0xff00ff00, kBlue = 0xff0000ff,
                         kGrey = 0x80808080, kWhite = 0xffffffff;
 
-class LoadThemeImages : public testing::ThemeTest {};
+class ThemeLoadTest : public testing::ThemeTest {};
 
-TEST_F(LoadThemeImages, TakesNamedEntriesAndDefaultNames) {
+TEST_F(ThemeLoadTest, TakesNamedEntriesAndDefaultNames) {
   writeTheme("dark", {{"theme.cfg", "[Theme]\r\nName=Dark\r\n[Icons]\r\nNew=icons/new.png\r\n"},
                       {"icons/new.png", Png(20, 20, kRed)},
                       {"Exit_16.png", Png(16, 16, kGreen)},
@@ -35,7 +35,7 @@ TEST_F(LoadThemeImages, TakesNamedEntriesAndDefaultNames) {
   EXPECT_EQ(Colour(button("Convert")), kMarker);
 }
 
-TEST_F(LoadThemeImages, ButtonsComeFromTheirSectionOrTheir16PixelName) {
+TEST_F(ThemeLoadTest, ButtonsComeFromTheirSectionOrTheir16PixelName) {
   writeTheme("b", {{"theme.cfg", "[Buttons]\r\nConvert=big/Convert.png\r\nInFiles=files.gif\r\n"},
                    {"big/Convert.png", Png(64, 64, kRed)},
                    {"InFiles_16.png", Png(16, 16, kGreen)},
@@ -47,7 +47,7 @@ TEST_F(LoadThemeImages, ButtonsComeFromTheirSectionOrTheir16PixelName) {
   EXPECT_EQ(Colour(menu("Convert")), kMarker);
 }
 
-TEST_F(LoadThemeImages, PictureNamesMatchExactlyWhileTheirPngTestIgnoresCase) {
+TEST_F(ThemeLoadTest, PictureNamesMatchExactlyWhileTheirPngTestIgnoresCase) {
   writeTheme("c", {{"theme.cfg", "[Icons]\r\nNew=pics/New.PNG\r\nCopy=pics/copy.PNG\r\n"},
                    {"pics/New.PNG", Png(16, 16, kRed)},
                    {"pics/copy.png", Png(16, 16, kGreen)},
@@ -59,7 +59,7 @@ TEST_F(LoadThemeImages, PictureNamesMatchExactlyWhileTheirPngTestIgnoresCase) {
   EXPECT_EQ(Colour(menu("Exit")), kMarker);  // entry names keep their letter case
 }
 
-TEST_F(LoadThemeImages, FlagsChooseTheTablesAndTheToolbarSizeFollowsTheSizeCode) {
+TEST_F(ThemeLoadTest, FlagsChooseTheTablesAndTheToolbarSizeFollowsTheSizeCode) {
   std::vector<artwork::ZipEntry> entries;
   const std::pair<int, std::uint32_t> sizes[] = {
       {16, kRed}, {24, kGreen}, {32, kBlue}, {48, kGrey}, {64, kWhite}};
@@ -76,7 +76,7 @@ TEST_F(LoadThemeImages, FlagsChooseTheTablesAndTheToolbarSizeFollowsTheSizeCode)
   }
 }
 
-TEST_F(LoadThemeImages, ASecondThemeLeavesTheFirstOnesPicturesWhereItHasNone) {
+TEST_F(ThemeLoadTest, ASecondThemeLeavesTheFirstOnesPicturesWhereItHasNone) {
   writeTheme("full", {{"New_16.png", Png(16, 16, kRed)}, {"Exit_16.png", Png(16, 16, kRed)}});
   writeTheme("thin", {{"Exit_16.png", Png(16, 16, kGreen)}});
   load("full");
@@ -87,7 +87,7 @@ TEST_F(LoadThemeImages, ASecondThemeLeavesTheFirstOnesPicturesWhereItHasNone) {
 
 // Entries that must not change a picture: each theme holds a good Exit
 // picture and a bad New picture.
-TEST_F(LoadThemeImages, EntriesTooLargeOrUndecodableLeaveTheirSlot) {
+TEST_F(ThemeLoadTest, EntriesTooLargeOrUndecodableLeaveTheirSlot) {
   const std::string large = Png(600, 600, 0, true);  // a valid PNG of more than 1 MiB
   ASSERT_GT(large.size(), 1024u * 1024u);
   std::string trailing = Png(16, 16, kRed);
@@ -115,7 +115,7 @@ TEST_F(LoadThemeImages, EntriesTooLargeOrUndecodableLeaveTheirSlot) {
   }
 }
 
-TEST_F(LoadThemeImages, TakesAPictureUpTo4096PixelsASide) {
+TEST_F(ThemeLoadTest, TakesAPictureUpTo4096PixelsASide) {
   writeTheme("wide", {{"New_16.png", Png(4096, 2, kBlue)}});
   load("wide");
   EXPECT_EQ(menu("New").width, 4096);
@@ -143,7 +143,7 @@ void declareSize(const std::string& path, const std::string& entry, std::uint32_
   std::ofstream(path, std::ios::binary | std::ios::trunc) << zip;
 }
 
-TEST_F(LoadThemeImages, CountsTheBytesItReadsWhateverTheArchiveDeclares) {
+TEST_F(ThemeLoadTest, CountsTheBytesItReadsWhateverTheArchiveDeclares) {
   const std::string large = Png(600, 600, 0, true);
   const std::string path = writeTheme("liar", {{"New_16.png", large}});
   declareSize(path, "New_16.png", 1000);
@@ -158,7 +158,7 @@ TEST_F(LoadThemeImages, CountsTheBytesItReadsWhateverTheArchiveDeclares) {
   EXPECT_EQ(Colour(menu("New")), kMarker);
 }
 
-TEST_F(LoadThemeImages, FallsBackToTheLastThemeWhenTheSelectedOneIsGone) {
+TEST_F(ThemeLoadTest, FallsBackToTheLastThemeWhenTheSelectedOneIsGone) {
   writeTheme("alpha", {{"New_16.png", Png(16, 16, kRed)}});
   writeTheme("zeta", {{"New_16.png", Png(16, 16, kGreen)}});
   load("gone");
@@ -166,7 +166,7 @@ TEST_F(LoadThemeImages, FallsBackToTheLastThemeWhenTheSelectedOneIsGone) {
   EXPECT_EQ(Colour(menu("New")), kGreen);
 }
 
-TEST_F(LoadThemeImages, KeepsEveryPictureWhenNoThemeCanBeRead) {
+TEST_F(ThemeLoadTest, KeepsEveryPictureWhenNoThemeCanBeRead) {
   load("handdrawn");  // no themes at all
   EXPECT_EQ(theme_, "handdrawn");
   // An archive that exists but is no readable zip file is no reason to switch.
@@ -180,7 +180,7 @@ TEST_F(LoadThemeImages, KeepsEveryPictureWhenNoThemeCanBeRead) {
   for (const Picture& picture : store_.slots) EXPECT_EQ(Colour(picture), kMarker);
 }
 
-TEST_F(LoadThemeImages, FindsEntriesWithNamesBeyondAscii) {
+TEST_F(ThemeLoadTest, FindsEntriesWithNamesBeyondAscii) {
   writeTheme("u", {{"theme.cfg", "[Icons]\r\nNew=bilder/n\xc3\xa4u.png\r\n"},
                    {"bilder/n\xc3\xa4u.png", Png(16, 16, kRed)}});
   load("u");

@@ -9,9 +9,9 @@ using testing::ThemeTest;
 
 artwork::ZipEntry Config(const std::string& text) { return {"theme.cfg", text}; }
 
-class ScanThemes : public ThemeTest {};
+class ThemeScanTest : public ThemeTest {};
 
-TEST_F(ScanThemes, ListsZipFilesOfEveryFolderAndTheFirstFolderWins) {
+TEST_F(ThemeScanTest, ListsZipFilesOfEveryFolderAndTheFirstFolderWins) {
   folders_.gfx.push_back(dir_.file("share/gfx/"));
   writeTheme("alpha", {Config("[Theme]\r\nName=Alpha\r\n")});
   writeTheme("plain", {{"New_16.png", testing::Png(16, 16, 0xff00ff00)}});  // no theme.cfg
@@ -22,15 +22,15 @@ TEST_F(ScanThemes, ListsZipFilesOfEveryFolderAndTheFirstFolderWins) {
   writeTheme("delta", {Config("[Theme]\r\nName=Delta\r\n")}, "share/gfx/");
 
   const ThemeTable expected = {{"alpha", "Alpha"}, {"plain", ""}, {"delta", "Delta"}};
-  EXPECT_EQ(scanThemes(folders_), expected);
+  EXPECT_EQ(ScanThemes(folders_), expected);
 }
 
-TEST_F(ScanThemes, FindsNothingWithoutFolders) {
-  EXPECT_TRUE(scanThemes(folders_).empty());  // gfx/ was never made
-  EXPECT_TRUE(scanThemes(ThemeFolders{}).empty());
+TEST_F(ThemeScanTest, FindsNothingWithoutFolders) {
+  EXPECT_TRUE(ScanThemes(folders_).empty());  // gfx/ was never made
+  EXPECT_TRUE(ScanThemes(ThemeFolders{}).empty());
 }
 
-TEST_F(ScanThemes, DisplayNameComesFromTheStartOfThemeCfg) {
+TEST_F(ThemeScanTest, DisplayNameComesFromTheStartOfThemeCfg) {
   struct Case {
     const char* what;
     std::vector<artwork::ZipEntry> entries;
@@ -48,16 +48,16 @@ TEST_F(ScanThemes, DisplayNameComesFromTheStartOfThemeCfg) {
   };
   for (const Case& c : cases) {
     writeTheme("t", c.entries);
-    EXPECT_EQ(themeDisplayName(folders_, "t"), c.name) << c.what;
+    EXPECT_EQ(ThemeDisplayName(folders_, "t"), c.name) << c.what;
   }
 }
 
-TEST_F(ScanThemes, ArchivesThatCannotBeReadAreNamedByTheirIdentifier) {
+TEST_F(ThemeScanTest, ArchivesThatCannotBeReadAreNamedByTheirIdentifier) {
   dir_.write("gfx/empty.zip", "");
   dir_.write("gfx/text.zip", "this is not a zip archive at all");
   std::filesystem::create_directories(dir_.file("gfx/folder.zip"));
   for (const char* identifier : {"empty", "text", "folder", "missing"}) {
-    EXPECT_EQ(themeDisplayName(folders_, identifier), identifier);
+    EXPECT_EQ(ThemeDisplayName(folders_, identifier), identifier);
   }
 }
 

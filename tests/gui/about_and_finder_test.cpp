@@ -13,7 +13,6 @@
 #include "gui/about_window.h"
 #include "gui/find_converter_window.h"
 #include "gui/main_window.h"
-#include "gui/open_document.h"
 #include "modal_answers.h"
 #include "window_fixture.h"
 

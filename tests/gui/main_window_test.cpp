@@ -23,9 +23,9 @@
 
 #include "desktop/update_check.h"
 #include "gui/main_window.h"
-#include "gui/open_document.h"
 #include "gui/preferences_window.h"
 #include "modal_answers.h"
+#include "support/temp_dir.h"
 #include "support/http_server.h"
 #include "window_fixture.h"
 

@@ -226,7 +226,7 @@ TEST_F(ProgressDialogTest, TitleTimeAndBarFollowTheFilesAndOkWaitsForTheEnd) {
     endBar = dialog.bar()->value();
     dialog.close();
   });
-  runProgressDialog(*window, nullptr, converter.function());
+  RunProgressDialog(*window, nullptr, converter.function());
   EXPECT_EQ(bars, (std::vector<int>{1, 2, 3, 4, 5, 6}));
   EXPECT_FALSE(okWhileRunning);
   EXPECT_TRUE(openAfterOk) << "OK closed the dialog while the worker ran";
@@ -278,7 +278,7 @@ TEST_F(ProgressDialogTest, TheBreakQuestionHoldsTheWorkerAndYesStopsAfterTheFile
       fileLine = textOf(dialog.fileLine());
       dialog.close();
     });
-    runProgressDialog(*window, nullptr, slow.function());
+    RunProgressDialog(*window, nullptr, slow.function());
     // A warning, with No preset: Enter leaves the run going.
     const support::AnsweringDialogs::Box question{desktop::BoxIcon::Warning, "Warning",
                                                   "Do you want to break the conversion?", true,
@@ -374,7 +374,7 @@ TEST_F(ProgressDialogTest, AYesToTheBreakQuestionStaysWhenANoFollows) {
     fileLine = textOf(dialog.fileLine());
     dialog.close();
   });
-  runProgressDialog(*window, nullptr, converter.function());
+  RunProgressDialog(*window, nullptr, converter.function());
   EXPECT_EQ(dialogs.questions().size(), 2u);
   EXPECT_EQ(converter.started, 1);
   EXPECT_EQ(title, "Conversion stopped (1/3)");

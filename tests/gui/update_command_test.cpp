@@ -12,7 +12,6 @@
 
 #include "desktop/update_check.h"
 #include "gui/main_window.h"
-#include "gui/open_document.h"
 #include "gui/update_command.h"
 #include "platform/clock.h"
 #include "support/http_server.h"
