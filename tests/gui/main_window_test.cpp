@@ -25,8 +25,8 @@
 #include "gui/main_window.h"
 #include "gui/preferences_window.h"
 #include "modal_answers.h"
-#include "support/temp_dir.h"
 #include "support/http_server.h"
+#include "support/temp_dir.h"
 #include "window_fixture.h"
 
 namespace kelvaro::gui {

@@ -18,8 +18,7 @@ using desktop::Preset;
 
 class SystemDialogsTest : public ::testing::Test {
  protected:
-  SystemDialogsTest() { support::testApplication(); }
-
+  QApplication& application = support::testApplication();  // before any widget
   QWidget owner;
   SystemDialogs dialogs{&owner};
 };
