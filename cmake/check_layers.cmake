@@ -10,22 +10,25 @@ cmake_minimum_required(VERSION 3.25)
 
 # What each folder may include besides itself. The arrows point one way:
 # nothing includes a folder above it, and cli and prefs, siblings under the
-# front ends, do not include each other. A folder that does not exist yet
-# may already have its row.
+# front ends, do not include each other. desktop is the window front end
+# without the toolkit, under prefs (whose model asks through its dialogs)
+# and gui. A folder that does not exist yet may already have its row.
 set(kelvaro_layers
   "platform:"
   "text:platform"
   "settings:text,platform"
   "engine:settings,text,platform"
+  "desktop:settings,engine,text,platform"
   "cli:settings,engine,text,platform"
-  "prefs:settings,engine,text,platform"
-  "gui:prefs,engine,settings,text,platform"
+  "prefs:desktop,settings,engine,text,platform"
+  "gui:desktop,prefs,engine,settings,text,platform"
   "app:cli,gui,engine,platform"
 )
 # Libraries one folder owns, as include patterns: only the engine decodes and
 # writes pictures, and only its sources (no header of it) name FreeImage or
-# DevIL; only the window front end's folder includes Qt, so a console run
-# loads no Qt library.
+# DevIL; only the window front end's widget folder includes Qt (not even
+# desktop, its toolkit-free part), so a console run loads no Qt library and
+# the window's rules are tested without one.
 set(kelvaro_owned_includes
   "<FreeImage\\.h>|<IL/[^>]*>:engine:sources"
   "<Qt[A-Za-z]*/[^>]*>|<Q[A-Z][A-Za-z]*>|<Qt[A-Z][A-Za-z]*>:gui:all"

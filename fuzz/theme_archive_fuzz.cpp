@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "gui/themes.h"
+#include "desktop/themes.h"
 #include "scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace kelvaro::gui;
+  using namespace kelvaro::desktop;
   static const std::string folder = [] {
     const std::string gfx = fuzz::scratch().folder() + "gfx/";
     std::filesystem::create_directories(gfx);
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ImageStore store;
   store.slots.assign(tables.slotCount, Picture{1, 1, {0xff123456}});
   std::string theme = "t";
-  loadThemeImages(ThemeFlags{}, folders, scanThemes(folders), theme, 2, tables, store);
+  LoadThemeImages(ThemeFlags{}, folders, ScanThemes(folders), theme, 2, tables, store);
   // Every slot holds a whole picture inside the side cap.
   for (const Picture& picture : store.slots) {
     if (picture.width < 1 || picture.height < 1 || picture.width > 4096 || picture.height > 4096 ||

@@ -5,7 +5,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
-#include "gui/front_end.h"
+#include "desktop/front_end.h"
+#include "desktop/vendor_addresses.h"
 #include "gui/open_document.h"
 #include "gui/qt_pictures.h"
 
@@ -30,7 +31,7 @@ QLabel* makeLink(QWidget* parent, const QString& text, const std::string& target
   link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
   link->setCursor(Qt::PointingHandCursor);
   QObject::connect(link, &QLabel::linkActivated, link,
-                   [](const QString& href) { openDocument(href.toStdString()); });
+                   [](const QString& href) { OpenDocument(href.toStdString()); });
   return link;
 }
 
@@ -44,7 +45,7 @@ QLabel* makeLine(QWidget* parent, const QString& text, int x, int y, int width,
 
 }  // namespace
 
-AboutWindow::AboutWindow(FrontEnd& frontEnd, QWidget* parent) : QDialog(parent) {
+AboutWindow::AboutWindow(desktop::FrontEnd& frontEnd, QWidget* parent) : QDialog(parent) {
   const auto text = [&frontEnd](const char* key) {
     return QString::fromStdString(frontEnd.strings.LocalizedString("About", key));
   };
@@ -65,12 +66,14 @@ AboutWindow::AboutWindow(FrontEnd& frontEnd, QWidget* parent) : QDialog(parent) 
   panel->lower();
 
   makeLine(this, QString::fromStdString(frontEnd.program.title), 20, 50, 320, Qt::AlignHCenter);
-  makeLine(this, fromView(kMakerNotice), 20, 70, 320, Qt::AlignHCenter);
+  makeLine(this, fromView(desktop::kMakerNotice), 20, 70, 320, Qt::AlignHCenter);
   makeLine(this, text("Website"), 80, 100, 60, Qt::AlignLeft);
   makeLine(this, text("Email"), 80, 120, 50, Qt::AlignLeft);
-  webLink_ = makeLink(this, fromView(kVendorWebSite), std::string(kVendorWebSite));
+  webLink_ =
+      makeLink(this, fromView(desktop::kVendorWebSite), std::string(desktop::kVendorWebSite));
   webLink_->setGeometry(140, 100, 215, 20);
-  emailLink_ = makeLink(this, fromView(kSupportEmail), "mailto:" + std::string(kSupportEmail));
+  emailLink_ = makeLink(this, fromView(desktop::kSupportEmail),
+                        "mailto:" + std::string(desktop::kSupportEmail));
   emailLink_->setGeometry(140, 120, 215, 20);
 
   ok_ = new QPushButton(QString::fromStdString(frontEnd.strings.LocalizedString("Dialog", "OK")),

@@ -6,15 +6,17 @@
 class QLabel;
 class QPushButton;
 
-namespace kelvaro::gui {
-
+namespace kelvaro::desktop {
 struct FrontEnd;
+}
+
+namespace kelvaro::gui {
 
 class AboutWindow : public QDialog {
   Q_OBJECT
 
  public:
-  AboutWindow(FrontEnd& frontEnd, QWidget* parent);
+  AboutWindow(desktop::FrontEnd& frontEnd, QWidget* parent);
 
   QLabel* banner() const { return banner_; }
   QLabel* webLink() const { return webLink_; }

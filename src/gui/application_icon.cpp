@@ -2,13 +2,13 @@
 
 #include <QtGui/QPixmap>
 
-#include "gui/built_in_pictures.h"
+#include "desktop/built_in_pictures.h"
 
 namespace kelvaro::gui {
 
 QIcon ApplicationIcon() {
   QIcon icon;
-  for (const EmbeddedPng& picture : BuiltInPngs()) {
+  for (const desktop::EmbeddedPng& picture : desktop::BuiltInPngs()) {
     if (picture.name != "menu/Convert" && picture.name != "button/Convert") continue;
     QPixmap pixmap;
     if (pixmap.loadFromData(reinterpret_cast<const uchar*>(picture.png.data()),

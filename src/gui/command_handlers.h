@@ -4,10 +4,13 @@
 // the shortcuts alike.
 #include <string>
 
+namespace kelvaro::desktop {
+struct ProgramInfo;
+}
+
 namespace kelvaro::gui {
 
 class MainWindow;
-struct ProgramInfo;
 
 inline constexpr int kGeneralPreferencesPage = 0;
 inline constexpr int kOutputPreferencesPage = 3;
@@ -29,6 +32,6 @@ void showFindConverterWindow(MainWindow& window);
 void showUserManual(MainWindow& window);
 
 // The "-T FOLDER" mode: pictures of the main window written into folder.
-void makeScreenshots(const ProgramInfo& program, const std::string& folder);
+void makeScreenshots(const desktop::ProgramInfo& program, const std::string& folder);
 
 }  // namespace kelvaro::gui

@@ -3,8 +3,8 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 
+#include "desktop/conversion_checks.h"
 #include "gui/command_handlers.h"
-#include "gui/conversion_checks.h"
 #include "gui/main_window.h"
 #include "gui/progress_dialog.h"
 
@@ -12,12 +12,12 @@ namespace kelvaro::gui {
 
 void startConversion(MainWindow& window, const engine::FileConverter& convert) {
   if (window.converting()) return;
-  FrontEnd& frontEnd = window.frontEnd();
+  desktop::FrontEnd& frontEnd = window.frontEnd();
   // The path in the field is what the user means to convert, typed or not
   // yet taken: taken first, it also gives the default output folder before
   // the checks read the folder list.
   window.takeTypedInputFile();
-  ConvertForm form;
+  desktop::ConvertForm form;
   form.inputText = window.inputField()->text().toStdString();
   form.outputFolderText = window.outputFolderList()->currentText().toStdString();
   const QVariant format = window.outputFormatList()->currentData();
@@ -25,17 +25,17 @@ void startConversion(MainWindow& window, const engine::FileConverter& convert) {
 
   window.setStatusText(frontEnd.strings.LocalizedString("General", "Preparing"));
   // The font lives until the dialog has closed and the worker has ended.
-  const PreparedConversion prepared =
-      PrepareConversion(form, frontEnd.settings, frontEnd.job, frontEnd.inputFiles,
-                        frontEnd.strings);
+  const desktop::PreparedConversion prepared = desktop::PrepareConversion(
+      form, frontEnd.settings, frontEnd.job, frontEnd.inputFiles, frontEnd.strings);
   if (prepared.recentFoldersChanged) window.fillOutputFolderList();
   window.setStatusText(prepared.status);
   if (prepared.warning) {
-    window.dialogs().warn(&window, frontEnd.strings.LocalizedString("Msg", "Warning"),
-                 prepared.warning->text);
+    window.dialogs().showMessage(desktop::BoxIcon::Warning,
+                                 frontEnd.strings.LocalizedString("Msg", "Warning"),
+                                 prepared.warning->text);
     return;
   }
-  runProgressDialog(window, prepared.font.get(), convert);
+  RunProgressDialog(window, prepared.font.get(), convert);
 }
 
 void startConversion(MainWindow& window) { startConversion(window, {}); }

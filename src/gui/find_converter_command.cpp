@@ -6,7 +6,7 @@
 namespace kelvaro::gui {
 
 void showFindConverterWindow(MainWindow& window) {
-  FindConverterWindow finder(window.frontEnd(), &window);
+  FindConverterWindow finder(window.frontEnd(), window.dialogs(), &window);
   CentreOnParent(finder);
   finder.exec();
   window.activateWindow();

@@ -2,17 +2,18 @@
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
-#include "gui/converter_search.h"
-#include "gui/front_end.h"
+#include "desktop/converter_search.h"
+#include "desktop/front_end.h"
+#include "desktop/vendor_addresses.h"
 #include "gui/open_document.h"
 
 namespace kelvaro::gui {
 
-FindConverterWindow::FindConverterWindow(FrontEnd& frontEnd, QWidget* parent)
-    : QDialog(parent), frontEnd_(frontEnd) {
+FindConverterWindow::FindConverterWindow(desktop::FrontEnd& frontEnd, desktop::Dialogs& dialogs,
+                                         QWidget* parent)
+    : QDialog(parent), frontEnd_(frontEnd), dialogs_(dialogs) {
   const auto text = [&frontEnd](const char* key) {
     return QString::fromStdString(frontEnd.strings.LocalizedString("Custom-Converter", key));
   };
@@ -39,15 +40,15 @@ FindConverterWindow::FindConverterWindow(FrontEnd& frontEnd, QWidget* parent)
 
 void FindConverterWindow::search() {
   const std::optional<std::string> path =
-      ConverterSearchPath(from_->text().toStdString(), to_->text().toStdString());
+      desktop::ConverterSearchPath(from_->text().toStdString(), to_->text().toStdString());
   if (!path) {
-    QMessageBox::warning(
-        this, QString::fromStdString(frontEnd_.strings.LocalizedString("Msg", "Warning")),
-        QString::fromStdString(frontEnd_.strings.LocalizedString("Msg", "Empty extensions")));
+    dialogs_.showMessage(desktop::BoxIcon::Warning,
+                         frontEnd_.strings.LocalizedString("Msg", "Warning"),
+                         frontEnd_.strings.LocalizedString("Msg", "Empty extensions"));
     return;
   }
   hide();
-  openDocument(VendorAddress(*path));
+  OpenDocument(desktop::VendorAddress(*path));
   accept();
 }
 

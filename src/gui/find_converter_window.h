@@ -3,18 +3,23 @@
 // vendor's converter search for the pair. Modal over the main window.
 #include <QtWidgets/QDialog>
 
+#include "desktop/dialogs.h"
+
 class QLineEdit;
 class QPushButton;
 
-namespace kelvaro::gui {
-
+namespace kelvaro::desktop {
 struct FrontEnd;
+}
+
+namespace kelvaro::gui {
 
 class FindConverterWindow : public QDialog {
   Q_OBJECT
 
  public:
-  FindConverterWindow(FrontEnd& frontEnd, QWidget* parent);
+  // Its warning goes through dialogs.
+  FindConverterWindow(desktop::FrontEnd& frontEnd, desktop::Dialogs& dialogs, QWidget* parent);
 
   QLineEdit* fromField() const { return from_; }
   QLineEdit* toField() const { return to_; }
@@ -25,7 +30,8 @@ class FindConverterWindow : public QDialog {
   void search();
 
  private:
-  FrontEnd& frontEnd_;
+  desktop::FrontEnd& frontEnd_;
+  desktop::Dialogs& dialogs_;
   QLineEdit* from_ = nullptr;
   QLineEdit* to_ = nullptr;
   QPushButton* search_ = nullptr;

@@ -20,20 +20,27 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
+#include "desktop/input_filter.h"
+#include "desktop/output_folders.h"
+#include "desktop/vendor_addresses.h"
 #include "engine/formats.h"
 #include "engine/input_files.h"
 #include "gui/command_handlers.h"
 #include "gui/open_document.h"
-#include "gui/output_folders.h"
 #include "gui/qt_pictures.h"
+#include "gui/window_dialogs.h"
 #include "settings/recent_folders.h"
 #include "text/ascii.h"
 
 namespace kelvaro::gui {
 
+using desktop::CommandId;
+
 namespace {
 
-void place(QWidget* widget, const Rect& r) { widget->setGeometry(r.x, r.y, r.width, r.height); }
+void place(QWidget* widget, const desktop::Rect& r) {
+  widget->setGeometry(r.x, r.y, r.width, r.height);
+}
 
 // The commands that change the input list, the job or the settings that a
 // running conversion reads.
@@ -53,8 +60,10 @@ bool changesTheRun(CommandId command) {
 
 }  // namespace
 
-MainWindow::MainWindow(FrontEnd& frontEnd, WindowDialogs& dialogs)
-    : frontEnd_(frontEnd), dialogs_(dialogs) {
+MainWindow::MainWindow(desktop::FrontEnd& frontEnd, desktop::Dialogs* dialogs)
+    : frontEnd_(frontEnd),
+      ownDialogs_(dialogs ? nullptr : std::make_unique<SystemDialogs>(this)),
+      dialogs_(dialogs ? dialogs : ownDialogs_.get()) {
   const Settings& s = frontEnd_.settings;
   setWindowTitle(QString::fromStdString(frontEnd_.program.title));
   setAcceptDrops(true);
@@ -83,8 +92,9 @@ MainWindow::MainWindow(FrontEnd& frontEnd, WindowDialogs& dialogs)
   convertButton_->setToolTip(text("Menu", "Convert"));
   convertButton_->setIcon(IconFor(frontEnd_.images, frontEnd_.icons.buttons, "Convert"));
   buildFieldButtons();
-  notice_ = new QLabel(
-      QString::fromUtf8(kMakerNotice.data(), static_cast<qsizetype>(kMakerNotice.size())), central);
+  notice_ = new QLabel(QString::fromUtf8(desktop::kMakerNotice.data(),
+                                         static_cast<qsizetype>(desktop::kMakerNotice.size())),
+                       central);
   notice_->setEnabled(false);
 
   connect(convertButton_, &QPushButton::clicked, this, [this] { startConversion(*this); });
@@ -101,7 +111,7 @@ MainWindow::MainWindow(FrontEnd& frontEnd, WindowDialogs& dialogs)
   // A path typed into the field goes through the same rule as a chosen one.
   connect(inputField_, &QLineEdit::editingFinished, this, [this] { takeTypedInputFile(); });
 
-  for (const Shortcut& shortcut : MainShortcuts()) {
+  for (const desktop::Shortcut& shortcut : desktop::MainShortcuts()) {
     auto* key = new QShortcut(QKeySequence(QString::fromLatin1(shortcut.keys.data(),
                                                                static_cast<int>(shortcut.keys.size()))),
                               this);
@@ -110,10 +120,10 @@ MainWindow::MainWindow(FrontEnd& frontEnd, WindowDialogs& dialogs)
     connect(key, &QShortcut::activated, this, [this, command] { runCommand(command); });
   }
 
-  setMinimumWidth(kClientMinWidth);
+  setMinimumWidth(desktop::kClientMinWidth);
   applyClientHeight();
   move(s.Window.x, s.Window.y);
-  resize(ClientWidthFor(s.Window.width), height());
+  resize(desktop::ClientWidthFor(s.Window.width), height());
 }
 
 MainWindow::~MainWindow() {
@@ -142,9 +152,9 @@ void MainWindow::finishMainWindowStartup(bool withUpdateCheck) {
 void MainWindow::buildMainMenu() {
   // setMenuBar deletes the bar it replaces.
   auto* bar = new QMenuBar(this);
-  for (const MenuLayout& layout : MainMenuLayout()) {
+  for (const desktop::MenuLayout& layout : desktop::MainMenuLayout()) {
     QMenu* menu = bar->addMenu(text("Menu", layout.titleKey));
-    for (const MenuEntry& entry : layout.entries) {
+    for (const desktop::MenuEntry& entry : layout.entries) {
       if (entry.rule) {
         menu->addSeparator();
         continue;
@@ -174,9 +184,9 @@ void MainWindow::buildMainToolbar() {
   toolbar_->setFloatable(false);
   toolbar_->toggleViewAction()->setEnabled(false);
   toolbar_->setContextMenuPolicy(Qt::PreventContextMenu);
-  const int size = ToolbarPixelSize(frontEnd_.settings.Interface.uiSize);
+  const int size = desktop::ToolbarPixelSize(frontEnd_.settings.Interface.uiSize);
   toolbar_->setIconSize(QSize(size, size));
-  for (const ToolbarEntry& entry : MainToolbarLayout()) {
+  for (const desktop::ToolbarEntry& entry : desktop::MainToolbarLayout()) {
     if (entry.separator) {
       toolbar_->addSeparator();
       continue;
@@ -199,7 +209,7 @@ void MainWindow::buildMainToolbar() {
 void MainWindow::buildFieldButtons() {
   for (QToolButton* button : fieldButtons_) delete button;
   fieldButtons_.clear();
-  for (const FieldButton& field : FieldButtons()) {
+  for (const desktop::FieldButton& field : desktop::FieldButtons()) {
     auto* button = new QToolButton(container_);
     button->setAutoRaise(true);
     button->setIconSize(QSize(16, 16));
@@ -221,19 +231,19 @@ void MainWindow::refreshMainWindowImages() {
   for (int i = 0; i < formatList_->count(); ++i) formatList_->setItemIcon(i, format);
 }
 
-BarHeights MainWindow::barHeights() const {
-  BarHeights bars;
+desktop::BarHeights MainWindow::barHeights() const {
+  desktop::BarHeights bars;
   if (QWidget* menu = menuWidget()) bars.menu = menu->sizeHint().height();
   if (toolbar_) bars.toolbar = toolbar_->sizeHint().height();
   bars.status = statusBar()->sizeHint().height();
   return bars;
 }
 
-void MainWindow::applyClientHeight() { setFixedHeight(FixedClientHeight(barHeights())); }
+void MainWindow::applyClientHeight() { setFixedHeight(desktop::FixedClientHeight(barHeights())); }
 
 void MainWindow::layoutMainWindow() {
   if (!notice_) return;  // still being built
-  const MainLayout l = LayoutMainWindow(width(), height(), barHeights());
+  const desktop::MainLayout l = desktop::LayoutMainWindow(width(), height(), barHeights());
   place(container_, l.container);
   place(inputLabel_, l.inputLabel);
   place(inputField_, l.inputField);
@@ -241,7 +251,7 @@ void MainWindow::layoutMainWindow() {
   place(folderList_, l.folderList);
   place(formatLabel_, l.formatLabel);
   place(formatList_, l.formatList);
-  const Rect buttons[] = {l.inputButton, l.folderButton, l.formatButton};
+  const desktop::Rect buttons[] = {l.inputButton, l.folderButton, l.formatButton};
   for (size_t i = 0; i < fieldButtons_.size() && i < std::size(buttons); ++i) {
     place(fieldButtons_[i], buttons[i]);
   }
@@ -277,8 +287,10 @@ void MainWindow::runCommand(CommandId command) {
     case CommandId::FindConverter: showFindConverterWindow(*this); break;
     case CommandId::Preferences: openPreferences(*this, kGeneralPreferencesPage); break;
     case CommandId::UserManual: showUserManual(*this); break;
-    case CommandId::SendFeedback: openDocument(FeedbackAddress(frontEnd_.program.title)); break;
-    case CommandId::VisitHomepage: openDocument(VendorAddress("/kelvaro/")); break;
+    case CommandId::SendFeedback:
+      OpenDocument(desktop::FeedbackAddress(frontEnd_.program.title));
+      break;
+    case CommandId::VisitHomepage: OpenDocument(desktop::VendorAddress("/kelvaro/")); break;
     case CommandId::CheckForUpdates: checkForUpdates(*this); break;
     case CommandId::About: showAboutWindow(*this); break;
     case CommandId::Nothing: break;
@@ -318,7 +330,8 @@ void MainWindow::setStatusText(const std::string& status) {
 QString MainWindow::statusText() const { return statusField_->text(); }
 
 void MainWindow::fillOutputFolderList() {
-  const auto content = OutputFolderListContent(frontEnd_.settings, frontEnd_.job.outputFolder);
+  const auto content =
+      desktop::OutputFolderListContent(frontEnd_.settings, frontEnd_.job.outputFolder);
   if (!content) return;
   folderList_->clear();
   const QIcon icon = IconFor(frontEnd_.images, frontEnd_.icons.menus, "FavFolder");
@@ -334,7 +347,7 @@ bool MainWindow::addInputFile(const std::string& path) {
                               [this](const std::string& accepted) {
                                 inputField_->setText(QString::fromStdString(accepted));
                                 if (!folderList_->currentText().isEmpty()) return;
-                                const std::string folder = FolderPart(accepted);
+                                const std::string folder = desktop::FolderPart(accepted);
                                 pushRecentOutputFolder(frontEnd_.settings, folder);
                                 frontEnd_.job.outputFolder = folder;
                                 fillOutputFolderList();
@@ -348,11 +361,11 @@ void MainWindow::takeTypedInputFile() {
 }
 
 void MainWindow::selectInputFile() {
-  const std::vector<FilterEntry> filter = InputFileFilter(
+  const std::vector<desktop::FileFilter> filter = desktop::InputFileFilter(
       frontEnd_.strings, engine::AcceptedExtensions(), engine::InputExtensionRegistry());
-  const auto chosen = dialogs_.openInputFile(
-      this, frontEnd_.strings.LocalizedString("Dialog", "Select Input Files"), filter,
-      frontEnd_.job.inputFile);
+  const auto chosen = dialogs_->chooseFile(
+      frontEnd_.strings.LocalizedString("Dialog", "Select Input Files"), frontEnd_.job.inputFile,
+      filter, desktop::FilterNames::WithPatterns);
   if (chosen) addInputFile(*chosen);
   frontEnd_.job.inputFile.clear();
   requestLayout();
@@ -366,11 +379,11 @@ void MainWindow::dropFiles(const std::string& paths) {
 void MainWindow::selectOutputFolder() {
   std::string start = frontEnd_.job.outputFolder;
   const std::string shown = folderList_->currentText().toStdString();
-  if (!shown.empty()) start = FolderPart(shown);
-  const auto chosen = dialogs_.chooseFolder(
-      this, frontEnd_.strings.LocalizedString("Dialog", "Select Output Folder"), start);
+  if (!shown.empty()) start = desktop::FolderPart(shown);
+  const auto chosen = dialogs_->chooseFolder(
+      frontEnd_.strings.LocalizedString("Dialog", "Select Output Folder"), start);
   if (chosen && !chosen->empty()) {
-    const std::string folder = WithTrailingSlash(*chosen);
+    const std::string folder = desktop::WithTrailingSlash(*chosen);
     struct stat info {};
     if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
         pushRecentOutputFolder(frontEnd_.settings, folder)) {
@@ -381,8 +394,8 @@ void MainWindow::selectOutputFolder() {
   requestLayout();
 }
 
-WindowPlacement MainWindow::placement() const {
-  WindowPlacement p;
+desktop::WindowPlacement MainWindow::placement() const {
+  desktop::WindowPlacement p;
   p.maximized = (windowState() & Qt::WindowMaximized) != 0;
   p.minimized = (windowState() & Qt::WindowMinimized) != 0;
   p.x = pos().x();

@@ -2,16 +2,17 @@
 // The main window: menus, toolbar, the input, output-folder and
 // output-format fields with their buttons, the Convert button, the notice
 // line and the status bar. Every command reaches runCommand.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <QtWidgets/QMainWindow>
 
-#include "gui/commands.h"
-#include "gui/front_end.h"
-#include "gui/main_layout.h"
-#include "gui/window_dialogs.h"
-#include "gui/window_placement.h"
+#include "desktop/commands.h"
+#include "desktop/dialogs.h"
+#include "desktop/front_end.h"
+#include "desktop/main_layout.h"
+#include "desktop/window_placement.h"
 
 class QComboBox;
 class QLabel;
@@ -27,8 +28,10 @@ class MainWindow : public QMainWindow {
 
  public:
   // Builds the window hidden at the stored place and size: menu bar,
-  // toolbar, status bar, the fields, the notice line, the shortcuts.
-  MainWindow(FrontEnd& frontEnd, WindowDialogs& dialogs);
+  // toolbar, status bar, the fields, the notice line, the shortcuts. Every
+  // box and chooser of the window goes through dialogs; without them, the
+  // toolkit's own (tests give their own).
+  explicit MainWindow(desktop::FrontEnd& frontEnd, desktop::Dialogs* dialogs = nullptr);
   ~MainWindow() override;
 
   // Completes the set-up once and shows the window; the automatic update
@@ -50,7 +53,7 @@ class MainWindow : public QMainWindow {
 
   // Every command of the menus, toolbar, buttons and keys; while a
   // conversion runs, those that would change its inputs are refused.
-  void runCommand(CommandId command);
+  void runCommand(desktop::CommandId command);
   void newJob();
   void setStatusText(const std::string& text);
 
@@ -74,11 +77,11 @@ class MainWindow : public QMainWindow {
   void setConverting(bool converting) { converting_ = converting; }
   void fillOutputFolderList();
 
-  WindowPlacement placement() const;
-  BarHeights barHeights() const;
+  desktop::WindowPlacement placement() const;
+  desktop::BarHeights barHeights() const;
 
-  FrontEnd& frontEnd() { return frontEnd_; }
-  WindowDialogs& dialogs() { return dialogs_; }
+  desktop::FrontEnd& frontEnd() { return frontEnd_; }
+  desktop::Dialogs& dialogs() { return *dialogs_; }
   QLineEdit* inputField() const { return inputField_; }
   QComboBox* outputFolderList() const { return folderList_; }
   QComboBox* outputFormatList() const { return formatList_; }
@@ -89,7 +92,7 @@ class MainWindow : public QMainWindow {
 
  Q_SIGNALS:
   // Every command, whatever started it, before it runs.
-  void commandIssued(int command);  // a CommandId
+  void commandIssued(int command);  // a desktop::CommandId
   // The window was closed (close box or Exit): the front end's loop ends.
   void closed();
 
@@ -104,8 +107,9 @@ class MainWindow : public QMainWindow {
   void fillOutputFormatList();
   void applyClientHeight();
 
-  FrontEnd& frontEnd_;
-  WindowDialogs& dialogs_;
+  desktop::FrontEnd& frontEnd_;
+  std::unique_ptr<desktop::Dialogs> ownDialogs_;
+  desktop::Dialogs* dialogs_;
   QToolBar* toolbar_ = nullptr;
   QLabel* statusField_ = nullptr;
   QWidget* container_ = nullptr;

@@ -19,16 +19,7 @@ std::function<void(const std::string&)>& opener() {
 
 }  // namespace
 
-std::string VendorAddress(std::string_view path) {
-  return std::string(kVendorWebSite) + std::string(path);
-}
-
-std::string FeedbackAddress(std::string_view programTitle) {
-  return "mailto:" + std::string(kSupportEmail) + "?subject=" + std::string(programTitle) +
-         " Feedback";
-}
-
-void openDocument(const std::string& target) { opener()(target); }
+void OpenDocument(const std::string& target) { opener()(target); }
 
 ScopedDocumentOpener::ScopedDocumentOpener(std::function<void(const std::string&)> replacement)
     : previous_(std::move(opener())) {

@@ -1,10 +1,9 @@
 #include <QtCore/QTimer>
-#include <QtGui/QGuiApplication>
-#include <QtGui/QScreen>
 #include <QtWidgets/QComboBox>
 
 #include "engine/formats.h"
 #include "gui/command_handlers.h"
+#include "gui/desktop_size.h"
 #include "gui/main_window.h"
 #include "gui/preferences_run.h"
 #include "gui/preferences_window.h"
@@ -16,20 +15,16 @@ namespace kelvaro::gui {
 void openPreferences(MainWindow& window, int startPage) { RunPreferencesWindow(window, startPage); }
 
 std::optional<prefs::ThemeChange> RunPreferencesWindow(
-    MainWindow& window, int startPage, prefs::Dialogs* dialogs,
+    MainWindow& window, int startPage,
     const std::function<void(PreferencesWindow&)>& whileOpen) {
-  FrontEnd& frontEnd = window.frontEnd();
+  desktop::FrontEnd& frontEnd = window.frontEnd();
   frontEnd.preferencesStartPage = startPage;
   prefs::PreferencesModel model(frontEnd.settings,
                                 prefs::ProgramSources(frontEnd.strings, frontEnd.themes),
                                 frontEnd.preferencesStartPage);
-  std::optional<DesktopSize> desktop;
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    desktop = DesktopSize{screen->geometry().width(), screen->geometry().height()};
-  }
   PreferencesWindow preferences(model, frontEnd.strings,
-                                IconFor(frontEnd.images, frontEnd.icons.menus, "New"), dialogs,
-                                desktop, &window);
+                                IconFor(frontEnd.images, frontEnd.icons.menus, "New"),
+                                window.dialogs(), ReadDesktopSize(), &window);
   if (whileOpen) QTimer::singleShot(0, &preferences, [&] { whileOpen(preferences); });
   preferences.exec();
   const std::optional<prefs::ThemeChange> stored = preferences.stored();
@@ -40,17 +35,15 @@ std::optional<prefs::ThemeChange> RunPreferencesWindow(
 
 void ApplyStoredPreferences(MainWindow& window, prefs::ThemeChange change,
                             int outputFormatPosition) {
-  FrontEnd& frontEnd = window.frontEnd();
+  desktop::FrontEnd& frontEnd = window.frontEnd();
   Settings& s = frontEnd.settings;
   SaveConfig(s, frontEnd.config.file, engine::InputFormatList(), engine::OutputFormatList());
   if (change == prefs::ThemeChange::IconSize) {
-    loadThemeImages(ThemeFlags{false, false, true}, frontEnd.themeFolders, frontEnd.themes,
-                    s.Interface.uiTheme, s.Interface.uiSize, frontEnd.icons, frontEnd.images);
+    desktop::LoadChosenTheme(frontEnd, desktop::ThemeFlags{false, false, true});
     window.buildMainToolbar();
     window.layoutMainWindow();
   } else if (change == prefs::ThemeChange::Theme) {
-    loadThemeImages(ThemeFlags{}, frontEnd.themeFolders, frontEnd.themes, s.Interface.uiTheme,
-                    s.Interface.uiSize, frontEnd.icons, frontEnd.images);
+    desktop::LoadChosenTheme(frontEnd, desktop::ThemeFlags{});
     window.buildMainMenu();
     window.buildMainToolbar();
     window.buildFieldButtons();

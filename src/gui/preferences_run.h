@@ -12,11 +12,11 @@ class MainWindow;
 class PreferencesWindow;
 
 // Shows the window modal over the main window, starting on startPage, and
-// returns what OK or Defaults stored (nothing after Cancel). Without dialogs
-// the toolkit's own answer; whileOpen, when given, runs once the window is
-// shown (tests drive it from there).
+// returns what OK or Defaults stored (nothing after Cancel). Its choosers
+// and question go through the main window's dialogs; whileOpen, when given,
+// runs once the window is shown (tests drive it from there).
 std::optional<prefs::ThemeChange> RunPreferencesWindow(
-    MainWindow& window, int startPage, prefs::Dialogs* dialogs = nullptr,
+    MainWindow& window, int startPage,
     const std::function<void(PreferencesWindow&)>& whileOpen = {});
 
 // After OK or Defaults: saves the configuration, reloads the pictures and

@@ -22,7 +22,6 @@
 
 #include <climits>
 
-#include "gui/preference_dialogs.h"
 
 namespace kelvaro::gui {
 
@@ -80,18 +79,14 @@ void ModelSpinBox::setShownText(const QString& text) {
 }
 
 PreferencesWindow::PreferencesWindow(prefs::PreferencesModel& model, text::StringTable& strings,
-                                     const QIcon& formatIcon, prefs::Dialogs* dialogs,
-                                     std::optional<DesktopSize> desktop, QWidget* parent)
+                                     const QIcon& formatIcon, desktop::Dialogs& dialogs,
+                                     std::optional<DesktopSize> screen, QWidget* parent)
     : QDialog(parent),
       model_(model),
       strings_(strings),
       formatIcon_(formatIcon),
       dialogs_(dialogs),
-      desktop_(desktop) {
-  if (!dialogs_) {
-    ownDialogs_ = std::make_unique<SystemPreferenceDialogs>(this);
-    dialogs_ = ownDialogs_.get();
-  }
+      screen_(screen) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setWindowTitle(qs(model_.title()));
@@ -298,7 +293,7 @@ void PreferencesWindow::connectRow(int index) {
   }
   if (w.button) {
     connect(w.button, &QPushButton::clicked, this, [this, index] {
-      model_.choose(index, *dialogs_);
+      model_.choose(index, dialogs_);
       refresh();
     });
   }
@@ -374,7 +369,7 @@ void PreferencesWindow::pressOk() {
 }
 
 void PreferencesWindow::pressDefaults() {
-  if (const auto change = model_.pressDefaults(*dialogs_, desktop_)) {
+  if (const auto change = model_.pressDefaults(dialogs_, screen_)) {
     stored_ = change;
     accept();
   }

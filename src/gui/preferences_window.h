@@ -1,7 +1,6 @@
 #pragma once
 // The preferences window: widgets bound to the preferences model. What the
 // user does goes to the model; every widget then shows the model again.
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
 
+#include "desktop/dialogs.h"
 #include "prefs/model.h"
 
 class QComboBox;
@@ -76,11 +76,11 @@ class PreferencesWindow : public QDialog {
 
  public:
   // The window over model. formatIcon is the picture of the format list
-  // entries; without dialogs the toolkit's own are used. desktop centres the
-  // main window when Defaults resets its place.
+  // entries; the choosers and the Defaults question go through dialogs.
+  // screen centres the main window when Defaults resets its place.
   PreferencesWindow(prefs::PreferencesModel& model, text::StringTable& strings,
-                    const QIcon& formatIcon, prefs::Dialogs* dialogs,
-                    std::optional<DesktopSize> desktop, QWidget* parent = nullptr);
+                    const QIcon& formatIcon, desktop::Dialogs& dialogs,
+                    std::optional<DesktopSize> screen, QWidget* parent = nullptr);
   ~PreferencesWindow() override;
 
   // What OK or Defaults stored; nothing while open and after Cancel.
@@ -113,9 +113,8 @@ class PreferencesWindow : public QDialog {
   prefs::PreferencesModel& model_;
   text::StringTable& strings_;
   QIcon formatIcon_;
-  std::unique_ptr<prefs::Dialogs> ownDialogs_;
-  prefs::Dialogs* dialogs_;
-  std::optional<DesktopSize> desktop_;
+  desktop::Dialogs& dialogs_;
+  std::optional<DesktopSize> screen_;
   std::optional<prefs::ThemeChange> stored_;
 
   QTreeWidget* tree_ = nullptr;

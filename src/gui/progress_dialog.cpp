@@ -8,8 +8,8 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 
+#include "desktop/progress_text.h"
 #include "gui/main_window.h"
-#include "gui/progress_text.h"
 
 namespace kelvaro::gui {
 
@@ -33,22 +33,22 @@ ProgressDialog::ProgressDialog(MainWindow& window, const platform::WatermarkFont
       window_(window),
       files_(window.frontEnd().inputFiles),
       work_(window.frontEnd().settings, window.frontEnd().job, files_, progress_) {
-  FrontEnd& frontEnd = window.frontEnd();
+  desktop::FrontEnd& frontEnd = window.frontEnd();
   work_.pause = &gate_;
   work_.font = font;
   work_.convert = std::move(convert);
 
   const int total = static_cast<int>(files_.size());
-  const int averageWidth =
-      AverageCharWidth([this](std::string_view text) { return measureWidth(this->font(), text); });
-  report_ = std::make_unique<ProgressReport>(frontEnd.strings, total, averageWidth);
+  const int averageWidth = desktop::AverageCharWidth(
+      [this](std::string_view text) { return measureWidth(this->font(), text); });
+  report_ = std::make_unique<desktop::ProgressReport>(frontEnd.strings, total, averageWidth);
 
   setModal(true);
   setFixedSize(kDialogWidth, kDialogHeight);
   fileLine_ = new QLabel(this);
-  fileLine_->setGeometry(10, 13, kFileLineWidth, 20);
+  fileLine_->setGeometry(10, 13, desktop::kFileLineWidth, 20);
   timeLine_ = new QLabel(this);
-  timeLine_->setGeometry(10, 33, kFileLineWidth, 20);
+  timeLine_->setGeometry(10, 33, desktop::kFileLineWidth, 20);
   bar_ = new QProgressBar(this);
   bar_->setTextVisible(false);
   ok_ = new QPushButton(QString::fromStdString(frontEnd.strings.LocalizedString("Dialog", "OK")),
@@ -75,12 +75,12 @@ ProgressDialog::~ProgressDialog() {
   }
 }
 
-void ProgressDialog::display(const ProgressView& view) {
+void ProgressDialog::display(const desktop::ProgressView& view) {
   setWindowTitle(QString::fromStdString(view.title));
   fileLine_->setText(QString::fromStdString(view.fileLine));
   timeLine_->setText(QString::fromStdString(view.timeLine));
   timeLine_->setVisible(view.timeLineVisible);
-  bar_->setGeometry(10, view.barTop, kFileLineWidth, 20);
+  bar_->setGeometry(10, view.barTop, desktop::kFileLineWidth, 20);
   // A bar ignores values outside its range, and it starts outside it.
   bar_->setRange(0, view.barMaximum);
   bar_->setValue(view.barValue);
@@ -135,12 +135,14 @@ void ProgressDialog::endRun() {
 
 void ProgressDialog::askToBreak() {
   asking_ = true;
-  FrontEnd& frontEnd = window_.frontEnd();
+  desktop::FrontEnd& frontEnd = window_.frontEnd();
   bool yes = false;
   {
     const engine::GateHold hold(gate_);
-    yes = window_.dialogs().askYesNo(this, frontEnd.strings.LocalizedString("Msg", "Warning"),
-                            frontEnd.strings.LocalizedString("Msg", "Ask break conversion"));
+    yes = window_.dialogs().askYesNo(
+        desktop::BoxIcon::Warning, desktop::Preset::No,
+        frontEnd.strings.LocalizedString("Msg", "Warning"),
+        frontEnd.strings.LocalizedString("Msg", "Ask break conversion"));
     // Cleared before the worker goes on, so that it starts no further file.
     if (yes) progress_.stop();
   }
@@ -159,7 +161,7 @@ void ProgressDialog::reject() {
   QDialog::reject();
 }
 
-void runProgressDialog(MainWindow& window, const platform::WatermarkFont* font,
+void RunProgressDialog(MainWindow& window, const platform::WatermarkFont* font,
                        engine::FileConverter convert) {
   // Until the dialog has closed, the window refuses whatever would change
   // the run's inputs (a field that loses its focus to the dialog included).

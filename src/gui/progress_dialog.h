@@ -10,10 +10,10 @@
 
 #include <QtWidgets/QDialog>
 
+#include "desktop/progress_report.h"
 #include "engine/pause_gate.h"
 #include "engine/shared_progress.h"
 #include "engine/worker.h"
-#include "gui/progress_report.h"
 
 class QLabel;
 class QProgressBar;
@@ -58,7 +58,7 @@ class ProgressDialog : public QDialog {
   void poll();
   void endRun();
   void askToBreak();
-  void display(const ProgressView& view);
+  void display(const desktop::ProgressView& view);
 
   MainWindow& window_;
   // The run's own copy of the input list, taken when it starts: whatever the
@@ -72,7 +72,7 @@ class ProgressDialog : public QDialog {
   bool watching_ = true;  // until the end of the run has been shown
   bool asking_ = false;
   bool stopped_ = false;
-  std::unique_ptr<ProgressReport> report_;
+  std::unique_ptr<desktop::ProgressReport> report_;
 
   QLabel* fileLine_ = nullptr;
   QLabel* timeLine_ = nullptr;
@@ -83,7 +83,7 @@ class ProgressDialog : public QDialog {
 
 // Shows the dialog for the front end's input files, runs the worker and
 // returns when the user has closed the dialog.
-void runProgressDialog(MainWindow& window, const platform::WatermarkFont* font,
+void RunProgressDialog(MainWindow& window, const platform::WatermarkFont* font,
                        engine::FileConverter convert = {});
 
 }  // namespace kelvaro::gui

@@ -4,7 +4,7 @@
 
 namespace kelvaro::gui {
 
-QPixmap ToPixmap(const Picture& picture) {
+QPixmap ToPixmap(const desktop::Picture& picture) {
   if (picture.empty() || picture.width <= 0 || picture.height <= 0) return {};
   // Straight alpha, one 32-bit word a pixel, top row first: ARGB32 exactly.
   const QImage view(reinterpret_cast<const uchar*>(picture.argb.data()), picture.width,
@@ -12,8 +12,9 @@ QPixmap ToPixmap(const Picture& picture) {
   return QPixmap::fromImage(view.copy());
 }
 
-QIcon IconFor(const ImageStore& images, const std::vector<IconSlot>& table, std::string_view name) {
-  for (const IconSlot& entry : table) {
+QIcon IconFor(const desktop::ImageStore& images, const std::vector<desktop::IconSlot>& table,
+              std::string_view name) {
+  for (const desktop::IconSlot& entry : table) {
     if (entry.name != name) continue;
     if (entry.slot < 0 || static_cast<size_t>(entry.slot) >= images.slots.size()) return {};
     const QPixmap pixmap = ToPixmap(images.slots[static_cast<size_t>(entry.slot)]);

@@ -12,12 +12,12 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
+#include "desktop/screenshot_rules.h"
+#include "desktop/vendor_addresses.h"
 #include "engine/formats.h"
 #include "gui/command_handlers.h"
 #include "gui/main_window.h"
-#include "gui/open_document.h"
 #include "gui/qt_pictures.h"
-#include "gui/screenshot_rules.h"
 #include "platform/jpeg_file.h"
 #include "platform/random.h"
 
@@ -49,10 +49,12 @@ void drawWebAddress(QImage& picture) {
   painter.setFont(font);
   painter.setPen(Qt::black);
   const QString address =
-      QString::fromUtf8(kVendorWebSite.data(), static_cast<qsizetype>(kVendorWebSite.size()));
+      QString::fromUtf8(desktop::kVendorWebSite.data(),
+                       static_cast<qsizetype>(desktop::kVendorWebSite.size()));
   const QFontMetrics metrics = painter.fontMetrics();
   const int textWidth = metrics.horizontalAdvance(address);
-  const TextOrigin origin = AddressTextOrigin(picture.width(), picture.height(), textWidth);
+  const desktop::TextOrigin origin =
+      desktop::AddressTextOrigin(picture.width(), picture.height(), textWidth);
   painter.drawText(QRect(origin.x, origin.y, textWidth, metrics.height()),
                    Qt::AlignLeft | Qt::AlignTop, address);
 }
@@ -61,7 +63,7 @@ void drawWebAddress(QImage& picture) {
 void saveJpeg(const QImage& picture, const std::string& path) {
   const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
   platform::WriteJpegFile(path, rgb.constBits(), rgb.width(), rgb.height(),
-                          static_cast<size_t>(rgb.bytesPerLine()), kScreenshotQuality);
+                          static_cast<size_t>(rgb.bytesPerLine()), desktop::kScreenshotQuality);
 }
 
 std::string pickSampleInput() {
@@ -70,33 +72,29 @@ std::string pickSampleInput() {
       formats.empty()
           ? 0
           : static_cast<size_t>(platform::RandomInt(0, static_cast<int32_t>(formats.size()) - 1));
-  return SampleInputName(formats, pick);
+  return desktop::SampleInputName(formats, pick);
 }
 
 }  // namespace
 
-void makeScreenshots(const ProgramInfo& program, const std::string& given) {
-  const std::optional<std::string> folder = ScreenshotFolder(given, program.folder);
+void makeScreenshots(const desktop::ProgramInfo& program, const std::string& given) {
+  const std::optional<std::string> folder = desktop::ScreenshotFolder(given, program.folder);
   if (!folder) return;
 
   // The console's defaults, the built-in pictures and the theme: no
   // configuration file is read or written in this mode.
-  FrontEnd frontEnd;
-  PrepareFrontEnd(frontEnd, program);
+  desktop::FrontEnd frontEnd;
+  desktop::PrepareFrontEnd(frontEnd, program);
   ApplyDefaults(frontEnd.settings, true, std::nullopt);
-  frontEnd.themes = scanThemes(frontEnd.themeFolders);
-  loadThemeImages(ThemeFlags{}, frontEnd.themeFolders, frontEnd.themes,
-                  frontEnd.settings.Interface.uiTheme, frontEnd.settings.Interface.uiSize,
-                  frontEnd.icons, frontEnd.images);
+  desktop::LoadThemes(frontEnd);
   WindowSettings& place = frontEnd.settings.Window;
-  place.x = kScreenshotWindowX;
-  place.y = kScreenshotWindowY;
-  place.width = kScreenshotClientWidth;
-  place.height = kScreenshotClientHeight;
+  place.x = desktop::kScreenshotWindowX;
+  place.y = desktop::kScreenshotWindowY;
+  place.width = desktop::kScreenshotClientWidth;
+  place.height = desktop::kScreenshotClientHeight;
   place.isMaximized = 0;
 
-  SystemDialogs dialogs;
-  MainWindow window(frontEnd, dialogs);
+  MainWindow window(frontEnd);
   window.finishMainWindowStartup(false);
   window.raise();
   window.activateWindow();
@@ -104,25 +102,26 @@ void makeScreenshots(const ProgramInfo& program, const std::string& given) {
   window.inputField()->setText(QString::fromStdString(pickSampleInput()));
   QComboBox* folders = window.outputFolderList();
   folders->addItem(IconFor(frontEnd.images, frontEnd.icons.menus, "FavFolder"),
-                   QString::fromLatin1(kScreenshotOutputFolder));
+                   QString::fromLatin1(desktop::kScreenshotOutputFolder));
   folders->setCurrentIndex(folders->count() - 1);
   window.outputFormatList()->setFocus();
   folders->setFocus();
   window.convertButton()->setFocus();
 
   QEventLoop settle;
-  QTimer::singleShot(kScreenshotSettleMs, &settle, &QEventLoop::quit);
+  QTimer::singleShot(desktop::kScreenshotSettleMs, &settle, &QEventLoop::quit);
   QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &settle, &QEventLoop::quit);
   settle.exec();
 
   QImage picture = captureWindow(window);
   if (picture.isNull()) return;
   drawWebAddress(picture);
-  saveJpeg(picture, *folder + kScreenshotFile);
+  saveJpeg(picture, *folder + desktop::kScreenshotFile);
   const QImage thumbnail =
-      picture.scaled(kThumbnailWidth, ThumbnailHeight(picture.width(), picture.height()),
+      picture.scaled(desktop::kThumbnailWidth,
+                     desktop::ThumbnailHeight(picture.width(), picture.height()),
                      Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  saveJpeg(thumbnail, *folder + kThumbnailFile);
+  saveJpeg(thumbnail, *folder + desktop::kThumbnailFile);
 }
 
 }  // namespace kelvaro::gui

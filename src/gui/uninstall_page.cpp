@@ -5,6 +5,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
 
+#include "desktop/vendor_addresses.h"
 #include "gui/open_document.h"
 
 namespace kelvaro::gui {
@@ -28,7 +29,7 @@ UninstallPage::UninstallPage(text::StringTable& strings)
   next_ = new QPushButton(localized(strings, "Next"), this);
   next_->setGeometry(200, 60, 80, 25);
   connect(next_, &QPushButton::clicked, this, [this] {
-    if (visit_->isChecked()) openDocument(VendorAddress("/kelvaro/uninstall.html"));
+    if (visit_->isChecked()) OpenDocument(desktop::VendorAddress("/kelvaro/uninstall.html"));
     close();
   });
 }

@@ -3,53 +3,18 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QMessageBox>
 
+#include "desktop/update_check.h"
+#include "desktop/vendor_addresses.h"
 #include "gui/command_handlers.h"
 #include "gui/main_window.h"
 #include "gui/open_document.h"
-#include "gui/update_check.h"
 #include "platform/clock.h"
 #include "platform/http_fetch.h"
 
 namespace kelvaro::gui {
 
 namespace {
-
-// The four boxes of the check, over the main window, with the texts of the
-// string table's group "Msg".
-class BoxPrompts : public UpdatePrompts {
- public:
-  explicit BoxPrompts(MainWindow& window) : window_(window) {}
-
-  bool askCheckNow() override {
-    return show(QMessageBox::Question, "Check for Updates", "Ask check for updates",
-                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-  }
-  void showConnectionProblem() override {
-    show(QMessageBox::Critical, "Error", "Internet connection problems", QMessageBox::Ok);
-  }
-  void showNoUpdate() override {
-    show(QMessageBox::Information, "No Update", "No Update Text", QMessageBox::Ok);
-  }
-  bool askDownload() override {
-    return show(QMessageBox::Question, "New Update", "New Update Text",
-                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-  }
-
- private:
-  int show(QMessageBox::Icon icon, const char* titleKey, const char* textKey,
-           QMessageBox::StandardButtons buttons) {
-    text::StringTable& strings = window_.frontEnd().strings;
-    QMessageBox box(icon, QString::fromStdString(strings.LocalizedString("Msg", titleKey)),
-                    QString::fromStdString(strings.LocalizedString("Msg", textKey)), buttons,
-                    &window_);
-    if (buttons & QMessageBox::Yes) box.setDefaultButton(QMessageBox::Yes);
-    return box.exec();
-  }
-
-  MainWindow& window_;
-};
 
 // Shows the busy signs for as long as it lives and puts the status text
 // back afterwards. The waiting blocks the event loop, so the new status is
@@ -80,31 +45,32 @@ std::string fetchReply(const std::string& address, const std::string& userAgent)
 
 }  // namespace
 
-void checkForUpdates(MainWindow& window, const ReplyFetch& fetch) {
-  FrontEnd& frontEnd = window.frontEnd();
-  const UpdateCheckTarget target{UpdateFileAddress(kVendorWebSite), frontEnd.program.title,
-                                 VendorAddress(kProductPagePath), frontEnd.program.versionNumber};
+void CheckForUpdatesWith(MainWindow& window, const ReplyFetch& fetch) {
+  desktop::FrontEnd& frontEnd = window.frontEnd();
+  const desktop::UpdateCheckTarget target{
+      desktop::UpdateFileAddress(desktop::kVendorWebSite), frontEnd.program.title,
+      desktop::VendorAddress(desktop::kProductPagePath), frontEnd.program.versionNumber};
   const std::string status = frontEnd.strings.LocalizedString("Msg", "Check for Updates") + "...";
-  const UpdateCheckServices services{
+  const desktop::UpdateCheckServices services{
       [&window, &fetch, &status](const std::string& address, const std::string& userAgent) {
         const BusySigns busy(window, status);
         return fetch(address, userAgent);
       },
-      [](const std::string& page) { openDocument(page); }};
-  BoxPrompts prompts(window);
-  gui::checkForUpdates(target, services, prompts);
+      [](const std::string& page) { OpenDocument(page); }};
+  desktop::RunUpdateCheck(target, services, window.dialogs(), frontEnd.strings);
 }
 
-void runAutomaticUpdateCheck(MainWindow& window, int64_t now, const ReplyFetch& fetch) {
-  BoxPrompts prompts(window);
-  autoUpdateCheck(window.frontEnd().settings.General, now, prompts,
-                  [&window, &fetch] { checkForUpdates(window, fetch); });
+void RunAutomaticUpdateCheckWith(MainWindow& window, int64_t now, const ReplyFetch& fetch) {
+  desktop::FrontEnd& frontEnd = window.frontEnd();
+  desktop::RunStartupUpdateCheck(frontEnd.settings.General, now, window.dialogs(),
+                                 frontEnd.strings,
+                                 [&window, &fetch] { CheckForUpdatesWith(window, fetch); });
 }
 
-void checkForUpdates(MainWindow& window) { checkForUpdates(window, fetchReply); }
+void checkForUpdates(MainWindow& window) { CheckForUpdatesWith(window, fetchReply); }
 
 void runAutomaticUpdateCheck(MainWindow& window) {
-  runAutomaticUpdateCheck(window, platform::LocalNow(), fetchReply);
+  RunAutomaticUpdateCheckWith(window, platform::LocalNow(), fetchReply);
 }
 
 }  // namespace kelvaro::gui

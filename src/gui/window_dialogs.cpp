@@ -1,11 +1,37 @@
 #include "gui/window_dialogs.h"
 
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QColorDialog>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QFontDialog>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QMessageBox>
 
 namespace kelvaro::gui {
 
 namespace {
+
+QMessageBox::Icon boxIcon(desktop::BoxIcon icon) {
+  switch (icon) {
+    case desktop::BoxIcon::Information: return QMessageBox::Information;
+    case desktop::BoxIcon::Warning: return QMessageBox::Warning;
+    case desktop::BoxIcon::Error: return QMessageBox::Critical;
+    case desktop::BoxIcon::Question: return QMessageBox::Question;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton presetButton(desktop::Preset preset) {
+  switch (preset) {
+    case desktop::Preset::Yes: return QMessageBox::Yes;
+    case desktop::Preset::No: return QMessageBox::No;
+    case desktop::Preset::None: break;
+  }
+  return QMessageBox::NoButton;
+}
 
 // The texts break their lines with CR LF; a box shows a line feed alone.
 QString boxText(const std::string& text) {
@@ -14,37 +40,79 @@ QString boxText(const std::string& text) {
   return result;
 }
 
+// The box's answer; Escape and the close box give the escape button's.
+QMessageBox::StandardButton showBox(QWidget* parent, desktop::BoxIcon icon,
+                                    const std::string& title, const std::string& text,
+                                    QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton preset) {
+  QMessageBox box(boxIcon(icon), QString::fromStdString(title), boxText(text), buttons, parent);
+  if (preset != QMessageBox::NoButton) box.setDefaultButton(preset);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 }  // namespace
 
-std::optional<std::string> SystemDialogs::openInputFile(QWidget* parent, const std::string& title,
-                                                        const std::vector<FilterEntry>& filter,
-                                                        const std::string& initialFile) {
-  const QString filters = QString::fromStdString(ToolkitFilter(filter));
-  QString first = filters.section(QStringLiteral(";;"), 0, 0);
+QWidget* SystemDialogs::parent() const {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return owner_;
+}
+
+void SystemDialogs::showMessage(desktop::BoxIcon icon, const std::string& title,
+                                const std::string& text) {
+  showBox(parent(), icon, title, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool SystemDialogs::askYesNo(desktop::BoxIcon icon, desktop::Preset preset,
+                             const std::string& title, const std::string& text) {
+  return showBox(parent(), icon, title, text, QMessageBox::Yes | QMessageBox::No,
+                 presetButton(preset)) == QMessageBox::Yes;
+}
+
+std::optional<std::string> SystemDialogs::chooseFile(const std::string& title,
+                                                     const std::string& initialPath,
+                                                     std::span<const desktop::FileFilter> filters,
+                                                     desktop::FilterNames names) {
+  const QString list = QString::fromStdString(desktop::ToolkitFilter(filters, names));
+  QString first = list.section(QStringLiteral(";;"), 0, 0);
+  const QFileDialog::Options options = names == desktop::FilterNames::AsWritten
+                                           ? QFileDialog::HideNameFilterDetails
+                                           : QFileDialog::Options();
   // getOpenFileName asks for an existing file.
   const QString chosen =
-      QFileDialog::getOpenFileName(parent, QString::fromStdString(title),
-                                   QString::fromStdString(initialFile), filters, &first);
+      QFileDialog::getOpenFileName(parent(), QString::fromStdString(title),
+                                   QString::fromStdString(initialPath), list, &first, options);
   if (chosen.isEmpty()) return std::nullopt;
   return chosen.toStdString();
 }
 
-std::optional<std::string> SystemDialogs::chooseFolder(QWidget* parent, const std::string& title,
+std::optional<std::string> SystemDialogs::chooseFolder(const std::string& title,
                                                        const std::string& startFolder) {
   const QString chosen = QFileDialog::getExistingDirectory(
-      parent, QString::fromStdString(title), QString::fromStdString(startFolder));
+      parent(), QString::fromStdString(title), QString::fromStdString(startFolder));
   if (chosen.isEmpty()) return std::nullopt;
   return chosen.toStdString();
 }
 
-void SystemDialogs::warn(QWidget* parent, const std::string& title, const std::string& text) {
-  QMessageBox::warning(parent, QString::fromStdString(title), boxText(text));
+std::optional<uint32_t> SystemDialogs::chooseColor(uint32_t initial) {
+  const QColor start(static_cast<int>(initial & 0xFFu), static_cast<int>((initial >> 8) & 0xFFu),
+                     static_cast<int>((initial >> 16) & 0xFFu));
+  const QColor chosen = QColorDialog::getColor(start, parent());
+  if (!chosen.isValid()) return std::nullopt;
+  return static_cast<uint32_t>(chosen.red()) | static_cast<uint32_t>(chosen.green()) << 8 |
+         static_cast<uint32_t>(chosen.blue()) << 16;
 }
 
-bool SystemDialogs::askYesNo(QWidget* parent, const std::string& title, const std::string& text) {
-  return QMessageBox::warning(parent, QString::fromStdString(title), boxText(text),
-                              QMessageBox::Yes | QMessageBox::No,
-                              QMessageBox::No) == QMessageBox::Yes;
+std::optional<desktop::FontChoice> SystemDialogs::chooseFont(const std::string& name, int size) {
+  QFontDialog dialog(QFont(QString::fromStdString(name), size > 0 ? size : -1), parent());
+  dialog.setOption(QFontDialog::DontUseNativeDialog);
+  // The watermark's effects are chosen in the window itself.
+  for (QGroupBox* box : dialog.findChildren<QGroupBox*>()) {
+    if (!box->findChildren<QCheckBox*>().isEmpty()) box->hide();
+  }
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QFont font = dialog.selectedFont();
+  return desktop::FontChoice{font.family().toStdString(), font.pointSize(),
+                             font.weight() >= QFont::Bold, font.italic()};
 }
 
 }  // namespace kelvaro::gui

@@ -1,43 +1,35 @@
 #pragma once
-// The standard dialogs the main window asks, behind an interface so that
-// tests answer them instead of a user.
-#include <optional>
-#include <string>
-#include <vector>
-
-#include "gui/input_filter.h"
+// The window's dialogs as the toolkit shows them.
+#include "desktop/dialogs.h"
 
 class QWidget;
 
 namespace kelvaro::gui {
 
-class WindowDialogs {
+// Each box and chooser opens over the innermost modal window that is open
+// (the progress dialog, the preferences window, Find a File Converter),
+// else over owner.
+class SystemDialogs : public desktop::Dialogs {
  public:
-  virtual ~WindowDialogs() = default;
-  // One existing file, or nothing when cancelled. The first filter entry is
-  // preset.
-  virtual std::optional<std::string> openInputFile(QWidget* parent, const std::string& title,
-                                                   const std::vector<FilterEntry>& filter,
-                                                   const std::string& initialFile) = 0;
-  // A folder, or nothing when cancelled.
-  virtual std::optional<std::string> chooseFolder(QWidget* parent, const std::string& title,
-                                                  const std::string& startFolder) = 0;
-  // A message box with the warning icon and an OK button.
-  virtual void warn(QWidget* parent, const std::string& title, const std::string& text) = 0;
-  // A Yes/No box with the warning icon; true for Yes.
-  virtual bool askYesNo(QWidget* parent, const std::string& title, const std::string& text) = 0;
-};
+  explicit SystemDialogs(QWidget* owner = nullptr) : owner_(owner) {}
 
-// The toolkit's own dialogs.
-class SystemDialogs : public WindowDialogs {
- public:
-  std::optional<std::string> openInputFile(QWidget* parent, const std::string& title,
-                                           const std::vector<FilterEntry>& filter,
-                                           const std::string& initialFile) override;
-  std::optional<std::string> chooseFolder(QWidget* parent, const std::string& title,
+  void showMessage(desktop::BoxIcon icon, const std::string& title,
+                   const std::string& text) override;
+  bool askYesNo(desktop::BoxIcon icon, desktop::Preset preset, const std::string& title,
+                const std::string& text) override;
+  std::optional<std::string> chooseFile(const std::string& title, const std::string& initialPath,
+                                        std::span<const desktop::FileFilter> filters,
+                                        desktop::FilterNames names) override;
+  std::optional<std::string> chooseFolder(const std::string& title,
                                           const std::string& startFolder) override;
-  void warn(QWidget* parent, const std::string& title, const std::string& text) override;
-  bool askYesNo(QWidget* parent, const std::string& title, const std::string& text) override;
+  std::optional<uint32_t> chooseColor(uint32_t initial) override;
+  // Without the effects box; the toolkit's font dialog offers no colour.
+  std::optional<desktop::FontChoice> chooseFont(const std::string& name, int size) override;
+
+ private:
+  QWidget* parent() const;
+
+  QWidget* owner_;
 };
 
 }  // namespace kelvaro::gui

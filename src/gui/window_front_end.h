@@ -4,12 +4,13 @@
 // the configuration. Needs the toolkit's application object.
 #include <functional>
 
-#include "gui/front_end.h"
+#include "desktop/front_end.h"
 
 namespace kelvaro::gui {
 
 // releaseLock gives up the one-instance lock once the configuration is
 // saved.
-void RunWindowFrontEnd(const ProgramInfo& program, const std::function<void()>& releaseLock);
+void RunWindowFrontEnd(const desktop::ProgramInfo& program,
+                       const std::function<void()>& releaseLock);
 
 }  // namespace kelvaro::gui

@@ -5,10 +5,10 @@
 
 #include <QtWidgets/QApplication>
 
+#include "desktop/display_check.h"
+#include "desktop/front_end.h"
 #include "gui/application_icon.h"
 #include "gui/command_handlers.h"
-#include "gui/display_check.h"
-#include "gui/front_end.h"
 #include "gui/uninstall_page.h"
 #include "gui/window_front_end.h"
 #include "gui/window_module.h"
@@ -18,7 +18,7 @@ using namespace kelvaro;
 
 extern "C" __attribute__((visibility("default"))) void kelvaro_window_run_1(
     const KelvaroWindowStart* start) {
-  const std::string missing = gui::MissingDisplay(
+  const std::string missing = desktop::MissingDisplay(
       std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
   if (!missing.empty()) {
     std::fprintf(stderr, "kelvaro: %s\n", missing.c_str());
@@ -32,7 +32,7 @@ extern "C" __attribute__((visibility("default"))) void kelvaro_window_run_1(
   QGuiApplication::setDesktopFileName(QStringLiteral("kelvaro"));
   QApplication::setWindowIcon(gui::ApplicationIcon());
 
-  gui::ProgramInfo program;
+  desktop::ProgramInfo program;
   program.name = start->programName;
   program.title = start->programTitle;
   program.version = start->versionText;

@@ -105,6 +105,24 @@ std::optional<Canvas> toCanvas(const RgbaImage& image) {
   return canvas;
 }
 
+// The pixels of a PNG whose header has been read; nothing beyond the caps.
+std::optional<RgbaImage> finishPng(png_image& image, int maxSide) {
+  if (!WithinLoadCap(image.width, image.height) || image.width > static_cast<uint32_t>(maxSide) ||
+      image.height > static_cast<uint32_t>(maxSide)) {
+    return std::nullopt;
+  }
+  RgbaImage result;
+  result.width = static_cast<int>(image.width);
+  result.height = static_cast<int>(image.height);
+  result.hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+  image.format = PNG_FORMAT_RGBA;
+  result.pixels.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, result.pixels.data(), 0, nullptr)) {
+    return std::nullopt;
+  }
+  return result;
+}
+
 }  // namespace
 
 bool WithinLoadCap(int64_t width, int64_t height) {
@@ -117,17 +135,15 @@ std::optional<RgbaImage> DecodePng(std::FILE* file) {
   image.version = PNG_IMAGE_VERSION;
   CHandle<png_image, png_image_free> guard(&image);
   if (!png_image_begin_read_from_stdio(&image, file)) return std::nullopt;
-  if (!WithinLoadCap(image.width, image.height)) return std::nullopt;
-  RgbaImage result;
-  result.width = static_cast<int>(image.width);
-  result.height = static_cast<int>(image.height);
-  result.hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-  image.format = PNG_FORMAT_RGBA;
-  result.pixels.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, result.pixels.data(), 0, nullptr)) {
-    return std::nullopt;
-  }
-  return result;
+  return finishPng(image, kMaxLoadedImageSide);
+}
+
+std::optional<RgbaImage> DecodePng(std::string_view bytes, int maxSide) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  CHandle<png_image, png_image_free> guard(&image);
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return std::nullopt;
+  return finishPng(image, maxSide);
 }
 
 std::optional<RgbaImage> DecodeJpeg(std::FILE* file) {

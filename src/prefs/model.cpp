@@ -434,10 +434,11 @@ void PreferencesModel::pressFont(Row& row, Dialogs& dialogs) {
 }
 
 void PreferencesModel::pressImage(Row& row, Dialogs& dialogs) {
-  const std::string chosen =
-      dialogs.chooseFile(strings_.LocalizedString("Dialog", "Select Watermark Image"),
-                         std::string(text::TrimSpaces(row.text)), WatermarkImageFilters(strings_));
-  if (!chosen.empty()) row.text = chosen;
+  const std::optional<std::string> chosen = dialogs.chooseFile(
+      strings_.LocalizedString("Dialog", "Select Watermark Image"),
+      std::string(text::TrimSpaces(row.text)), WatermarkImageFilters(strings_),
+      desktop::FilterNames::AsWritten);
+  if (chosen && !chosen->empty()) row.text = *chosen;
 }
 
 int PreferencesModel::iconSizeCode() const {
@@ -541,14 +542,15 @@ ThemeChange PreferencesModel::pressOk() {
 }
 
 std::optional<ThemeChange> PreferencesModel::pressDefaults(Dialogs& dialogs,
-                                                           std::optional<DesktopSize> desktop) {
-  if (!dialogs.askYesNo(strings_.LocalizedString("Msg", "Reset to Defaults"),
+                                                           std::optional<DesktopSize> screen) {
+  if (!dialogs.askYesNo(desktop::BoxIcon::Question, desktop::Preset::None,
+                        strings_.LocalizedString("Msg", "Reset to Defaults"),
                         strings_.LocalizedString("Msg", "Ask reset to defaults"))) {
     return std::nullopt;
   }
   const int sizeCode = iconSizeCode();
   const std::string theme = themeIdentifier();
-  ApplyDefaults(settings_, false, desktop);
+  ApplyDefaults(settings_, false, screen);
   return themeChangeFor(sizeCode, theme);
 }
 

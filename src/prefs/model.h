@@ -8,12 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/dialogs.h"
 #include "prefs/controls.h"
-#include "prefs/dialogs.h"
 #include "settings/settings.h"
 #include "text/string_table.h"
 
 namespace kelvaro::prefs {
+
+// The choosers and the Defaults question go through the window's dialogs.
+using desktop::Dialogs;
+using desktop::FileFilter;
+using desktop::FontChoice;
 
 // Theme identifier -> display name, as the theme scan lists them.
 using ThemeNames = std::map<std::string, std::string>;

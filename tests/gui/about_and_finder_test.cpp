@@ -13,29 +13,15 @@
 #include "gui/about_window.h"
 #include "gui/find_converter_window.h"
 #include "gui/main_window.h"
-#include "gui/open_document.h"
-#include "test_front_end.h"
 #include "modal_answers.h"
-#include "support/qt_test_application.h"
-#include "support/temp_dir.h"
+#include "window_fixture.h"
 
 namespace kelvaro::gui {
 namespace {
 
-class AuxiliaryWindowsTest : public ::testing::Test {
+class AuxiliaryWindowsTest : public WindowTest {
  protected:
-  void SetUp() override {
-    support::testApplication();
-    PrepareTestFrontEnd(frontEnd, dir.path());
-  }
-
-  MainWindow& open() {
-    window = std::make_unique<MainWindow>(frontEnd, dialogs);
-    window->finishMainWindowStartup(false);
-    window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    return *window;
-  }
+  AuxiliaryWindowsTest() : WindowTest("aux") {}
 
   template <typename Dialog>
   void showAndFocus(Dialog& dialog) {
@@ -43,13 +29,6 @@ class AuxiliaryWindowsTest : public ::testing::Test {
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
   }
-
-  support::TempDir dir{"aux"};
-  FrontEnd frontEnd;
-  SystemDialogs dialogs;
-  std::unique_ptr<MainWindow> window;
-  std::vector<std::string> opened;
-  ScopedDocumentOpener opener{[this](const std::string& target) { opened.push_back(target); }};
 };
 
 // Pixels of pure-looking blue: the link colour, red 0, green 0, blue 255.
@@ -66,7 +45,7 @@ int bluePixels(QWidget* widget) {
 }
 
 TEST_F(AuxiliaryWindowsTest, AboutShowsTheProgramAndItsAddresses) {
-  Picture banner;
+  desktop::Picture banner;
   banner.width = 360;
   banner.height = 40;
   banner.argb.assign(360 * 40, 0xFF804020u);
@@ -137,7 +116,7 @@ TEST_F(AuxiliaryWindowsTest, AboutCommandIsModalOverTheMainWindow) {
                         modal->parentWidget() == &w;
     QTest::keyClick(modal, Qt::Key_Escape);
   });
-  w.runCommand(CommandId::About);
+  w.runCommand(desktop::CommandId::About);
   EXPECT_EQ(title, "About...");
   EXPECT_TRUE(mainWindowBlocked);
   EXPECT_EQ(answers.pending(), 0u);
@@ -157,7 +136,7 @@ TEST_F(AuxiliaryWindowsTest, FinderOpensTheSearchForTheSanitisedPair) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.from);
     opened.clear();
-    FindConverterWindow finder(frontEnd, nullptr);
+    FindConverterWindow finder(frontEnd, dialogs, nullptr);
     EXPECT_EQ(finder.windowTitle(), "Find a File Converter");
     EXPECT_EQ(finder.size(), QSize(370, 60));
     EXPECT_EQ(finder.searchButton()->text(), "Search");
@@ -176,24 +155,22 @@ TEST_F(AuxiliaryWindowsTest, FinderWarnsAndStaysWhenAFieldHasNoLetters) {
   for (const auto& [from, to] : {std::pair{"*.*", "jpg"}, std::pair{"cdr", ""},
                                  std::pair{"", ""}}) {
     SCOPED_TRACE(from);
-    FindConverterWindow finder(frontEnd, nullptr);
+    FindConverterWindow finder(frontEnd, dialogs, nullptr);
     showAndFocus(finder);
     finder.fromField()->setText(from);
     finder.toField()->setText(to);
-    support::ModalAnswers answers;
-    answers.answerBox(QMessageBox::Ok);
+    dialogs.boxes.clear();
     QTest::mouseClick(finder.searchButton(), Qt::LeftButton);
-    ASSERT_EQ(answers.boxes.size(), 1u);
-    EXPECT_EQ(answers.boxes[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(answers.boxes[0].title, "Warning");
-    EXPECT_EQ(answers.boxes[0].text, "Please, fill all required fields and try again!");
+    const support::AnsweringDialogs::Box warning{
+        desktop::BoxIcon::Warning, "Warning", "Please, fill all required fields and try again!"};
+    EXPECT_EQ(dialogs.boxes, std::vector<support::AnsweringDialogs::Box>{warning});
     EXPECT_TRUE(finder.isVisible());
     EXPECT_TRUE(opened.empty());
   }
 }
 
 TEST_F(AuxiliaryWindowsTest, FinderClosesWithEscapeWithoutSearching) {
-  FindConverterWindow finder(frontEnd, nullptr);
+  FindConverterWindow finder(frontEnd, dialogs, nullptr);
   showAndFocus(finder);
   finder.fromField()->setText("cdr");
   finder.toField()->setText("jpg");
@@ -206,9 +183,9 @@ TEST_F(AuxiliaryWindowsTest, HelpCommandsOpenTheirTargets) {
   // The manual is found in the program's folder, whatever the working folder.
   const std::string manual = dir.write("kelvaro.html", "<html></html>");
   MainWindow& w = open();
-  w.runCommand(CommandId::UserManual);
-  w.runCommand(CommandId::SendFeedback);
-  w.runCommand(CommandId::VisitHomepage);
+  w.runCommand(desktop::CommandId::UserManual);
+  w.runCommand(desktop::CommandId::SendFeedback);
+  w.runCommand(desktop::CommandId::VisitHomepage);
   EXPECT_EQ(opened, (std::vector<std::string>{
                         manual, "mailto:support@vistrane.example?subject=Vistrane JPG to PSD 2.9 Feedback",
                         "https://www.vistrane.example/kelvaro/"}));

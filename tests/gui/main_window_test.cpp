@@ -21,69 +21,21 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
+#include "desktop/update_check.h"
 #include "gui/main_window.h"
-#include "gui/open_document.h"
 #include "gui/preferences_window.h"
-#include "gui/update_check.h"
-#include "test_front_end.h"
 #include "modal_answers.h"
 #include "support/http_server.h"
-#include "support/qt_test_application.h"
 #include "support/temp_dir.h"
+#include "window_fixture.h"
 
 namespace kelvaro::gui {
 namespace {
 
-// Dialogs answered by the test; each remembers what it was asked.
-class AnsweringDialogs : public WindowDialogs {
- public:
-  std::optional<std::string> file, folder;
-  std::string askedTitle, askedInitial, askedStart;
-  std::vector<FilterEntry> askedFilter;
-  int asked = 0;
-
-  std::optional<std::string> openInputFile(QWidget*, const std::string& title,
-                                           const std::vector<FilterEntry>& filter,
-                                           const std::string& initialFile) override {
-    ++asked;
-    askedTitle = title;
-    askedFilter = filter;
-    askedInitial = initialFile;
-    return file;
-  }
-  std::optional<std::string> chooseFolder(QWidget*, const std::string& title,
-                                          const std::string& startFolder) override {
-    ++asked;
-    askedTitle = title;
-    askedStart = startFolder;
-    return folder;
-  }
-  // Convert with nothing to convert warns; no box is shown.
-  std::vector<std::string> warnings;
-  void warn(QWidget*, const std::string&, const std::string& text) override {
-    warnings.push_back(text);
-  }
-  bool askYesNo(QWidget*, const std::string&, const std::string&) override { return false; }
-};
-
 const std::string kJpegBytes = "\xFF\xD8\xFF\xE0 not decoded here";
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public WindowTest {
  protected:
-  void SetUp() override {
-    support::testApplication();
-    PrepareTestFrontEnd(frontEnd, dir.path());
-  }
-
-  MainWindow& open() {
-    window = std::make_unique<MainWindow>(frontEnd, dialogs);
-    window->finishMainWindowStartup(false);
-    window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    QCoreApplication::processEvents();
-    return *window;
-  }
-
   // The commands issued while run() ran.
   std::vector<int> commandsOf(const std::function<void()>& run) {
     QSignalSpy spy(window.get(), &MainWindow::commandIssued);
@@ -101,11 +53,6 @@ class MainWindowTest : public ::testing::Test {
   }
 
   std::string jpeg(const std::string& name) { return dir.write(name, kJpegBytes); }
-
-  support::TempDir dir{"window"};
-  FrontEnd frontEnd;
-  AnsweringDialogs dialogs;
-  std::unique_ptr<MainWindow> window;
 };
 
 QStringList actionTexts(const QList<QAction*>& actions) {
@@ -160,14 +107,12 @@ TEST_F(MainWindowTest, CaptionsAndMenusComeFromTheStringTable) {
 
 TEST_F(MainWindowTest, EveryMenuItemToolbarButtonAndFieldButtonReachesItsCommand) {
   MainWindow& w = open();
-  std::vector<std::string> opened;
-  ScopedDocumentOpener opener([&](const std::string& target) { opened.push_back(target); });
   // The windows the commands open are closed at once, in the order the menus
   // and the toolbar reach them; the update check asks a port on this machine
   // where nothing listens.
   const std::string nowhere =
       "http://127.0.0.1:" + std::to_string(support::closedLoopbackPort()) + "/files/kelvaro.dat";
-  setenv(kUpdateAddressVariable, nowhere.c_str(), 1);
+  setenv(desktop::kUpdateAddressVariable, nowhere.c_str(), 1);
   std::vector<std::string> windows;
   support::ModalAnswers answers;
   const auto closeWindow = [&](QWidget* modal) {
@@ -190,10 +135,8 @@ TEST_F(MainWindowTest, EveryMenuItemToolbarButtonAndFieldButtonReachesItsCommand
   // toolbar: Preferences, the update check; field button: Options...
   answers.then(closeWindow);
   answers.then(cancelPreferences);
-  answers.answerBox(QMessageBox::Ok);
   answers.then(closeWindow);
   answers.then(cancelPreferences);
-  answers.answerBox(QMessageBox::Ok);
   answers.then(cancelPreferences);
   // Dialogs stay cancelled, so the input and folder commands change nothing.
   const std::vector<int> menuIds = {0, 5, 7, 3, 14, 16, 17, 18, 21, 22, 23, 24};
@@ -202,7 +145,7 @@ TEST_F(MainWindowTest, EveryMenuItemToolbarButtonAndFieldButtonReachesItsCommand
     for (QAction* item : menu->menu()->actions()) {
       if (item->isSeparator()) continue;
       const int id = item->data().toInt();
-      if (id == static_cast<int>(CommandId::Exit)) {
+      if (id == static_cast<int>(desktop::CommandId::Exit)) {
         seen.push_back(id);
         continue;  // closes the window; the shortcut test covers it
       }
@@ -238,11 +181,15 @@ TEST_F(MainWindowTest, EveryMenuItemToolbarButtonAndFieldButtonReachesItsCommand
   EXPECT_EQ(frontEnd.preferencesStartPage, 0);
   EXPECT_EQ(answers.pending(), 0u);
 
-  unsetenv(kUpdateAddressVariable);
+  unsetenv(desktop::kUpdateAddressVariable);
   EXPECT_EQ(windows, (std::vector<std::string>{"Find a File Converter", "About..."}));
-  ASSERT_EQ(answers.boxes.size(), 2u);
-  EXPECT_EQ(answers.boxes[0].text, "Internet connection problems!");
-  EXPECT_EQ(answers.boxes[1].text, "Internet connection problems!");
+  // Convert with nothing to convert warns, and the update check finds no
+  // server: from the menu, then from the toolbar.
+  const std::string nothing = "No input file(s) found. Please, add valid file(s) and try again!";
+  const std::string offline = "Internet connection problems!";
+  std::vector<std::string> boxTexts;
+  for (const auto& box : dialogs.boxes) boxTexts.push_back(box.text);
+  EXPECT_EQ(boxTexts, (std::vector<std::string>{nothing, offline, nothing, offline}));
   EXPECT_TRUE(answers.unexpected().empty());
 
   // The documents: the manual (looked for in the program's folder), feedback
@@ -255,8 +202,6 @@ TEST_F(MainWindowTest, EveryMenuItemToolbarButtonAndFieldButtonReachesItsCommand
 
 TEST_F(MainWindowTest, ShortcutsRunTheirCommandsAndF10RunsNothing) {
   MainWindow& w = open();
-  std::vector<std::string> opened;
-  ScopedDocumentOpener opener([&](const std::string& target) { opened.push_back(target); });
   struct Case {
     int key;
     Qt::KeyboardModifiers modifiers;
@@ -375,19 +320,20 @@ TEST_F(MainWindowTest, TheFileDialogIsAskedWithTheFilterAndTheLastFile) {
   const std::string chosen = jpeg("pick/chosen.jpg");
   frontEnd.job.inputFile = "/earlier/file.jpg";
   dialogs.file = chosen;
-  w.runCommand(CommandId::AddInputFile);
-  EXPECT_EQ(dialogs.askedTitle, "Select Input Files");
-  EXPECT_EQ(dialogs.askedInitial, "/earlier/file.jpg");
-  EXPECT_EQ(FilterText(dialogs.askedFilter),
+  w.runCommand(desktop::CommandId::AddInputFile);
+  EXPECT_EQ(dialogs.fileTitle, "Select Input Files");
+  EXPECT_EQ(dialogs.fileInitial, "/earlier/file.jpg");
+  EXPECT_EQ(desktop::FilterText(dialogs.filters),
             "All Supported Files|*.jpg;*.jpeg;*.jpe;*.jif|JPEG File|*.jif;*.jpe;*.jpeg;*.jpg|"
             "All Files (*.*)|*.*");
+  EXPECT_EQ(dialogs.filterNames, desktop::FilterNames::WithPatterns);
   EXPECT_EQ(w.inputField()->text().toStdString(), chosen);
   EXPECT_EQ(frontEnd.job.inputFile, "");
 
   // Cancelled: nothing changes but the remembered file.
   frontEnd.job.inputFile = "/earlier/file.jpg";
   dialogs.file.reset();
-  w.runCommand(CommandId::AddInputFile);
+  w.runCommand(desktop::CommandId::AddInputFile);
   EXPECT_EQ(w.inputField()->text().toStdString(), chosen);
   EXPECT_EQ(frontEnd.job.inputFile, "");
 }
@@ -399,9 +345,9 @@ TEST_F(MainWindowTest, TheFolderDialogStoresExistingFoldersWithATrailingSlash) {
   const std::string bare = out.path().substr(0, out.path().size() - 1);
 
   dialogs.folder = bare;
-  w.runCommand(CommandId::SelectOutputFolder);
-  EXPECT_EQ(dialogs.askedTitle, "Select Output Folder");
-  EXPECT_EQ(dialogs.askedStart, "");  // nothing chosen yet after New
+  w.runCommand(desktop::CommandId::SelectOutputFolder);
+  EXPECT_EQ(dialogs.folderTitle, "Select Output Folder");
+  EXPECT_EQ(dialogs.folderStart, "");  // nothing chosen yet after New
   EXPECT_EQ(frontEnd.job.outputFolder, out.path());
   EXPECT_EQ(frontEnd.settings.File.recentOutFolders, out.path() + "\t" + dir.path());
   EXPECT_EQ(w.outputFolderList()->currentText().toStdString(), out.path());
@@ -409,8 +355,8 @@ TEST_F(MainWindowTest, TheFolderDialogStoresExistingFoldersWithATrailingSlash) {
   // The next dialog opens at the folder shown; a folder that does not exist
   // is ignored.
   dialogs.folder = out.path() + "gone";
-  w.runCommand(CommandId::SelectOutputFolder);
-  EXPECT_EQ(dialogs.askedStart, out.path());
+  w.runCommand(desktop::CommandId::SelectOutputFolder);
+  EXPECT_EQ(dialogs.folderStart, out.path());
   EXPECT_EQ(frontEnd.job.outputFolder, out.path());
   EXPECT_EQ(frontEnd.settings.File.recentOutFolders, out.path() + "\t" + dir.path());
 }
@@ -455,11 +401,11 @@ TEST_F(MainWindowTest, NewEmptiesTheInputAndTheFolderSelection) {
 
 TEST_F(MainWindowTest, ResizingMovesTheButtonsAndKeepsTheHeight) {
   MainWindow& w = open();
-  EXPECT_EQ(w.height(), FixedClientHeight(w.barHeights()));
+  EXPECT_EQ(w.height(), desktop::FixedClientHeight(w.barHeights()));
   w.resize(800, 400);
   QCoreApplication::processEvents();
   EXPECT_EQ(w.width(), 800);
-  EXPECT_EQ(w.height(), FixedClientHeight(w.barHeights()));
+  EXPECT_EQ(w.height(), desktop::FixedClientHeight(w.barHeights()));
   EXPECT_EQ(w.inputField()->geometry(), QRect(10, 20, 640, 20));
   EXPECT_EQ(w.outputFormatList()->geometry(), QRect(10, 100, 640, 21));
   EXPECT_EQ(w.fieldButtons()[1]->geometry(), QRect(654, 59, 24, 24));
@@ -484,7 +430,7 @@ TEST_F(MainWindowTest, ToolbarPictureSizeFollowsTheSettingAndTheToolbarCanBeRebu
   EXPECT_EQ(w.fieldButtons().size(), 3u);
   EXPECT_EQ(w.menuBar()->actions().size(), 3);
   // The height grew just enough for the larger toolbar.
-  EXPECT_EQ(w.height(), FixedClientHeight(w.barHeights()));
+  EXPECT_EQ(w.height(), desktop::FixedClientHeight(w.barHeights()));
   EXPECT_LE(w.convertButton()->geometry().bottom(), w.centralWidget()->height());
 }
 
@@ -493,7 +439,7 @@ TEST_F(MainWindowTest, PlacementIsWrittenBackForNormalAndMaximisedWindows) {
   w.resize(640, 260);
   w.move(30, 40);
   QCoreApplication::processEvents();
-  PrepareSettingsForExit(frontEnd.settings, w.placement());
+  desktop::PrepareSettingsForExit(frontEnd.settings, w.placement());
   EXPECT_EQ(frontEnd.settings.Window.isMaximized, 0);
   EXPECT_EQ(frontEnd.settings.Window.width, 640);
   EXPECT_EQ(frontEnd.settings.Window.height, w.height());
@@ -502,7 +448,7 @@ TEST_F(MainWindowTest, PlacementIsWrittenBackForNormalAndMaximisedWindows) {
 
   w.showMaximized();
   QCoreApplication::processEvents();
-  PrepareSettingsForExit(frontEnd.settings, w.placement());
+  desktop::PrepareSettingsForExit(frontEnd.settings, w.placement());
   EXPECT_EQ(frontEnd.settings.Window.isMaximized, 1);
   EXPECT_EQ(frontEnd.settings.Window.width, 640);
   EXPECT_EQ(frontEnd.settings.Window.x, 30);

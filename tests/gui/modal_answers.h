@@ -1,7 +1,8 @@
 #pragma once
 // Answers the modal windows a test makes the program open: each new modal
 // window, in the order they appear, goes to the next handler given. Message
-// boxes are written down (icon, title, text) and answered with a button.
+// boxes are written down (icon, title, text, buttons, the preset one and the
+// window they open over) and answered with a button.
 #include <deque>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
 
 namespace support {
 
@@ -19,6 +21,9 @@ struct SeenBox {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   std::string title;
   std::string text;
+  QMessageBox::StandardButtons buttons;
+  QMessageBox::StandardButton preset = QMessageBox::NoButton;
+  QWidget* parent = nullptr;
 };
 
 class ModalAnswers {
@@ -41,7 +46,9 @@ class ModalAnswers {
         modal->close();
         return;
       }
-      boxes.push_back({box->icon(), box->windowTitle().toStdString(), box->text().toStdString()});
+      boxes.push_back({box->icon(), box->windowTitle().toStdString(), box->text().toStdString(),
+                       box->standardButtons(), box->standardButton(box->defaultButton()),
+                       box->parentWidget()});
       box->done(button);
     });
   }

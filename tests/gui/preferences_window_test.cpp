@@ -22,33 +22,17 @@
 #include "gui/main_window.h"
 #include "gui/preferences_run.h"
 #include "gui/preferences_window.h"
-#include "test_front_end.h"
 #include "prefs/pages.h"
 #include "settings/config.h"
+#include "support/answering_dialogs.h"
 #include "support/qt_test_application.h"
-#include "support/temp_dir.h"
 #include "text/ini.h"
+#include "window_fixture.h"
 
 namespace kelvaro::gui {
 namespace {
 
 void ensureApplication() { support::testApplication(); }
-
-struct ScriptedDialogs : prefs::Dialogs {
-  std::optional<uint32_t> color;
-  bool yes = false;
-  int questions = 0;
-  std::optional<uint32_t> chooseColor(uint32_t) override { return color; }
-  std::optional<prefs::FontChoice> chooseFont(const std::string&, int) override { return {}; }
-  std::string chooseFile(const std::string&, const std::string&,
-                         std::span<const prefs::FileFilter>) override {
-    return {};
-  }
-  bool askYesNo(const std::string&, const std::string&) override {
-    ++questions;
-    return yes;
-  }
-};
 
 // A window over its own settings, text table and model.
 struct Window {
@@ -58,7 +42,7 @@ struct Window {
     const prefs::ThemeNames themes = {{"handdrawn", "Hand-drawn"}, {"tango", "Tango"}};
     model.emplace(settings, prefs::PreferencesSources{strings, themes, {"jpg"}, {"psd"}},
                   startPage);
-    window.emplace(*model, strings, QIcon(), &dialogs, std::nullopt);
+    window.emplace(*model, strings, QIcon(), dialogs, std::nullopt);
     window->show();
     window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&*window));
@@ -94,7 +78,7 @@ struct Window {
 
   Settings settings;
   text::StringTable strings;
-  ScriptedDialogs dialogs;
+  support::AnsweringDialogs dialogs;
   std::optional<prefs::PreferencesModel> model;
   std::optional<PreferencesWindow> window;
 };
@@ -241,91 +225,67 @@ TEST(PreferencesWindow, CancelEscapeAndDefaultsAnsweredNoStoreNothing) {
   yes.dialogs.yes = true;
   yes.settings.Watermark.text = "changed";
   QTest::mouseClick(yes.window->defaultsButton(), Qt::LeftButton);
-  EXPECT_EQ(yes.dialogs.questions, 1);
+  EXPECT_EQ(yes.dialogs.questions().size(), 1u);
   EXPECT_EQ(yes.window->stored(), prefs::ThemeChange::None);
   EXPECT_EQ(yes.settings.Watermark.text, Window::defaults().Watermark.text);
   EXPECT_FALSE(yes.window->isVisible());
 }
 
-struct NoWindowDialogs : WindowDialogs {
-  std::optional<std::string> openInputFile(QWidget*, const std::string&,
-                                           const std::vector<FilterEntry>&,
-                                           const std::string&) override {
-    return {};
-  }
-  std::optional<std::string> chooseFolder(QWidget*, const std::string&,
-                                          const std::string&) override {
-    return {};
-  }
-  void warn(QWidget*, const std::string&, const std::string&) override {}
-  bool askYesNo(QWidget*, const std::string&, const std::string&) override { return false; }
-};
-
 // The main window the preferences window opens over, with its configuration
 // in a folder of the test's own.
-struct MainWindowFixture {
-  MainWindowFixture() {
-    ensureApplication();
-    const ProgramInfo program = TestProgram(folder.path());
-    PrepareFrontEnd(frontEnd, program);
-    frontEnd.config = ConfigLocationIn(folder.path(), program.title, program.shortName);
+class PreferencesOverMainWindow : public WindowTest {
+ protected:
+  PreferencesOverMainWindow() : WindowTest("prefs-main") {
+    frontEnd.config =
+        ConfigLocationIn(dir.path(), frontEnd.program.title, frontEnd.program.shortName);
     CreateConfigFolders(frontEnd.config);
-    ApplyDefaults(frontEnd.settings, false);
     frontEnd.themes = {{"handdrawn", "Hand-drawn"}, {"tango", "Tango"}};
-    window.emplace(frontEnd, windowDialogs);
-    window->finishMainWindowStartup(false);
+    open();
   }
-  support::TempDir folder{"prefs-main"};
-  FrontEnd frontEnd;
-  NoWindowDialogs windowDialogs;
-  std::optional<MainWindow> window;
 };
 
-TEST(PreferencesWindow, OpensOnItsStartPageOnceAndRefreshesTheMainWindowAfterOk) {
-  MainWindowFixture f;
-  ScriptedDialogs dialogs;
+TEST_F(PreferencesOverMainWindow, OpensOnItsStartPageOnceAndRefreshesTheMainWindowAfterOk) {
   int shownPage = -1;
   bool modalOverMain = false;
   const auto changeIconSize = [&](PreferencesWindow& p) {
     shownPage = p.model().page();
-    modalOverMain = QApplication::activeModalWidget() == &p && p.parentWidget() == &*f.window;
+    modalOverMain = QApplication::activeModalWidget() == &p && p.parentWidget() == window.get();
     Q_EMIT p.widgets(p.model().find("Interface", "UI Size")).list->activated(0);
     QTest::mouseClick(p.okButton(), Qt::LeftButton);
   };
-  const auto change =
-      RunPreferencesWindow(*f.window, kOutputPreferencesPage, &dialogs, changeIconSize);
+  const auto change = RunPreferencesWindow(*window, kOutputPreferencesPage, changeIconSize);
   EXPECT_EQ(shownPage, kOutputPreferencesPage);
   EXPECT_TRUE(modalOverMain);
-  EXPECT_EQ(f.frontEnd.preferencesStartPage, 0);
+  EXPECT_EQ(frontEnd.preferencesStartPage, 0);
   EXPECT_EQ(change, prefs::ThemeChange::IconSize);
-  EXPECT_EQ(f.window->toolbar()->iconSize(), QSize(16, 16));
-  const auto saved = text::IniDocument::Load(f.frontEnd.config.file);
+  EXPECT_EQ(window->toolbar()->iconSize(), QSize(16, 16));
+  const auto saved = text::IniDocument::Load(frontEnd.config.file);
   ASSERT_TRUE(saved.has_value());
   ASSERT_NE(saved->find("Interface", "UI Size"), nullptr);
   EXPECT_EQ(*saved->find("Interface", "UI Size"), "0");
 
   // Cancel saves nothing and leaves the toolbar.
-  std::filesystem::remove(f.frontEnd.config.file);
-  const auto cancelled = RunPreferencesWindow(*f.window, kGeneralPreferencesPage, &dialogs,
-                                              [&](PreferencesWindow& p) {
-                                                shownPage = p.model().page();
-                                                p.reject();
-                                              });
+  std::filesystem::remove(frontEnd.config.file);
+  const auto cancelled =
+      RunPreferencesWindow(*window, kGeneralPreferencesPage, [&](PreferencesWindow& p) {
+        shownPage = p.model().page();
+        p.reject();
+      });
   EXPECT_EQ(shownPage, kGeneralPreferencesPage);
   EXPECT_FALSE(cancelled.has_value());
-  EXPECT_FALSE(std::filesystem::exists(f.frontEnd.config.file));
+  EXPECT_FALSE(std::filesystem::exists(frontEnd.config.file));
+  EXPECT_TRUE(dialogs.boxes.empty());
 }
 
-TEST(PreferencesWindow, ApplyingRefillsTheFolderListAndSelectsTheFormat) {
-  MainWindowFixture f;
-  f.frontEnd.settings.File.recentOutFolders = "/a/\t/b/\t/c/";
-  f.window->fillOutputFolderList();
-  ASSERT_EQ(f.window->outputFolderList()->count(), 3);
-  f.frontEnd.settings.Advanced.outFoldersNumber = 2;
-  ApplyStoredPreferences(*f.window, prefs::ThemeChange::None, 0);
-  EXPECT_EQ(f.window->outputFolderList()->count(), 2);
-  EXPECT_EQ(f.window->outputFormatList()->currentIndex(), 0);
-  EXPECT_TRUE(std::filesystem::exists(f.frontEnd.config.file));
+TEST_F(PreferencesOverMainWindow, ApplyingRefillsTheFolderListAndSelectsTheFormat) {
+  frontEnd.settings.File.recentOutFolders = "/a/\t/b/\t/c/";
+  window->fillOutputFolderList();
+  ASSERT_EQ(window->outputFolderList()->count(), 3);
+  frontEnd.settings.Advanced.outFoldersNumber = 2;
+  ApplyStoredPreferences(*window, prefs::ThemeChange::None, 0);
+  EXPECT_EQ(window->outputFolderList()->count(), 2);
+  EXPECT_EQ(window->outputFormatList()->currentIndex(), 0);
+  EXPECT_TRUE(std::filesystem::exists(frontEnd.config.file));
 }
 
 }  // namespace

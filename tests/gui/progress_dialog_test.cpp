@@ -1,6 +1,5 @@
-// Convert and its progress dialog offscreen, with the message boxes answered
-// by the test and a converter that the test controls in place of the real
-// one.
+// Convert and its progress dialog offscreen, with the boxes answered by the
+// test and a converter that the test controls in place of the real one.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -22,50 +21,16 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 
-#include "gui/commands.h"
+#include "desktop/commands.h"
 #include "gui/conversion_command.h"
 #include "gui/main_window.h"
 #include "gui/progress_dialog.h"
-#include "test_front_end.h"
-#include "support/qt_test_application.h"
-#include "support/temp_dir.h"
+#include "window_fixture.h"
 
 namespace kelvaro::gui {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Message boxes answered by the test. The break question keeps the event
-// loop running for a while, as a real box does, and notes what the worker
-// did meanwhile.
-class AnsweringBoxes : public WindowDialogs {
- public:
-  std::optional<std::string> openInputFile(QWidget*, const std::string&,
-                                           const std::vector<FilterEntry>&,
-                                           const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> chooseFolder(QWidget*, const std::string&,
-                                          const std::string&) override {
-    return std::nullopt;
-  }
-
-  struct Box {
-    std::string title, text;
-  };
-  std::vector<Box> warnings, questions;
-  bool answer = false;
-  std::function<void()> whileAsked;
-
-  void warn(QWidget*, const std::string& title, const std::string& text) override {
-    warnings.push_back({title, text});
-  }
-  bool askYesNo(QWidget*, const std::string& title, const std::string& text) override {
-    questions.push_back({title, text});
-    if (whileAsked) whileAsked();
-    return answer;
-  }
-};
 
 // Stands in for ConvertFile: each file takes `steps` steps of `stepMs`,
 // crossing the step boundary after each, and may wait for the test to let
@@ -147,13 +112,10 @@ void whenDialogOpens(const std::function<void(ProgressDialog&)>& action) {
 std::string titleOf(const ProgressDialog& dialog) { return dialog.windowTitle().toStdString(); }
 std::string textOf(const QLabel* label) { return label->text().toStdString(); }
 
-class ProgressDialogTest : public ::testing::Test {
+class ProgressDialogTest : public WindowTest {
  protected:
-  void SetUp() override {
-    support::testApplication();
-    PrepareTestFrontEnd(frontEnd, dir.path());
-    window = std::make_unique<MainWindow>(frontEnd, boxes);
-    window->finishMainWindowStartup(false);
+  ProgressDialogTest() : WindowTest("progress") {
+    open();
     photo = dir.write("photos/holiday.jpg", "\xFF\xD8\xFF\xE0 taken as a photo here");
   }
 
@@ -165,31 +127,27 @@ class ProgressDialogTest : public ::testing::Test {
     }
   }
 
-  support::TempDir dir{"progress"};
-  FrontEnd frontEnd;
-  AnsweringBoxes boxes;
   TestConverter converter;
-  std::unique_ptr<MainWindow> window;
   std::string photo;
 };
 
 TEST_F(ProgressDialogTest, AFailedCheckWarnsAndOpensNoDialog) {
   window->inputField()->setText("   ");
   startConversion(*window, converter.function());
-  ASSERT_EQ(boxes.warnings.size(), 1u);
-  EXPECT_EQ(boxes.warnings[0].title, "Warning");
-  EXPECT_EQ(boxes.warnings[0].text,
-            "No input file(s) found. Please, add valid file(s) and try again!");
+  const support::AnsweringDialogs::Box warning{
+      desktop::BoxIcon::Warning, "Warning",
+      "No input file(s) found. Please, add valid file(s) and try again!"};
+  EXPECT_EQ(dialogs.boxes, std::vector<support::AnsweringDialogs::Box>{warning});
   EXPECT_EQ(window->statusText().toStdString(), "Conversion stopped");
   EXPECT_EQ(converter.started, 0);
 
-  boxes.warnings.clear();
+  dialogs.boxes.clear();
   window->addInputFile(photo);
   frontEnd.settings.Watermark.doWatermark = 2;
   frontEnd.settings.Watermark.image = "";
   startConversion(*window, converter.function());
-  ASSERT_EQ(boxes.warnings.size(), 1u);
-  EXPECT_EQ(boxes.warnings[0].text, "Selected watermark image is invalid/empty!");
+  ASSERT_EQ(dialogs.messages().size(), 1u);
+  EXPECT_EQ(dialogs.messages()[0].text, "Selected watermark image is invalid/empty!");
   EXPECT_EQ(window->statusText().toStdString(), "Preparing...");
   EXPECT_EQ(converter.started, 0);
 }
@@ -233,7 +191,7 @@ TEST_F(ProgressDialogTest, ASingleFileRunReportsItsEndAndOkClosesTheDialog) {
     EXPECT_EQ(frontEnd.progress.convertedCount, c.converts ? 1 : 0);
     EXPECT_EQ(frontEnd.job.outputFolder, dir.file("photos/"));
     EXPECT_EQ(window->outputFolderList()->currentText().toStdString(), dir.file("photos/"));
-    EXPECT_TRUE(boxes.warnings.empty());
+    EXPECT_TRUE(dialogs.messages().empty());
   }
 }
 
@@ -268,7 +226,7 @@ TEST_F(ProgressDialogTest, TitleTimeAndBarFollowTheFilesAndOkWaitsForTheEnd) {
     endBar = dialog.bar()->value();
     dialog.close();
   });
-  runProgressDialog(*window, nullptr, converter.function());
+  RunProgressDialog(*window, nullptr, converter.function());
   EXPECT_EQ(bars, (std::vector<int>{1, 2, 3, 4, 5, 6}));
   EXPECT_FALSE(okWhileRunning);
   EXPECT_TRUE(openAfterOk) << "OK closed the dialog while the worker ran";
@@ -282,7 +240,7 @@ TEST_F(ProgressDialogTest, TitleTimeAndBarFollowTheFilesAndOkWaitsForTheEnd) {
   EXPECT_EQ(endFile, "Files converted: 6 of 6");
   EXPECT_EQ(endTime, "Time Remaining: 00:00:00");
   EXPECT_EQ(endBar, 7);
-  EXPECT_TRUE(boxes.questions.empty()) << "closing after the end asks nothing";
+  EXPECT_TRUE(dialogs.questions().empty()) << "closing after the end asks nothing";
 }
 
 TEST_F(ProgressDialogTest, TheBreakQuestionHoldsTheWorkerAndYesStopsAfterTheFile) {
@@ -302,10 +260,10 @@ TEST_F(ProgressDialogTest, TheBreakQuestionHoldsTheWorkerAndYesStopsAfterTheFile
     slow.steps = 10;
     slow.stepMs = 10;
     inputs(3);
-    boxes.questions.clear();
-    boxes.answer = c.yes;
+    dialogs.boxes.clear();
+    dialogs.yes = c.yes;
     size_t stepsWhenAsked = 0, stepsWhenAnswered = 0;
-    boxes.whileAsked = [&] {
+    dialogs.whileAsked = [&] {
       stepsWhenAsked = slow.stepsDone();
       QTest::qWait(200);  // the box is open; the event loop runs on
       stepsWhenAnswered = slow.stepsDone();
@@ -320,10 +278,12 @@ TEST_F(ProgressDialogTest, TheBreakQuestionHoldsTheWorkerAndYesStopsAfterTheFile
       fileLine = textOf(dialog.fileLine());
       dialog.close();
     });
-    runProgressDialog(*window, nullptr, slow.function());
-    ASSERT_EQ(boxes.questions.size(), 1u);
-    EXPECT_EQ(boxes.questions[0].title, "Warning");
-    EXPECT_EQ(boxes.questions[0].text, "Do you want to break the conversion?");
+    RunProgressDialog(*window, nullptr, slow.function());
+    // A warning, with No preset: Enter leaves the run going.
+    const support::AnsweringDialogs::Box question{desktop::BoxIcon::Warning, "Warning",
+                                                  "Do you want to break the conversion?", true,
+                                                  desktop::Preset::No};
+    EXPECT_EQ(dialogs.boxes, std::vector<support::AnsweringDialogs::Box>{question});
     // A step under way when the question opened may end; no other one does.
     EXPECT_LE(stepsWhenAnswered - stepsWhenAsked, 1u) << "the worker went on during the question";
     EXPECT_EQ(slow.started, c.files);
@@ -374,8 +334,8 @@ TEST_F(ProgressDialogTest, ATypedPathRunsAsTypedAndTheRunKeepsItsOwnFiles) {
       QApplication::sendEvent(window.get(), &drop);
       delete data;
       EXPECT_FALSE(window->addInputFile(other));
-      window->runCommand(CommandId::New);
-      window->runCommand(CommandId::Convert);
+      window->runCommand(desktop::CommandId::New);
+      window->runCommand(desktop::CommandId::Convert);
       filesDuringRun = frontEnd.inputFiles;
       folderDuringRun = frontEnd.job.outputFolder;
       held.permit(1);
@@ -383,7 +343,7 @@ TEST_F(ProgressDialogTest, ATypedPathRunsAsTypedAndTheRunKeepsItsOwnFiles) {
       dialog.close();
     });
     startConversion(*window, held.function());
-    ASSERT_TRUE(boxes.warnings.empty()) << boxes.warnings[0].text;
+    ASSERT_TRUE(dialogs.messages().empty()) << dialogs.messages()[0].text;
     EXPECT_EQ(held.files(), std::vector<std::string>{photo});
     ASSERT_EQ(filesDuringRun.size(), 1u);
     EXPECT_EQ(filesDuringRun.begin()->first, photo);
@@ -403,9 +363,9 @@ TEST_F(ProgressDialogTest, AYesToTheBreakQuestionStaysWhenANoFollows) {
   std::string title, fileLine;
   whenDialogOpens([&](ProgressDialog& dialog) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return titleOf(dialog) == "Converting (1/3)"; }, 5000));
-    boxes.answer = true;
+    dialogs.yes = true;
     dialog.close();
-    boxes.answer = false;
+    dialogs.yes = false;
     dialog.close();
     EXPECT_TRUE(dialog.isVisible());
     converter.permit(3);
@@ -414,8 +374,8 @@ TEST_F(ProgressDialogTest, AYesToTheBreakQuestionStaysWhenANoFollows) {
     fileLine = textOf(dialog.fileLine());
     dialog.close();
   });
-  runProgressDialog(*window, nullptr, converter.function());
-  EXPECT_EQ(boxes.questions.size(), 2u);
+  RunProgressDialog(*window, nullptr, converter.function());
+  EXPECT_EQ(dialogs.questions().size(), 2u);
   EXPECT_EQ(converter.started, 1);
   EXPECT_EQ(title, "Conversion stopped (1/3)");
   EXPECT_EQ(fileLine, "Conversion stopped");

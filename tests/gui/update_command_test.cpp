@@ -10,86 +10,62 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
+#include "desktop/update_check.h"
 #include "gui/main_window.h"
-#include "gui/open_document.h"
-#include "gui/update_check.h"
 #include "gui/update_command.h"
-#include "test_front_end.h"
-#include "modal_answers.h"
 #include "platform/clock.h"
 #include "support/http_server.h"
-#include "support/qt_test_application.h"
-#include "support/temp_dir.h"
+#include "window_fixture.h"
 
 namespace kelvaro::gui {
 namespace {
 
-using support::SeenBox;
+using Box = support::AnsweringDialogs::Box;
+using desktop::BoxIcon;
+using desktop::Preset;
 constexpr int64_t kDay = 86400;
 
-class UpdateCommandTest : public ::testing::Test {
+class UpdateCommandTest : public WindowTest {
  protected:
-  void SetUp() override {
-    support::testApplication();
-    PrepareTestFrontEnd(frontEnd, dir.path());
-  }
-
-  MainWindow& open(bool withUpdateCheck = false) {
-    window = std::make_unique<MainWindow>(frontEnd, dialogs);
-    window->finishMainWindowStartup(withUpdateCheck);
-    return *window;
-  }
-
-  support::TempDir dir{"update"};
-  FrontEnd frontEnd;
-  SystemDialogs dialogs;
-  std::unique_ptr<MainWindow> window;
-  std::vector<std::string> opened;
-  ScopedDocumentOpener opener{[this](const std::string& target) { opened.push_back(target); }};
+  UpdateCommandTest() : WindowTest("update") {}
 };
 
 TEST_F(UpdateCommandTest, OneBoxForEachReply) {
   struct Case {
     std::string reply;
-    QMessageBox::StandardButton answer;
-    SeenBox box;
+    bool yes;
+    Box box;
     std::vector<std::string> opened;
   };
   const std::string newText =
       "A new version of Vistrane JPG to PSD is available! Are you ready to download it right now?";
+  const Box newVersion{BoxIcon::Question, "New Update", newText, true, Preset::Yes};
+  const Box noUpdate{BoxIcon::Information, "No Update",
+                     "There is no update of Vistrane JPG to PSD yet. You're using the most "
+                     "recent version."};
+  const Box connection{BoxIcon::Error, "Error", "Internet connection problems!"};
   const Case cases[] = {
-      {"291", QMessageBox::Yes, {QMessageBox::Question, "New Update", newText},
-       {"https://www.vistrane.example/kelvaro/"}},
-      {"291", QMessageBox::No, {QMessageBox::Question, "New Update", newText}, {}},
-      {"290", QMessageBox::Ok,
-       {QMessageBox::Information, "No Update",
-        "There is no update of Vistrane JPG to PSD yet. You're using the most recent version."},
-       {}},
-      {"2.9", QMessageBox::Ok, {QMessageBox::Information, "No Update", ""}, {}},
-      {"", QMessageBox::Ok, {QMessageBox::Critical, "Error", "Internet connection problems!"}, {}},
-      {"<ht", QMessageBox::Ok, {QMessageBox::Critical, "Error", "Internet connection problems!"},
-       {}},
+      {"291", true, newVersion, {"https://www.vistrane.example/kelvaro/"}},
+      {"291", false, newVersion, {}},
+      {"290", false, noUpdate, {}},
+      {"2.9", false, noUpdate, {}},
+      {"", false, connection, {}},
+      {"<ht", false, connection, {}},
   };
   MainWindow& w = open();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
     opened.clear();
-    support::ModalAnswers answers;
-    answers.answerBox(c.answer);
+    dialogs.boxes.clear();
+    dialogs.yes = c.yes;
     std::string askedAddress, askedAgent;
-    checkForUpdates(w, [&](const std::string& address, const std::string& agent) {
+    CheckForUpdatesWith(w, [&](const std::string& address, const std::string& agent) {
       askedAddress = address;
       askedAgent = agent;
       return c.reply;
     });
     EXPECT_EQ(askedAgent, "Vistrane JPG to PSD 2.9");
-    ASSERT_EQ(answers.boxes.size(), 1u);
-    EXPECT_EQ(answers.boxes[0].icon, c.box.icon);
-    EXPECT_EQ(answers.boxes[0].title, c.box.title);
-    if (!c.box.text.empty()) {
-      EXPECT_EQ(answers.boxes[0].text, c.box.text);
-    }
-    EXPECT_TRUE(answers.unexpected().empty());
+    EXPECT_EQ(dialogs.boxes, std::vector<Box>{c.box});
     EXPECT_EQ(opened, c.opened);
   }
 }
@@ -97,11 +73,9 @@ TEST_F(UpdateCommandTest, OneBoxForEachReply) {
 TEST_F(UpdateCommandTest, TheWindowShowsThatItWaits) {
   MainWindow& w = open();
   ASSERT_EQ(w.statusText(), "Ready");
-  support::ModalAnswers answers;
-  answers.answerBox(QMessageBox::Ok);
   QString statusDuringFetch;
   Qt::CursorShape cursorDuringFetch = Qt::ArrowCursor;
-  checkForUpdates(w, [&](const std::string&, const std::string&) {
+  CheckForUpdatesWith(w, [&](const std::string&, const std::string&) {
     statusDuringFetch = w.statusText();
     if (const QCursor* cursor = QApplication::overrideCursor()) cursorDuringFetch = cursor->shape();
     return std::string("290");
@@ -114,14 +88,13 @@ TEST_F(UpdateCommandTest, TheWindowShowsThatItWaits) {
 
 TEST_F(UpdateCommandTest, AsksTheServerNamedByTheEnvironment) {
   support::HttpTestServer server({{"HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n300\n"}});
-  setenv(kUpdateAddressVariable, server.address().c_str(), 1);
+  setenv(desktop::kUpdateAddressVariable, server.address().c_str(), 1);
   MainWindow& w = open();
-  support::ModalAnswers answers;
-  answers.answerBox(QMessageBox::Yes);
-  w.runCommand(CommandId::CheckForUpdates);
-  unsetenv(kUpdateAddressVariable);
-  ASSERT_EQ(answers.boxes.size(), 1u);
-  EXPECT_EQ(answers.boxes[0].title, "New Update");
+  dialogs.yes = true;
+  w.runCommand(desktop::CommandId::CheckForUpdates);
+  unsetenv(desktop::kUpdateAddressVariable);
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].title, "New Update");
   EXPECT_EQ(opened, std::vector<std::string>{"https://www.vistrane.example/kelvaro/"});
   EXPECT_EQ(server.request(),
             "GET /files/kelvaro.dat HTTP/1.0\r\nHost: 127.0.0.1\r\nAccept: */*\r\n"
@@ -133,38 +106,39 @@ TEST_F(UpdateCommandTest, TheStartUpCheckAsksWhenDueAndMovesTheDate) {
   struct Case {
     int32_t range;
     int64_t last;
-    QMessageBox::StandardButton answer;  // NoButton: no question expected
-    bool fetched;
+    bool asked;
+    bool yes;
     int64_t dateAfter;
   };
   const Case cases[] = {
-      {1, now - 7 * kDay - 1, QMessageBox::Yes, true, now},
-      {1, now - 7 * kDay - 1, QMessageBox::No, false, now},
-      {1, now - 7 * kDay, QMessageBox::NoButton, false, now - 7 * kDay},
-      {5, 0, QMessageBox::NoButton, false, 0},
+      {1, now - 7 * kDay - 1, true, true, now},
+      {1, now - 7 * kDay - 1, true, false, now},
+      {1, now - 7 * kDay, false, false, now - 7 * kDay},
+      {5, 0, false, false, 0},
   };
+  const Box question{BoxIcon::Question, "Check for Updates", "Do you want to check for updates?",
+                     true, Preset::Yes};
   MainWindow& w = open();
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.range << " " << c.answer);
+    SCOPED_TRACE(::testing::Message() << c.range << " " << c.asked << " " << c.yes);
     frontEnd.settings.General.updateRange = c.range;
     frontEnd.settings.General.updateDate = static_cast<LocalDate>(c.last);
-    support::ModalAnswers answers;
-    if (c.answer != QMessageBox::NoButton) answers.answerBox(c.answer);
-    if (c.fetched) answers.answerBox(QMessageBox::Ok);  // the verdict
+    dialogs.boxes.clear();
+    dialogs.yes = c.yes;
     bool fetched = false;
-    runAutomaticUpdateCheck(w, now, [&](const std::string&, const std::string&) {
+    RunAutomaticUpdateCheckWith(w, now, [&](const std::string&, const std::string&) {
       fetched = true;
       return std::string("290");
     });
-    EXPECT_EQ(fetched, c.fetched);
+    EXPECT_EQ(fetched, c.yes);
     EXPECT_EQ(frontEnd.settings.General.updateDate, c.dateAfter);
-    EXPECT_EQ(answers.pending(), 0u);
-    EXPECT_TRUE(answers.unexpected().empty());
-    if (c.answer != QMessageBox::NoButton) {
-      ASSERT_FALSE(answers.boxes.empty());
-      EXPECT_EQ(answers.boxes[0].icon, QMessageBox::Question);
-      EXPECT_EQ(answers.boxes[0].title, "Check for Updates");
-      EXPECT_EQ(answers.boxes[0].text, "Do you want to check for updates?");
+    // The question, then the verdict's box when the check ran.
+    ASSERT_EQ(dialogs.boxes.size(), static_cast<size_t>(c.asked) + c.yes);
+    if (c.asked) {
+      EXPECT_EQ(dialogs.boxes[0], question);
+    }
+    if (c.yes) {
+      EXPECT_EQ(dialogs.boxes[1].title, "No Update");
     }
   }
 }
@@ -173,22 +147,18 @@ TEST_F(UpdateCommandTest, TheStartUpCheckAsksWhenDueAndMovesTheDate) {
 TEST_F(UpdateCommandTest, TheShownWindowAsksByItself) {
   frontEnd.settings.General.updateRange = 0;
   frontEnd.settings.General.updateDate = static_cast<LocalDate>(platform::LocalNow() - 2 * kDay);
-  support::ModalAnswers answers;
-  answers.answerBox(QMessageBox::No);
   open(true);
-  QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0u, 5000);
-  ASSERT_EQ(answers.boxes.size(), 1u);
-  EXPECT_EQ(answers.boxes[0].title, "Check for Updates");
+  QTRY_COMPARE_WITH_TIMEOUT(dialogs.boxes.size(), size_t{1}, 5000);
+  EXPECT_EQ(dialogs.boxes[0].title, "Check for Updates");
   EXPECT_GE(frontEnd.settings.General.updateDate, platform::LocalNow() - 60);
 }
 
 TEST_F(UpdateCommandTest, NeverMeansNoQuestionAtStartUp) {
   frontEnd.settings.General.updateRange = 5;
   frontEnd.settings.General.updateDate = 0;
-  support::ModalAnswers answers;
   open(true);
   QTest::qWait(200);
-  EXPECT_TRUE(answers.unexpected().empty());
+  EXPECT_TRUE(dialogs.boxes.empty());
   EXPECT_EQ(frontEnd.settings.General.updateDate, 0);
 }
 

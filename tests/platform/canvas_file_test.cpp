@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include "platform/canvas.h"
+#include "platform/canvas_decode.h"
 #include "support/fifo.h"
 #include "support/temp_dir.h"
 
@@ -174,6 +175,38 @@ TEST_F(ImageFiles, PngRoundTripKeepsStraightColours) {
   EXPECT_NEAR(half.b, 30, 1);
   EXPECT_EQ(loaded->canvas.pixel(0, 1), (Color{0, 0, 0, 0}));
   EXPECT_EQ(loaded->canvas.pixel(2, 1).a, 3);
+}
+
+TEST_F(ImageFiles, PngBytesDecodeWithinTheSideTheCallerAllows) {
+  auto canvas = Canvas::Create(3, 2);
+  ASSERT_TRUE(canvas);
+  canvas->setPixel(0, 0, {255, 0, 0, 255});
+  canvas->setPixel(2, 1, {250, 250, 250, 3});
+  const std::vector<uint8_t> encoded = canvas->encodePng();
+  const std::string png(encoded.begin(), encoded.end());
+
+  const auto image = DecodePng(png, 3);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 3);
+  EXPECT_EQ(image->height, 2);
+  EXPECT_TRUE(image->hasAlpha);
+  ASSERT_EQ(image->pixels.size(), 3u * 2 * 4);
+  EXPECT_EQ(std::vector<uint8_t>(image->pixels.begin(), image->pixels.begin() + 4),
+            (std::vector<uint8_t>{255, 0, 0, 255}));
+  EXPECT_EQ(image->pixels[5 * 4 + 3], 3);
+
+  struct Refused {
+    const char* name;
+    std::string bytes;
+    int maxSide;
+  };
+  const Refused refused[] = {
+      {"wider than allowed", png, 2},
+      {"beyond the load cap", PngHeaderOnly(8000, 8000), 9000},
+      {"cut short", png.substr(0, png.size() / 2), 3},
+      {"no png", "GIF89a", 3},
+  };
+  for (const Refused& c : refused) EXPECT_FALSE(DecodePng(c.bytes, c.maxSide)) << c.name;
 }
 
 struct BmpCase {

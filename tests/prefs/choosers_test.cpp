@@ -25,7 +25,7 @@ TEST(ColorButton, TakesADifferentColourAndIgnoresCancelAndTheSameOne) {
     Settings s = DefaultSettings();
     s.Frame.solidBottomColor = c.stored;
     PreferencesModel m = Open(s);
-    ScriptedDialogs dialogs;
+    support::AnsweringDialogs dialogs;
     dialogs.color = c.chosen;
     const int row = RowOf(m, "Frame", "Solid Bottom Color");
     m.choose(row, dialogs);
@@ -54,7 +54,7 @@ TEST(ColorList, AListedColourIsSelectedAndANewOneAddedAndNamed) {
   for (const Case& c : cases) {
     Settings s = DefaultSettings();  // font colour FFFFFF: entry 1
     PreferencesModel m = Open(s);
-    ScriptedDialogs dialogs;
+    support::AnsweringDialogs dialogs;
     dialogs.color = c.chosen;
     const int row = RowOf(m, "Watermark", "Font Color");
     m.choose(row, dialogs);
@@ -72,7 +72,7 @@ TEST(ColorList, ANewColourStaysInTheListAfterCancel) {
   s.Watermark.backColors = "000000, ff8000";
   {
     PreferencesModel m = Open(s);
-    ScriptedDialogs dialogs;
+    support::AnsweringDialogs dialogs;
     dialogs.color = ParseColor("FF8000");  // listed in lower case: found, not added
     m.choose(RowOf(m, "Watermark", "Back Color"), dialogs);
     EXPECT_EQ(Of(m, "Watermark", "Back Color").selected, 1);
@@ -85,7 +85,7 @@ TEST(ColorList, ANewColourStaysInTheListAfterCancel) {
   Settings empty = DefaultSettings();
   empty.Watermark.fontColors = "";
   PreferencesModel m = Open(empty);
-  ScriptedDialogs dialogs;
+  support::AnsweringDialogs dialogs;
   dialogs.color = ParseColor("FF0000");
   m.choose(RowOf(m, "Watermark", "Font Color"), dialogs);
   EXPECT_EQ(dialogs.colorAsked, std::vector<uint32_t>{0u});
@@ -115,7 +115,7 @@ TEST(FontChooser, AddsNewNamesWithoutCommasAndTakesSizeAndStyle) {
     s.Watermark.fontSize = 16;
     s.Watermark.font = "Verdana";
     PreferencesModel m = Open(s);
-    ScriptedDialogs dialogs;
+    support::AnsweringDialogs dialogs;
     dialogs.font = c.chosen;
     m.choose(RowOf(m, "Watermark", "Font"), dialogs);
     EXPECT_EQ(dialogs.fontName, "Verdana");
@@ -136,7 +136,7 @@ TEST(FontChooser, CancelChangesNothing) {
   Settings s = DefaultSettings();
   s.Watermark.fontStyle = 2;
   PreferencesModel m = Open(s);
-  ScriptedDialogs dialogs;
+  support::AnsweringDialogs dialogs;
   m.choose(RowOf(m, "Watermark", "Font"), dialogs);
   EXPECT_EQ(Of(m, "Watermark", "Font").entries.size(), 3u);
   EXPECT_EQ(Of(m, "Watermark", "Font Size").text, "14");
@@ -148,12 +148,14 @@ TEST(ImageChooser, StartsFromTheTrimmedFieldAndOffersTheImageTypes) {
   Settings s = DefaultSettings();
   s.Watermark.image = "  /photos/mark.png ";
   PreferencesModel m = Open(s);
-  ScriptedDialogs dialogs;
+  support::AnsweringDialogs dialogs;
   const int row = RowOf(m, "Watermark", "Image");
   m.choose(row, dialogs);  // cancelled
   EXPECT_EQ(m.row(row).text, "  /photos/mark.png ");
   EXPECT_EQ(dialogs.fileTitle, "Select Watermark Image");
   EXPECT_EQ(dialogs.fileInitial, "/photos/mark.png");
+  // The list shows the names as they are written, "(*.*)" of the last one too.
+  EXPECT_EQ(dialogs.filterNames, desktop::FilterNames::AsWritten);
   ASSERT_EQ(dialogs.filters.size(), 5u);
   const std::pair<const char*, const char*> expected[] = {
       {"All Supported Files", "*.jpg;*.jpeg;*.jpe;*.jif;*.png;*.bmp;*.rle;*.dib"},

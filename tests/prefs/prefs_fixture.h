@@ -1,6 +1,6 @@
 #pragma once
-// Opening the preferences model on a record of the test's own, and dialogs
-// that answer with what the test put in them.
+// Opening the preferences model on a record of the test's own; the dialogs
+// answer with what the test put in them.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -9,6 +9,7 @@
 
 #include "prefs/model.h"
 #include "settings/settings.h"
+#include "support/answering_dialogs.h"
 #include "text/string_table.h"
 
 namespace kelvaro::prefs::testing {
@@ -56,42 +57,5 @@ inline const Area& AreaNamed(const PreferencesModel& m, int page, std::string_vi
   ADD_FAILURE() << "no area " << name << " on page " << page;
   return m.areas().front();
 }
-
-struct ScriptedDialogs : Dialogs {
-  // Replies
-  std::optional<uint32_t> color;
-  std::optional<FontChoice> font;
-  std::string file;
-  bool yes = false;
-  // What the window asked with
-  std::vector<uint32_t> colorAsked;
-  std::string fontName;
-  int fontSize = -1;
-  std::string fileTitle, fileInitial;
-  std::vector<FileFilter> filters;
-  std::string questionTitle, question;
-
-  std::optional<uint32_t> chooseColor(uint32_t initial) override {
-    colorAsked.push_back(initial);
-    return color;
-  }
-  std::optional<FontChoice> chooseFont(const std::string& name, int size) override {
-    fontName = name;
-    fontSize = size;
-    return font;
-  }
-  std::string chooseFile(const std::string& title, const std::string& initialPath,
-                         std::span<const FileFilter> f) override {
-    fileTitle = title;
-    fileInitial = initialPath;
-    filters.assign(f.begin(), f.end());
-    return file;
-  }
-  bool askYesNo(const std::string& title, const std::string& text) override {
-    questionTitle = title;
-    question = text;
-    return yes;
-  }
-};
 
 }  // namespace kelvaro::prefs::testing

@@ -314,12 +314,15 @@ TEST(Defaults, NoChangesNothingAndYesResetsEverySetting) {
   const Settings opened = s;
   PreferencesModel m = Open(s);
   m.select(RowOf(m, "Interface", "UI Size"), 1);
-  ScriptedDialogs dialogs;
+  support::AnsweringDialogs dialogs;
   EXPECT_EQ(m.pressDefaults(dialogs), std::nullopt);
   EXPECT_TRUE(s == opened);
-  EXPECT_EQ(dialogs.questionTitle, "Reset to Defaults");
-  EXPECT_EQ(dialogs.question,
-            "Are you sure you want to reset all your settings to the default values?");
+  // A question, Enter pressing what the toolkit chooses.
+  const support::AnsweringDialogs::Box question{
+      desktop::BoxIcon::Question, "Reset to Defaults",
+      "Are you sure you want to reset all your settings to the default values?", true,
+      desktop::Preset::None};
+  EXPECT_EQ(dialogs.boxes, std::vector<support::AnsweringDialogs::Box>{question});
 
   dialogs.yes = true;
   // The window shows size 1 and theme tango; the defaults are 2 and handdrawn.
@@ -344,7 +347,7 @@ TEST(Defaults, ThemeChangeComparesTheWindowWithTheDefaults) {
     s.Interface.uiSize = c.size;
     s.Interface.uiTheme = c.theme;
     PreferencesModel m = Open(s);
-    ScriptedDialogs dialogs;
+    support::AnsweringDialogs dialogs;
     dialogs.yes = true;
     EXPECT_EQ(m.pressDefaults(dialogs), c.change) << c.size << " " << c.theme;
   }

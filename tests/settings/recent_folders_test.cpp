@@ -2,20 +2,16 @@
 
 #include <string>
 
+#include "settings/recent_folder_list.h"
 #include "settings/recent_folders.h"
 
 namespace kelvaro {
 namespace {
 
-Settings withList(std::string list, int8_t limit) {
-  Settings s;
-  s.File.recentOutFolders = std::move(list);
-  s.Advanced.outFoldersNumber = limit;
-  return s;
-}
+using testing::WithRecentFolders;
 
 TEST(RecentOutputFolders, ReadsEntriesAsTrimmedTabSeparatedFields) {
-  const Settings s = withList(" /a/ \t\t/b/\t", 5);
+  const Settings s = WithRecentFolders(" /a/ \t\t/b/\t", 5);
   const std::string expected[] = {"/a/", "", "/b/", "", ""};
   for (size_t i = 0; i < std::size(expected); ++i) {
     EXPECT_EQ(recentOutputFolder(s, i), expected[i]) << i;
@@ -40,7 +36,7 @@ TEST(RecentOutputFolders, PushPutsTheFolderFirstAndKeepsTheLimit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Settings s = withList(c.list, c.limit);
+    Settings s = WithRecentFolders(c.list, c.limit);
     EXPECT_TRUE(pushRecentOutputFolder(s, c.folder));
     EXPECT_EQ(s.File.recentOutFolders, c.expected);
   }
@@ -48,7 +44,7 @@ TEST(RecentOutputFolders, PushPutsTheFolderFirstAndKeepsTheLimit) {
 
 TEST(RecentOutputFolders, RefusesWhatTheListCannotHold) {
   for (const std::string folder : {"", "/a\tb/", "/a\nb/", "/a\rb/"}) {
-    Settings s = withList("/x/\t/y/", 5);
+    Settings s = WithRecentFolders("/x/\t/y/", 5);
     EXPECT_FALSE(pushRecentOutputFolder(s, folder)) << folder;
     EXPECT_EQ(s.File.recentOutFolders, "/x/\t/y/");
   }

@@ -1,0 +1,71 @@
+#pragma once
+// The main window's commands: one identifier per action, shared by its menu
+// item, toolbar button, field button and keyboard shortcut, and the tables
+// that lay out the menus and the toolbar.
+#include <span>
+#include <string_view>
+
+namespace kelvaro::desktop {
+
+enum class CommandId {
+  New = 0,
+  Exit = 3,
+  AddInputFile = 5,
+  SelectOutputFolder = 7,
+  OutputFormatOptions = 8,
+  Convert = 14,
+  FindConverter = 16,
+  Preferences = 17,
+  UserManual = 18,
+  SendFeedback = 21,
+  VisitHomepage = 22,
+  CheckForUpdates = 23,
+  About = 24,
+  // F10 is bound to this one so that it does nothing.
+  Nothing = 99,
+};
+
+// A menu entry or a rule (separator) between entries.
+struct MenuEntry {
+  bool rule = false;
+  CommandId command = CommandId::Nothing;
+  std::string_view key;          // group "Menu" of the string table
+  std::string_view accelerator;  // shown after a TAB, empty for none
+  std::string_view icon;         // MenuIcons name
+};
+
+struct MenuLayout {
+  std::string_view titleKey;  // group "Menu"
+  std::span<const MenuEntry> entries;
+};
+
+// File, Converter, Help, in order.
+std::span<const MenuLayout> MainMenuLayout();
+
+struct ToolbarEntry {
+  bool separator = false;
+  CommandId command = CommandId::Nothing;
+  std::string_view tipKey;  // group "Menu": the tooltip
+  std::string_view icon;    // ToolbarIcons name
+};
+
+std::span<const ToolbarEntry> MainToolbarLayout();
+
+// The three one-button bars beside the fields, top to bottom.
+struct FieldButton {
+  CommandId command;
+  std::string_view tipKey;  // group "Menu"
+  std::string_view icon;    // MenuIcons name
+};
+
+std::span<const FieldButton> FieldButtons();
+
+struct Shortcut {
+  std::string_view keys;  // in the toolkit's portable key text
+  CommandId command;
+};
+
+// Ctrl+N, Alt+X, F5, F1, and F10 bound to nothing.
+std::span<const Shortcut> MainShortcuts();
+
+}  // namespace kelvaro::desktop

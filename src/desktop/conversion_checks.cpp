@@ -1,0 +1,94 @@
+#include "desktop/conversion_checks.h"
+
+#include <utility>
+#include <variant>
+
+#include <sys/stat.h>
+
+#include "desktop/output_folders.h"
+#include "engine/formats.h"
+#include "engine/input_files.h"
+#include "settings/font_flags.h"
+#include "settings/recent_folders.h"
+#include "settings/setting_fields.h"
+#include "text/ascii.h"
+#include "text/placeholders.h"
+
+namespace kelvaro::desktop {
+
+namespace {
+
+bool isFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool isNonEmptyFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+}
+
+}  // namespace
+
+std::optional<int32_t> OutputDepthSetting(const Settings& settings, std::string_view format) {
+  using ReadNumber = const int32_t& (*)(const Settings&);
+  // "<FORMAT> BPP" of [Output], kept in the file while the format is listed.
+  for (const SettingField& row : SettingFields()) {
+    if (std::string_view(row.section) != "Output" || row.format != format ||
+        !std::string_view(row.key).ends_with(" BPP")) {
+      continue;
+    }
+    if (const ReadNumber* read = std::get_if<ReadNumber>(&row.read)) return (*read)(settings);
+  }
+  return std::nullopt;
+}
+
+PreparedConversion PrepareConversion(const ConvertForm& form, Settings& settings, Job& job,
+                                     InputFileList& inputFiles, text::StringTable& strings) {
+  job.inputFile = std::string(text::TrimBlanks(form.inputText));
+  inputFiles.clear();
+  engine::addInputFile(job.inputFile, job, inputFiles);
+  job.outputFolder = std::string(text::TrimBlanks(form.outputFolderText));
+  const auto& formats = engine::OutputFormatList();
+  if (form.formatIndex >= 0 && static_cast<size_t>(form.formatIndex) < formats.size()) {
+    job.outputFormat = formats[static_cast<size_t>(form.formatIndex)];
+  }
+
+  PreparedConversion result;
+  result.status = strings.LocalizedString("General", "Preparing");
+  // The first failing check ends the preparation; the first five also tell
+  // the status bar that the conversion stopped.
+  const auto fail = [&](std::string_view key, std::string_view value, bool stops) {
+    result.warning = ConvertWarning{
+        std::string(key), text::FillPlaceholders(strings.LocalizedString("Msg", key), value)};
+    if (stops) result.status = strings.LocalizedString("Msg", "Conversion is not complete");
+    return std::move(result);
+  };
+
+  if (inputFiles.empty()) return fail("Empty input files", {}, true);
+  if (job.outputFolder.empty()) return fail("Empty output folder", {}, true);
+  job.outputFolder = WithTrailingSlash(job.outputFolder);
+  if (!isFolder(job.outputFolder)) return fail("Invalid output folder", job.outputFolder, true);
+  const TransformSettings& t = settings.Transform;
+  if (t.doImageResize != 0 && t.imageWidth == 0) return fail("Invalid width", {}, true);
+  if (t.doImageResize != 0 && t.imageHeight == 0) return fail("Invalid height", {}, true);
+
+  const WatermarkSettings& w = settings.Watermark;
+  if (w.doWatermark == 1) {
+    result.font = LoadWatermarkFont(w);
+    if (!result.font) return fail("Invalid watermark font", w.font, false);
+  } else if (w.doWatermark == 2) {
+    if (w.image.empty()) return fail("Empty watermark image", {}, false);
+    if (!isNonEmptyFile(w.image)) return fail("Invalid watermark image", w.image, false);
+  }
+
+  if (const auto depth = OutputDepthSetting(settings, job.outputFormat)) {
+    job.outputBpp = *depth;
+  }
+  job.autoBpp = job.outputBpp == 0 ? 1 : 0;
+  result.recentFoldersChanged = pushRecentOutputFolder(settings, job.outputFolder);
+  result.status = strings.LocalizedString("General", "Converting");
+  return result;
+}
+
+}  // namespace kelvaro::desktop

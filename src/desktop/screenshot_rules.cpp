@@ -1,0 +1,35 @@
+#include "desktop/screenshot_rules.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+
+namespace kelvaro::desktop {
+
+std::optional<std::string> ScreenshotFolder(std::string_view given,
+                                            const std::string& programFolder) {
+  std::string folder = given.empty() ? programFolder : std::string(given);
+  if (folder.empty()) return std::nullopt;
+  if (folder.back() != '/') folder += '/';
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  return folder;
+}
+
+std::string SampleInputName(std::span<const std::string> inputFormats, size_t pick) {
+  const std::string extension = pick < inputFormats.size() ? inputFormats[pick] : "jpg";
+  return "/images/vistrane." + extension;
+}
+
+int ThumbnailHeight(int width, int height) {
+  if (width <= 0 || height <= 0) return 1;
+  const float ratio = static_cast<float>(width) / static_cast<float>(height);
+  const long rounded = std::lround(static_cast<float>(kThumbnailWidth) / ratio);
+  return rounded < 1 ? 1 : static_cast<int>(rounded);
+}
+
+TextOrigin AddressTextOrigin(int pictureWidth, int pictureHeight, int textWidth) {
+  return {pictureWidth - textWidth - 35, pictureHeight - 26};
+}
+
+}  // namespace kelvaro::desktop

@@ -1,0 +1,105 @@
+// The toolkit's own boxes behind the window's dialogs, shown for real and
+// answered by the test: their icons, texts, buttons, the button Enter
+// presses, the answer, and the window each opens over.
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QWidget>
+
+#include "gui/window_dialogs.h"
+#include "modal_answers.h"
+#include "support/qt_test_application.h"
+
+namespace kelvaro::gui {
+namespace {
+
+using desktop::BoxIcon;
+using desktop::Preset;
+
+class SystemDialogsTest : public ::testing::Test {
+ protected:
+  QApplication& application = support::testApplication();  // before any widget
+  QWidget owner;
+  SystemDialogs dialogs{&owner};
+};
+
+TEST_F(SystemDialogsTest, AMessageHasItsIconAndOkAndShowsLineFeeds) {
+  struct Case {
+    BoxIcon icon;
+    QMessageBox::Icon shown;
+  };
+  const Case cases[] = {{BoxIcon::Information, QMessageBox::Information},
+                        {BoxIcon::Warning, QMessageBox::Warning},
+                        {BoxIcon::Error, QMessageBox::Critical}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    support::ModalAnswers answers;
+    answers.answerBox(QMessageBox::Ok);
+    dialogs.showMessage(c.icon, "Title", "The folder:\r\n/x/\r\n\r\nTry again!");
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    const support::SeenBox& box = answers.boxes[0];
+    EXPECT_EQ(box.icon, c.shown);
+    EXPECT_EQ(box.title, "Title");
+    EXPECT_EQ(box.text, "The folder:\n/x/\n\nTry again!");
+    EXPECT_EQ(box.buttons, QMessageBox::Ok);
+    EXPECT_EQ(box.preset, QMessageBox::Ok);
+    EXPECT_EQ(box.parent, &owner);
+    EXPECT_TRUE(answers.unexpected().empty());
+  }
+}
+
+TEST_F(SystemDialogsTest, AQuestionHasYesAndNoItsPresetAndGivesTheAnswer) {
+  struct Case {
+    BoxIcon icon;
+    Preset preset;
+    QMessageBox::StandardButton answer;
+    QMessageBox::Icon shownIcon;
+    QMessageBox::StandardButton shownPreset;
+    bool yes;
+  };
+  const Case cases[] = {
+      {BoxIcon::Question, Preset::Yes, QMessageBox::Yes, QMessageBox::Question,
+       QMessageBox::Yes, true},
+      {BoxIcon::Question, Preset::Yes, QMessageBox::No, QMessageBox::Question, QMessageBox::Yes,
+       false},
+      {BoxIcon::Warning, Preset::No, QMessageBox::Yes, QMessageBox::Warning, QMessageBox::No,
+       true},
+      {BoxIcon::Question, Preset::None, QMessageBox::No, QMessageBox::Question,
+       QMessageBox::NoButton, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.shownIcon << " " << c.answer);
+    support::ModalAnswers answers;
+    answers.answerBox(c.answer);
+    EXPECT_EQ(dialogs.askYesNo(c.icon, c.preset, "Question", "Go on?"), c.yes);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    const support::SeenBox& box = answers.boxes[0];
+    EXPECT_EQ(box.icon, c.shownIcon);
+    EXPECT_EQ(box.title, "Question");
+    EXPECT_EQ(box.text, "Go on?");
+    EXPECT_EQ(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.preset, c.shownPreset);
+    EXPECT_EQ(box.parent, &owner);
+  }
+}
+
+// A box asked while a modal window is open (the progress dialog, the
+// preferences window) opens over that window; otherwise over the owner.
+TEST_F(SystemDialogsTest, ABoxOpensOverTheInnermostModalWindow) {
+  QDialog modal(&owner);
+  modal.setModal(true);
+  modal.show();
+  ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+  support::ModalAnswers answers;
+  answers.answerBox(QMessageBox::No);
+  dialogs.askYesNo(BoxIcon::Warning, Preset::No, "Warning", "Break?");
+  modal.hide();
+  answers.answerBox(QMessageBox::Ok);
+  dialogs.showMessage(BoxIcon::Warning, "Warning", "Nothing to convert.");
+  ASSERT_EQ(answers.boxes.size(), 2u);
+  EXPECT_EQ(answers.boxes[0].parent, &modal);
+  EXPECT_EQ(answers.boxes[1].parent, &owner);
+}
+
+}  // namespace
+}  // namespace kelvaro::gui
