@@ -8,11 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include "engine/formats.h"
 #include "engine/input_files.h"
 #include "engine/worker.h"
+#include "platform/path_checks.h"
 #include "platform/paths.h"
 #include "platform/watermark_font.h"
 #include "settings/font_flags.h"
@@ -33,16 +32,6 @@ std::string twoDecimals(float value) {
 }
 
 std::string keyword(KeywordTable table, int code) { return CodeToKeyword(table, code); }
-
-bool isNonEmptyFile(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
-}
-
-bool isFolder(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -138,7 +127,7 @@ class ConversionRun {
     }
     job_.inputFile = std::move(job_.inputBaseFolder);
     job_.inputBaseFolder.clear();
-    if (!isNonEmptyFile(job_.inputFile)) return fail("Invalid input file");
+    if (!platform::IsNonEmptyRegularFile(job_.inputFile)) return fail("Invalid input file");
     return true;
   }
 
@@ -148,7 +137,7 @@ class ConversionRun {
     if (job_.outputFolder.starts_with("..")) return fail("Incorrect output folder");
     job_.outputFolder =
         ResolveOutputFolder(std::move(job_.outputFolder), platform::WorkingFolder());
-    if (!isFolder(job_.outputFolder)) return fail("Invalid output folder");
+    if (!platform::IsFolder(job_.outputFolder)) return fail("Invalid output folder");
     return true;
   }
 
@@ -260,7 +249,7 @@ class ConversionRun {
             {"Watermark opacity: ", number(w.imageOpacity)}});
       echoPlacement(w.imageBoundary, w.imagePosition, w.imageXOffset, w.imageYOffset,
                     w.imageRotation, w.imageSize);
-      if (!isNonEmptyFile(w.image)) return fail("Invalid watermark image");
+      if (!platform::IsNonEmptyRegularFile(w.image)) return fail("Invalid watermark image");
     }
     return true;
   }

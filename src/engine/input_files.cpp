@@ -1,11 +1,10 @@
 #include "engine/input_files.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "engine/formats.h"
 #include "engine/naming.h"
+#include "platform/path_checks.h"
 #include "text/ascii.h"
 
 namespace kelvaro::engine {
@@ -24,11 +23,6 @@ std::string extensionOf(const std::string& path) {
   const std::size_t dot = path.find_last_of('.');
   if (dot == std::string::npos || (nameStart != std::string::npos && dot < nameStart)) return {};
   return path.substr(dot + 1);
-}
-
-bool isNonEmptyRegularFile(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
 }
 
 }  // namespace
@@ -52,7 +46,7 @@ bool addInputFile(const std::string& path, const Job& job, InputFileList& inputF
   const std::string extension = text::AsciiLower(extensionOf(path));
   const auto& extensions = AcceptedExtensions();
   if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) return false;
-  if (!isNonEmptyRegularFile(path)) return false;
+  if (!platform::IsNonEmptyRegularFile(path)) return false;
 
   inputFiles.clear();
   inputFiles[path] = InputFileEntry{1, Subfolder(path, job.inputBaseFolder)};

@@ -3,11 +3,10 @@
 #include <array>
 #include <utility>
 
-#include <sys/stat.h>
-
 #include "engine/formats.h"
 #include "engine/input_files.h"
 #include "gui/output_folders.h"
+#include "platform/path_checks.h"
 #include "settings/font_flags.h"
 #include "settings/recent_folders.h"
 #include "text/ascii.h"
@@ -36,16 +35,6 @@ constexpr std::array<DepthField, 23> kDepthFields = {{
     {"wbmp", &OutputSettings::wbmpBpp}, {"webp", &OutputSettings::webpBpp},
     {"xpm", &OutputSettings::xpmBpp},
 }};
-
-bool isFolder(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool isNonEmptyFile(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
-}
 
 }  // namespace
 
@@ -81,7 +70,7 @@ PreparedConversion PrepareConversion(const ConvertForm& form, Settings& settings
   if (inputFiles.empty()) return fail("Empty input files", {}, true);
   if (job.outputFolder.empty()) return fail("Empty output folder", {}, true);
   job.outputFolder = WithTrailingSlash(job.outputFolder);
-  if (!isFolder(job.outputFolder)) return fail("Invalid output folder", job.outputFolder, true);
+  if (!platform::IsFolder(job.outputFolder)) return fail("Invalid output folder", job.outputFolder, true);
   const TransformSettings& t = settings.Transform;
   if (t.doImageResize != 0 && t.imageWidth == 0) return fail("Invalid width", {}, true);
   if (t.doImageResize != 0 && t.imageHeight == 0) return fail("Invalid height", {}, true);
@@ -92,7 +81,7 @@ PreparedConversion PrepareConversion(const ConvertForm& form, Settings& settings
     if (!result.font) return fail("Invalid watermark font", w.font, false);
   } else if (w.doWatermark == 2) {
     if (w.image.empty()) return fail("Empty watermark image", {}, false);
-    if (!isNonEmptyFile(w.image)) return fail("Invalid watermark image", w.image, false);
+    if (!platform::IsNonEmptyRegularFile(w.image)) return fail("Invalid watermark image", w.image, false);
   }
 
   if (const auto depth = OutputDepthSetting(settings.Output, job.outputFormat)) {

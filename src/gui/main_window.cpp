@@ -1,7 +1,5 @@
 #include "gui/main_window.h"
 
-#include <sys/stat.h>
-
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
@@ -26,6 +24,7 @@
 #include "gui/open_document.h"
 #include "gui/output_folders.h"
 #include "gui/qt_pictures.h"
+#include "platform/path_checks.h"
 #include "settings/recent_folders.h"
 #include "text/ascii.h"
 
@@ -371,9 +370,7 @@ void MainWindow::selectOutputFolder() {
       this, frontEnd_.strings.LocalizedString("Dialog", "Select Output Folder"), start);
   if (chosen && !chosen->empty()) {
     const std::string folder = WithTrailingSlash(*chosen);
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-        pushRecentOutputFolder(frontEnd_.settings, folder)) {
+    if (platform::IsFolder(folder) && pushRecentOutputFolder(frontEnd_.settings, folder)) {
       frontEnd_.job.outputFolder = folder;
       fillOutputFolderList();
     }
