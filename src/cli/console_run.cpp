@@ -288,7 +288,7 @@ class ConversionRun {
   const bool quiet_;
   const bool debug_;
   const Settings& s_;
-  Job& job_;
+  engine::Job& job_;
   ConsoleRecords& records_;
   platform::Console& console_;
   std::unique_ptr<platform::WatermarkFont> font_;

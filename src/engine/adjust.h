@@ -4,6 +4,7 @@
 // back unchanged, and a FreeImage call that fails yields no image, which the
 // pipeline treats as a failed file.
 #include "engine/bitmap.h"
+#include "engine/run_records.h"
 #include "settings/settings.h"
 
 namespace kelvaro::engine {

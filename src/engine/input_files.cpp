@@ -11,12 +11,6 @@ namespace kelvaro::engine {
 
 namespace {
 
-// Touched only on the front end's thread, never while the worker runs.
-std::vector<std::string>& accepted() {
-  static std::vector<std::string> extensions;
-  return extensions;
-}
-
 // The text after the last "." of the file name; empty without one.
 std::string extensionOf(const std::string& path) {
   const std::size_t nameStart = path.find_last_of('/');
@@ -27,20 +21,20 @@ std::string extensionOf(const std::string& path) {
 
 }  // namespace
 
-const std::vector<std::string>& AcceptedExtensions() { return accepted(); }
-
-void buildInputExtensionList() {
-  std::vector<std::string> extensions;
-  for (const std::string& format : InputFormatList()) {
-    for (const InputExtensionRecord& row : InputExtensionRegistry()) {
-      if (row.format == format) extensions.push_back(row.extension);
+const std::vector<std::string>& AcceptedExtensions() {
+  static const std::vector<std::string> extensions = [] {
+    std::vector<std::string> list;
+    for (const std::string& format : InputFormatList()) {
+      for (const InputExtensionRecord& row : InputExtensionRegistry()) {
+        if (row.format == format) list.push_back(row.extension);
+      }
     }
-  }
-  accepted() = std::move(extensions);
+    return list;
+  }();
+  return extensions;
 }
 
-bool addInputFile(const std::string& path, const Job& job, InputFileList& inputFiles,
-                  const WindowCompletion& completeInWindow) {
+bool addInputFile(const std::string& path, const Job& job, InputFileList& inputFiles) {
   // Extensions are ASCII in the registry, so an ASCII fold is the whole of
   // the case-insensitive comparison.
   const std::string extension = text::AsciiLower(extensionOf(path));
@@ -50,7 +44,6 @@ bool addInputFile(const std::string& path, const Job& job, InputFileList& inputF
 
   inputFiles.clear();
   inputFiles[path] = InputFileEntry{1, Subfolder(path, job.inputBaseFolder)};
-  if (!job.consoleMode && completeInWindow) completeInWindow(path);
   return true;
 }
 

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "settings/settings.h"
+#include "engine/run_records.h"
 
 namespace kelvaro::engine {
 

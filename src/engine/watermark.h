@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/bitmap.h"
+#include "engine/run_records.h"
 #include "platform/canvas.h"
 #include "platform/watermark_font.h"
 #include "settings/settings.h"

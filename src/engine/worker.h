@@ -8,6 +8,7 @@
 
 #include "engine/pause_gate.h"
 #include "engine/pipeline.h"
+#include "engine/run_records.h"
 #include "engine/shared_progress.h"
 #include "platform/watermark_font.h"
 #include "settings/settings.h"

@@ -45,8 +45,8 @@ std::optional<int32_t> OutputDepthSetting(const OutputSettings& output, std::str
   return std::nullopt;
 }
 
-PreparedConversion PrepareConversion(const ConvertForm& form, Settings& settings, Job& job,
-                                     InputFileList& inputFiles, text::StringTable& strings) {
+PreparedConversion PrepareConversion(const ConvertForm& form, Settings& settings, engine::Job& job,
+                                     engine::InputFileList& inputFiles, text::StringTable& strings) {
   job.inputFile = std::string(text::TrimBlanks(form.inputText));
   inputFiles.clear();
   engine::addInputFile(job.inputFile, job, inputFiles);

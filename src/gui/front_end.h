@@ -4,6 +4,7 @@
 // is. One instance, owned by the run; tests build their own.
 #include <string>
 
+#include "engine/run_records.h"
 #include "gui/icon_tables.h"
 #include "gui/themes.h"
 #include "settings/config_path.h"
@@ -25,9 +26,9 @@ struct FrontEnd {
   ProgramInfo program;
   ConfigLocation config;
   Settings settings;
-  Job job;
-  Progress progress;
-  InputFileList inputFiles;
+  engine::Job job;
+  engine::Progress progress;
+  engine::InputFileList inputFiles;
   text::StringTable strings;
   IconTables icons;
   ImageStore images;

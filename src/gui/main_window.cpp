@@ -302,8 +302,7 @@ void MainWindow::fillOutputFormatList() {
 
 void MainWindow::newJob() {
   fillOutputFolderList();
-  ResetRunState(frontEnd_.job, frontEnd_.inputFiles, frontEnd_.program.folder);
-  engine::buildInputExtensionList();
+  engine::ResetRunState(frontEnd_.job, frontEnd_.inputFiles, frontEnd_.program.folder);
   inputField_->clear();
   folderList_->setCurrentIndex(-1);
   setStatusText(frontEnd_.strings.LocalizedString("General", "Ready"));
@@ -329,15 +328,15 @@ void MainWindow::fillOutputFolderList() {
 
 bool MainWindow::addInputFile(const std::string& path) {
   if (converting_) return false;
-  return engine::addInputFile(path, frontEnd_.job, frontEnd_.inputFiles,
-                              [this](const std::string& accepted) {
-                                inputField_->setText(QString::fromStdString(accepted));
-                                if (!folderList_->currentText().isEmpty()) return;
-                                const std::string folder = FolderPart(accepted);
-                                pushRecentOutputFolder(frontEnd_.settings, folder);
-                                frontEnd_.job.outputFolder = folder;
-                                fillOutputFolderList();
-                              });
+  if (!engine::addInputFile(path, frontEnd_.job, frontEnd_.inputFiles)) return false;
+  inputField_->setText(QString::fromStdString(path));
+  if (folderList_->currentText().isEmpty()) {
+    const std::string folder = FolderPart(path);
+    pushRecentOutputFolder(frontEnd_.settings, folder);
+    frontEnd_.job.outputFolder = folder;
+    fillOutputFolderList();
+  }
+  return true;
 }
 
 void MainWindow::takeTypedInputFile() {

@@ -1,15 +1,14 @@
 #pragma once
 // The one record of user settings, grouped as the configuration file is
-// grouped, and the run-time records of a conversion.
+// grouped.
 //
 // Every member's initialiser is its default, so a value-initialised Settings
 // is the defaults record minus the few fields that depend on the clock, the
 // screen or the front end; ApplyDefaults fills those.
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace kelvaro {
 
@@ -245,49 +244,6 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
-// Parameters of one conversion run and the per-file values the engine works
-// out. Paths use "/" and folders keep a trailing "/".
-struct Job {
-  std::string programFolder;
-  std::string inputFile;
-  std::string inputBaseFolder;
-  std::string subfolder;
-  std::string outputFile;
-  std::string tempFile;
-  std::string outputFolder;
-  int32_t randomNumber = 1;
-  int32_t counter = 1;
-  int32_t sourceBpp = 0;
-  std::string outputFormat;
-  int32_t outputBpp = 0;
-  int8_t autoBpp = 0;
-  int8_t consoleMode = 0;
-  std::string logLevel;
-  int32_t imageWidth = 0;
-  int32_t imageHeight = 0;
-  int32_t frameNumber = 1;
-  // What the file in progress carried into its PSD beside the pixels (its
-  // colour profile and resolution), as lines of the console's debug output.
-  std::vector<std::string> carriedMetadata;
-};
-
-// What the worker publishes about a run. During the run it is reached only
-// through the engine's SharedProgress, which holds it behind its lock.
-struct Progress {
-  int32_t fileIndex = 0;
-  std::string currentFile;
-  int64_t lastFileMs = 0;
-  int32_t convertedCount = 0;
-  int8_t running = 0;
-};
-
-struct InputFileEntry {
-  int32_t added = 0;
-  std::string subfolder;
-};
-
-using InputFileList = std::map<std::string, InputFileEntry>;
-
 struct DesktopSize {
   int width = 0;
   int height = 0;
@@ -305,10 +261,5 @@ uint32_t ParseColor(std::string_view text);
 uint32_t ParseColor(std::string_view text, uint8_t alpha);
 // The other way: six upper-case hexadecimal digits RRGGBB; alpha is ignored.
 std::string FormatColor(uint32_t color);
-
-// Clears the run state before a console parse or when the window front end
-// starts or clears its input. Rebuilding the accepted extensions is the
-// engine's part and is done by the caller right after.
-void ResetRunState(Job& job, InputFileList& inputFiles, const std::string& programFolder);
 
 }  // namespace kelvaro

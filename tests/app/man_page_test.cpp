@@ -124,7 +124,7 @@ TEST_F(ManPage, NamesOnlyFilenameTokensTheProgramExpands) {
   ASSERT_NE(start, std::string::npos);
   const std::string section = page_.substr(start, end - start);
   kelvaro::Settings settings;
-  kelvaro::Job job;
+  kelvaro::engine::Job job;
   job.inputFile = "/photos/Holiday.jpg";
   job.outputFormat = "psd";
   const std::regex token(R"(^\.B (%[a-z\[\]]+%)$)");

@@ -15,7 +15,7 @@ namespace {
 
 struct Parsed {
   Settings settings;
-  Job job;
+  engine::Job job;
   ParseResult result;
 };
 

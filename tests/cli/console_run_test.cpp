@@ -24,8 +24,7 @@ class ConsoleRunTest : public ::testing::Test {
   void SetUp() override {
     engine::InitPsdWriter();
     engine::BuildRegistries();
-    ResetRunState(records.job, records.inputFiles, dir.path() + "program/");
-    engine::buildInputExtensionList();
+    engine::ResetRunState(records.job, records.inputFiles, dir.path() + "program/");
     ApplyDefaults(records.settings, true);
     records.strings = text::BuildStringTable();
     records.job.consoleMode = 1;

@@ -112,7 +112,7 @@ TEST(LoadProfile, EverySettingsOptionActsAsOnTheCommandLine) {
     Settings fromProfile = defaults;
     ASSERT_TRUE(LoadProfile(dir.write("p.ini", "[CLI]\n" + option + "\n"), fromProfile));
     Settings fromCommandLine = defaults;
-    Job job;
+    engine::Job job;
     const std::string params[] = {option};
     ASSERT_EQ(ReadParameters(params, fromCommandLine, job).error, "");
     for (const SettingField& field : SettingFields()) {
@@ -127,7 +127,7 @@ TEST(LoadProfile, ControlKeysInAProfileLeaveTheRunAlone) {
   const std::string profile = dir.write(
       "p.ini", "[CLI]\n--input=photo.jpg\n-i=photo.jpg\n--output=/tmp/\n--debug\n--width=5\n");
   Settings s = consoleDefaults();
-  Job job;
+  engine::Job job;
   const std::string params[] = {"--profile=" + profile};
   const ParseResult result = ReadParameters(params, s, job);
   EXPECT_EQ(result.outcome, Outcome::WindowFrontEnd);

@@ -20,8 +20,7 @@ class ConversionChecksTest : public ::testing::Test {
   void SetUp() override {
     engine::BuildRegistries();
     ApplyDefaults(settings, false);
-    ResetRunState(job, inputFiles, "/usr/bin/");
-    engine::buildInputExtensionList();
+    engine::ResetRunState(job, inputFiles, "/usr/bin/");
     photo = dir.write("in/photo.jpg", support::makeJpegBytes(8, 8));
     outFolder = dir.path() + "out";
     std::filesystem::create_directories(outFolder);
@@ -39,8 +38,8 @@ class ConversionChecksTest : public ::testing::Test {
   std::string outFolder;
   ConvertForm form;
   Settings settings;
-  Job job;
-  InputFileList inputFiles;
+  engine::Job job;
+  engine::InputFileList inputFiles;
   text::StringTable strings = text::BuildStringTable();
 };
 

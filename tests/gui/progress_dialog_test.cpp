@@ -78,7 +78,7 @@ class TestConverter {
   bool waitForPermit = false;
 
   engine::FileConverter function() {
-    return [this](const Settings&, Job& job, const platform::WatermarkFont*,
+    return [this](const Settings&, engine::Job& job, const platform::WatermarkFont*,
                   const engine::StepBoundary& between) {
       ++started;
       {
@@ -161,7 +161,7 @@ class ProgressDialogTest : public ::testing::Test {
   void inputs(int count) {
     frontEnd.inputFiles.clear();
     for (int i = 0; i < count; ++i) {
-      frontEnd.inputFiles["/in/" + std::to_string(10 + i) + ".jpg"] = InputFileEntry{1, ""};
+      frontEnd.inputFiles["/in/" + std::to_string(10 + i) + ".jpg"] = engine::InputFileEntry{1, ""};
     }
   }
 
@@ -362,7 +362,7 @@ TEST_F(ProgressDialogTest, ATypedPathRunsAsTypedAndTheRunKeepsItsOwnFiles) {
     window->inputField()->selectAll();
     QTest::keyClicks(window->inputField(), QString::fromStdString(photo));  // no Return
 
-    InputFileList filesDuringRun;
+    engine::InputFileList filesDuringRun;
     std::string folderDuringRun;
     whenDialogOpens([&](ProgressDialog& dialog) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return held.started == 1; }, 5000));
