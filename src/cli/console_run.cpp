@@ -31,7 +31,10 @@ std::string twoDecimals(float value) {
   return std::string(buffer, end.ptr);
 }
 
-std::string keyword(KeywordTable table, int code) { return CodeToKeyword(table, code); }
+template <typename Code>
+std::string keyword(KeywordTable table, Code code) {
+  return CodeToKeyword(table, CodeOf(code));
+}
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -199,7 +202,7 @@ class ConversionRun {
   void echoFrame() {
     const FrameSettings& f = s_.Frame;
     echo("Frame: ", keyword(KeywordTable::FrameType, f.doFrame));
-    if (f.doFrame != 1) return;
+    if (f.doFrame != FrameType::Solid) return;
     echo({{"Frame left: ", number(f.solidLeft)},
           {"Frame right: ", number(f.solidRight)},
           {"Frame top: ", number(f.solidTop)},
@@ -213,8 +216,8 @@ class ConversionRun {
 
   // Where the stamp goes; the text and the picture stamp each have their
   // own fields for it.
-  void echoPlacement(int boundary, int position, int32_t x, int32_t y, int32_t rotation,
-                     int size) {
+  void echoPlacement(Boundary boundary, Position position, int32_t x, int32_t y,
+                     int32_t rotation, SizeMode size) {
     echo({{"Watermark boundary: ", keyword(KeywordTable::Boundary, boundary)},
           {"Watermark position: ", keyword(KeywordTable::Position, position)},
           {"Watermark offset (x/y): ", number(x) + "/" + number(y)},
@@ -225,7 +228,7 @@ class ConversionRun {
   bool checkWatermark() {
     const WatermarkSettings& w = s_.Watermark;
     echo("Watermark: ", keyword(KeywordTable::WatermarkType, w.doWatermark));
-    if (w.doWatermark == 1) {
+    if (w.doWatermark == WatermarkType::Text) {
       echo({{"Watermark text: ", w.text},
             {"Watermark font: ", w.font},
             {"Watermark font size: ", number(w.fontSize)},
@@ -243,7 +246,7 @@ class ConversionRun {
                     w.textRotation, w.textSize);
       font_ = LoadWatermarkFont(w);
       if (!font_) return fail("Invalid watermark font");
-    } else if (w.doWatermark == 2) {
+    } else if (w.doWatermark == WatermarkType::Image) {
       echo({{"Watermark image: ", w.image},
             {"Watermark greyscale: ", number(w.imageGreyscale)},
             {"Watermark opacity: ", number(w.imageOpacity)}});
@@ -258,7 +261,9 @@ class ConversionRun {
     const AdvancedSettings& a = s_.Advanced;
     echo({{"Filename Mask: ", a.filenameMask},
           {"File Timestamp: ", keyword(KeywordTable::FileTimestamp, a.fileTimestamp)}});
-    if (a.fileTimestamp == 2) echo("Custom Timestamp: ", number(a.customTimestamp));
+    if (a.fileTimestamp == FileTimestamp::Custom) {
+      echo("Custom Timestamp: ", number(a.customTimestamp));
+    }
     echo("Keep Subfolders: ", number(a.keepSubfolders));
   }
 

@@ -15,13 +15,17 @@ namespace {
 // pairs every option kind with a field of its type.
 template <typename Value>
 void store(const FieldRef& field, Settings& settings, Value value) {
+  constexpr bool textValue = std::is_same_v<Value, std::string_view>;
   std::visit(
       [&](auto accessor) {
-        auto& target = accessor(settings);
-        using Target = std::remove_reference_t<decltype(target)>;
-        constexpr bool textValue = std::is_same_v<Value, std::string_view>;
-        if constexpr (std::is_same_v<Target, std::string> == textValue) {
-          target = static_cast<Target>(value);
+        if constexpr (std::is_same_v<decltype(accessor), CodeRef>) {
+          if constexpr (!textValue) accessor.set(settings, static_cast<int8_t>(value));
+        } else {
+          auto& target = accessor(settings);
+          using Target = std::remove_reference_t<decltype(target)>;
+          if constexpr (std::is_same_v<Target, std::string> == textValue) {
+            target = static_cast<Target>(value);
+          }
         }
       },
       field);
@@ -49,7 +53,7 @@ void ApplySettingOption(const SettingField& row, Settings& settings, std::string
       store(row.field, settings, value);
       break;
   }
-  if (row.switchField) row.switchField(settings) = row.switchValue;
+  if (row.switchField) row.switchField->set(settings, row.switchValue);
 }
 
 }  // namespace kelvaro::cli

@@ -20,16 +20,19 @@ Bitmap replaced(Bitmap image, Convert convert) {
   return Bitmap(convert(image.get()));
 }
 
-// Setting codes in the order the settings list them; FreeImage numbers its
-// algorithms differently.
-constexpr FREE_IMAGE_DITHER kDitherAlgorithms[] = {
-    FID_FS,         FID_BAYER4x4,   FID_BAYER8x8,     FID_BAYER16x16,
-    FID_CLUSTER6x6, FID_CLUSTER8x8, FID_CLUSTER16x16,
-};
-
-FREE_IMAGE_DITHER ditherAlgorithm(int code) {
-  if (code < 0 || code >= static_cast<int>(std::size(kDitherAlgorithms))) return FID_FS;
-  return kDitherAlgorithms[code];
+// FreeImage numbers its algorithms differently; a code outside the list
+// gives Floyd-Steinberg.
+FREE_IMAGE_DITHER ditherAlgorithm(DitherAlgorithm algorithm) {
+  switch (algorithm) {
+    case DitherAlgorithm::FloydSteinberg: return FID_FS;
+    case DitherAlgorithm::Bayer4: return FID_BAYER4x4;
+    case DitherAlgorithm::Bayer8: return FID_BAYER8x8;
+    case DitherAlgorithm::Bayer16: return FID_BAYER16x16;
+    case DitherAlgorithm::Cluster6: return FID_CLUSTER6x6;
+    case DitherAlgorithm::Cluster8: return FID_CLUSTER8x8;
+    case DitherAlgorithm::Cluster16: return FID_CLUSTER16x16;
+    default: return FID_FS;
+  }
 }
 
 // The ordered dithers' matrices are 4, 6, 8 or 16 rows high: bands starting

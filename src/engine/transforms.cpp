@@ -1,6 +1,5 @@
 #include "engine/transforms.h"
 
-#include <array>
 #include <cmath>
 
 #include <FreeImage.h>
@@ -9,19 +8,6 @@
 
 namespace kelvaro::engine {
 namespace {
-
-constexpr int kUnitPixels = 0;
-constexpr int kUnitPercent = 1;
-
-constexpr int kRotationSimple = 0;
-constexpr int kRotationAdvanced = 1;
-
-constexpr int kResizeLargeImages = 1;
-
-// Indexed by Transform.imageResizeAlgorithm.
-constexpr std::array kResizeFilters = {
-    FILTER_BOX, FILTER_BILINEAR, FILTER_BSPLINE, FILTER_BICUBIC, FILTER_CATMULLROM, FILTER_LANCZOS3,
-};
 
 // Exact value * current / 100, so that a true half such as 500.5 is seen as
 // one and goes to the even neighbour, whatever binary fractions would say.
@@ -54,11 +40,18 @@ RGBQUAD backgroundQuad(const std::string& colorText) {
   return quad;
 }
 
-// The FreeImage filter for a Transform.imageResizeAlgorithm code; unknown
-// codes give Bicubic.
-FREE_IMAGE_FILTER resizeFilter(int code) {
-  if (code < 0 || code >= static_cast<int>(kResizeFilters.size())) return FILTER_BICUBIC;
-  return kResizeFilters[static_cast<size_t>(code)];
+// The FreeImage filter for a resize algorithm; a code outside the list gives
+// Bicubic.
+FREE_IMAGE_FILTER resizeFilter(ResizeAlgorithm algorithm) {
+  switch (algorithm) {
+    case ResizeAlgorithm::Box: return FILTER_BOX;
+    case ResizeAlgorithm::Bilinear: return FILTER_BILINEAR;
+    case ResizeAlgorithm::BSpline: return FILTER_BSPLINE;
+    case ResizeAlgorithm::Bicubic: return FILTER_BICUBIC;
+    case ResizeAlgorithm::CatmullRom: return FILTER_CATMULLROM;
+    case ResizeAlgorithm::Lanczos: return FILTER_LANCZOS3;
+    default: return FILTER_BICUBIC;
+  }
 }
 
 // FreeImage's B-spline rotation turns a 24-bit picture's colour channels
@@ -84,11 +77,11 @@ Bitmap rotateAdvanced(Bitmap img, int angle) {
 
 }  // namespace
 
-int64_t Measure(int32_t value, int unit, int current) {
+int64_t Measure(int32_t value, SizeUnit unit, int current) {
   switch (unit) {
-    case kUnitPixels:
+    case SizeUnit::Pixels:
       return value;
-    case kUnitPercent:
+    case SizeUnit::Percent:
       return percentOf(value, current);
     default:
       return 0;
@@ -101,7 +94,8 @@ std::optional<ImageSize> ResizeTarget(const TransformSettings& t, int width, int
   const int64_t targetHeight = Measure(t.imageHeight, t.imageHeightUnit, height);
   if (targetWidth <= 0 || targetHeight <= 0) return std::nullopt;
   if (targetWidth == width && targetHeight == height) return std::nullopt;
-  if (t.imageResizeType == kResizeLargeImages && width < targetWidth && height < targetHeight) {
+  if (t.imageResizeType == ResizeType::LargeImages && width < targetWidth &&
+      height < targetHeight) {
     return std::nullopt;  // small images are never enlarged
   }
 
@@ -133,11 +127,11 @@ Bitmap Rotate(Bitmap img, const Settings& s) {
   }
 
   switch (t.imageRotationType) {
-    case kRotationSimple: {
+    case RotationType::Simple: {
       const RGBQUAD background = backgroundQuad(t.imageRotationBackColor);
       return Bitmap(FreeImage_Rotate(img.get(), angle, &background));
     }
-    case kRotationAdvanced:
+    case RotationType::Advanced:
       return rotateAdvanced(std::move(img), angle);
     default:
       return img;

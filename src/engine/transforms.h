@@ -31,10 +31,10 @@ Bitmap Flip(Bitmap img, const Settings& s);
 
 // --- The rules behind Resize, kept pure so they can be checked on their own.
 
-// A target side from its setting: pixels (unit 0) as given, percent (unit 1)
-// of the current side rounded to nearest with exact halves to even, any
-// other unit 0.
-int64_t Measure(int32_t value, int unit, int current);
+// A target side from its setting: pixels as given, percent of the current
+// side rounded to nearest with exact halves to even, 0 for a unit outside
+// the list.
+int64_t Measure(int32_t value, SizeUnit unit, int current);
 
 // 64 bits wide: a percent of a percent of a large picture is a legal request
 // whose answer does not fit an int.

@@ -123,13 +123,13 @@ TextBlock LayoutTextBlock(std::span<const TextExtent> lines, int leading, int pa
           clamped(advance)};
 }
 
-int AlignLine(int alignment, int blockWidth, int lineWidth, int padding) {
+int AlignLine(TextAlignment alignment, int blockWidth, int lineWidth, int padding) {
   switch (alignment) {
-    case 0:
+    case TextAlignment::Left:
       return padding;
-    case 1:
+    case TextAlignment::Center:
       return clamped(std::llround((int64_t{blockWidth} - lineWidth) / 2.0));
-    case 2:
+    case TextAlignment::Right:
       return clamped(int64_t{blockWidth} - lineWidth - padding);
     default:
       return 0;

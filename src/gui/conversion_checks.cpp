@@ -76,10 +76,10 @@ PreparedConversion PrepareConversion(const ConvertForm& form, Settings& settings
   if (t.doImageResize != 0 && t.imageHeight == 0) return fail("Invalid height", {}, true);
 
   const WatermarkSettings& w = settings.Watermark;
-  if (w.doWatermark == 1) {
+  if (w.doWatermark == WatermarkType::Text) {
     result.font = LoadWatermarkFont(w);
     if (!result.font) return fail("Invalid watermark font", w.font, false);
-  } else if (w.doWatermark == 2) {
+  } else if (w.doWatermark == WatermarkType::Image) {
     if (w.image.empty()) return fail("Empty watermark image", {}, false);
     if (!platform::IsNonEmptyRegularFile(w.image)) return fail("Invalid watermark image", w.image, false);
   }

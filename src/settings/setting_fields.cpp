@@ -1,23 +1,54 @@
 #include "settings/setting_fields.h"
 
+#include <type_traits>
 #include <vector>
 
 namespace kelvaro {
 
 namespace {
 
-// Both accessors of a field, mutable and const.
-#define REF(group, member)                                       \
-  FieldRef{+[](Settings& s) -> auto& { return s.group.member; }}, \
-      ConstFieldRef{+[](const Settings& s) -> auto& { return s.group.member; }}
-#define SWITCH(group, member) (+[](Settings& s) -> int8_t& { return s.group.member; })
+// Member is the type of a lambda that gives the field of a record, const
+// or not; it has no captures, so a fresh one can be made wherever needed.
+template <typename Member>
+using FieldType = std::remove_reference_t<std::invoke_result_t<Member, Settings&>>;
+
+// The field as its code: it is stored as the enumerated type (or flag) it is.
+template <typename Member>
+CodeRef codeRef(Member) {
+  using T = FieldType<Member>;
+  static_assert(sizeof(T) == 1);
+  return {+[](const Settings& s) { return static_cast<int8_t>(Member{}(s)); },
+          +[](Settings& s, int8_t code) { Member{}(s) = static_cast<T>(code); }};
+}
+
+// Both accessors of a field, mutable and const: references for numbers and
+// texts, the code for an enumerated field.
+struct Access {
+  FieldRef field;
+  ConstFieldRef read;
+};
+
+template <typename Member>
+Access access(Member member) {
+  using T = FieldType<Member>;
+  if constexpr (std::is_enum_v<T>) {
+    const CodeRef code = codeRef(member);
+    return {code, code};
+  } else {
+    return {+[](Settings& s) -> T& { return Member{}(s); },
+            +[](const Settings& s) -> const T& { return Member{}(s); }};
+  }
+}
+
+#define REF(group, member) access([](auto& s) -> auto& { return s.group.member; })
+#define SWITCH(group, member) codeRef([](auto& s) -> auto& { return s.group.member; })
 
 struct Row : SettingField {
-  Row(const char* section_, const char* key_, FieldRef field_, ConstFieldRef read_) {
+  Row(const char* section_, const char* key_, Access access_) {
     section = section_;
     key = key_;
-    field = field_;
-    read = read_;
+    field = access_.field;
+    read = access_.read;
   }
   Row& trim() { trimmed = true; return *this; }
   Row& onlyRead() { readOnly = true; return *this; }
@@ -35,7 +66,7 @@ struct Row : SettingField {
     keywords = table;
     return *this;
   }
-  Row& sw(SwitchRef ref, int8_t stored = 1) { switchField = ref; switchValue = stored; return *this; }
+  Row& sw(CodeRef ref, int8_t stored = 1) { switchField = ref; switchValue = stored; return *this; }
   Row& unquotedInProfile() { profileUnquotes = true; return *this; }
 };
 

@@ -4,6 +4,7 @@
 // reader and writer, the option parser and the profile loader all walk this
 // table, so a field is described once.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -13,15 +14,23 @@
 
 namespace kelvaro {
 
+// An 8-bit field reached through its code: an enumerated field (settings.h)
+// gives its code and takes any code, in its list or not. A flag can be
+// reached this way too.
+struct CodeRef {
+  int8_t (*get)(const Settings&);
+  void (*set)(Settings&, int8_t code);
+};
+
 // Flag, code and small fields are 8-bit; the file holds 32-bit numbers, of
 // which such a field keeps the low 8 bits.
 using FieldRef = std::variant<int8_t& (*)(Settings&), int32_t& (*)(Settings&),
-                              float& (*)(Settings&), std::string& (*)(Settings&)>;
+                              float& (*)(Settings&), std::string& (*)(Settings&), CodeRef>;
 // The same field read from a record that stays untouched.
 using ConstFieldRef =
     std::variant<const int8_t& (*)(const Settings&), const int32_t& (*)(const Settings&),
-                 const float& (*)(const Settings&), const std::string& (*)(const Settings&)>;
-using SwitchRef = int8_t& (*)(Settings&);
+                 const float& (*)(const Settings&), const std::string& (*)(const Settings&),
+                 CodeRef>;
 
 enum class OptionValue : uint8_t {
   None,     // no option sets this field
@@ -48,7 +57,7 @@ struct SettingField {
   OptionValue value = OptionValue::None;
   KeywordTable keywords = KeywordTable::SizeMode;
   int8_t flagValue = 1;
-  SwitchRef switchField = nullptr;  // also set to switchValue when the value converts
+  std::optional<CodeRef> switchField;  // also set to switchValue when the value converts
   int8_t switchValue = 1;
   // A profile removes double quotes at both ends of this text too.
   bool profileUnquotes = false;

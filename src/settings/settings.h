@@ -9,11 +9,60 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace kelvaro {
 
 // Seconds since 1970-01-01 00:00:00 counted in local wall-clock time.
 using LocalDate = int32_t;
+
+// The codes of the enumerated settings, numbered as the configuration file
+// stores them; settings/keywords.cpp spells them for the command line. A
+// field holds whatever 8-bit code it was given, so a file or a profile can
+// leave a code outside its list there: it is written back as it was read,
+// and every step that reads it treats it as its comment says.
+enum class RotationType : int8_t { Simple, Advanced };
+enum class SizeUnit : int8_t { Pixels, Percent };
+enum class ResizeType : int8_t { AllImages, LargeImages };
+enum class ResizeAlgorithm : int8_t { Box, Bilinear, BSpline, Bicubic, CatmullRom, Lanczos };
+enum class DitherAlgorithm : int8_t {
+  FloydSteinberg,
+  Bayer4,
+  Bayer8,
+  Bayer16,
+  Cluster6,
+  Cluster8,
+  Cluster16,
+};
+enum class FrameType : int8_t { None, Solid };
+enum class WatermarkType : int8_t { None, Text, Image };
+enum class FontStyle : int8_t { Regular, Bold, Italic, BoldItalic };
+enum class FontEffect : int8_t { None, Underline, Strikethrough };
+enum class TextAlignment : int8_t { Left, Center, Right };
+// What a watermark is placed in: the whole picture, or the part inside the
+// frame.
+enum class Boundary : int8_t { Image, Frame };
+enum class Position : int8_t {
+  TopLeft,
+  TopCenter,
+  TopRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  BottomLeft,
+  BottomCenter,
+  BottomRight,
+};
+enum class SizeMode : int8_t { Fixed };
+enum class FileTimestamp : int8_t { Current, Original, Custom };
+enum class FolderHistory : int8_t { CleanOnExit, KeepRecent };
+
+// The code of an enumerated setting as the file and the keyword tables
+// number it.
+template <typename Code>
+constexpr int CodeOf(Code code) {
+  return static_cast<int>(static_cast<std::underlying_type_t<Code>>(code));
+}
 
 struct GeneralSettings {
   int32_t cfg = 0;
@@ -107,17 +156,17 @@ struct OutputSettings {
 
 struct TransformSettings {
   int8_t doImageRotation = 0;
-  int8_t imageRotationType = 0;  // 0 Simple, 1 Advanced
+  RotationType imageRotationType = RotationType::Simple;
   int32_t imageRotation = 0;
   std::string imageRotationBackColor = "000000";
   int8_t doImageResize = 0;
   int32_t imageWidth = 0;
-  int8_t imageWidthUnit = 0;  // 0 pixels, 1 percent
+  SizeUnit imageWidthUnit = SizeUnit::Pixels;
   int32_t imageHeight = 0;
-  int8_t imageHeightUnit = 0;
+  SizeUnit imageHeightUnit = SizeUnit::Pixels;
   int8_t keepAspectRatio = 1;
-  int8_t imageResizeType = 0;       // 0 All Images, 1 Large Images
-  int8_t imageResizeAlgorithm = 3;  // Box, Bilinear, B-Spline, Bicubic, Catmull-Rom, Lanczos
+  ResizeType imageResizeType = ResizeType::AllImages;
+  ResizeAlgorithm imageResizeAlgorithm = ResizeAlgorithm::Bicubic;
   int8_t doImageFlipHorizontal = 0;
   int8_t doImageFlipVertical = 0;
 
@@ -134,13 +183,13 @@ struct AdjustmentSettings {
   int8_t doImageThreshold = 0;
   int32_t imageThreshold = 0;
   int8_t doImageDither = 0;
-  int8_t imageDitherAlgorithm = 0;  // FS, Bayer 4/8/16, Cluster 6/8/16
+  DitherAlgorithm imageDitherAlgorithm = DitherAlgorithm::FloydSteinberg;
 
   bool operator==(const AdjustmentSettings&) const = default;
 };
 
 struct FrameSettings {
-  int8_t doFrame = 0;  // 0 none, 1 solid colour
+  FrameType doFrame = FrameType::None;
   int32_t solidLeft = 0;
   int32_t solidRight = 0;
   int32_t solidTop = 0;
@@ -161,7 +210,7 @@ inline constexpr const char* kDefaultColorList =
 inline constexpr const char* kDefaultWatermarkText = "\xC2\xA9 Vistrane JPG to PSD";
 
 struct WatermarkSettings {
-  int8_t doWatermark = 0;  // 0 none, 1 text, 2 image
+  WatermarkType doWatermark = WatermarkType::None;
   std::string text = kDefaultWatermarkText;
   std::string fonts = "Arial,Tahoma,Verdana";
   std::string font = "Arial";
@@ -169,31 +218,31 @@ struct WatermarkSettings {
   int32_t fontLeading = 0;
   std::string fontColors = kDefaultColorList;
   std::string fontColor = "FFFFFF";
-  int8_t fontStyle = 0;   // 0 Regular, 1 Bold, 2 Italic, 3 Bold Italic
-  int8_t fontEffect = 0;  // 0 none, 1 Underline, 2 Strikethrough
+  FontStyle fontStyle = FontStyle::Regular;
+  FontEffect fontEffect = FontEffect::None;
   int8_t textAntialiasing = 0;
-  int8_t textAlignment = 0;  // 0 Left, 1 Center, 2 Right
+  TextAlignment textAlignment = TextAlignment::Left;
   int32_t textPadding = 0;
   int32_t textOpacity = 255;
   std::string backColors = kDefaultColorList;
   std::string backColor = "000000";
   int32_t backOpacity = 1;
-  int8_t textBoundary = 0;  // 0 Image, 1 Frame
-  int8_t textPosition = 8;  // 0 Top-Left .. 8 Bottom-Right
+  Boundary textBoundary = Boundary::Image;
+  Position textPosition = Position::BottomRight;
   int32_t textXOffset = 10;
   int32_t textYOffset = 10;
   int32_t textRotation = 0;
-  int8_t textSize = 0;  // 0 Fixed
+  SizeMode textSize = SizeMode::Fixed;
   int32_t textScale = 10;
   std::string image;
   int8_t imageGreyscale = 0;
   int32_t imageOpacity = 255;
-  int8_t imageBoundary = 0;
-  int8_t imagePosition = 8;
+  Boundary imageBoundary = Boundary::Image;
+  Position imagePosition = Position::BottomRight;
   int32_t imageXOffset = 10;
   int32_t imageYOffset = 10;
   int32_t imageRotation = 0;
-  int8_t imageSize = 0;
+  SizeMode imageSize = SizeMode::Fixed;
   int32_t imageScale = 10;
 
   bool operator==(const WatermarkSettings&) const = default;
@@ -201,9 +250,9 @@ struct WatermarkSettings {
 
 struct AdvancedSettings {
   std::string filenameMask = "%filename%.%ext%";
-  int8_t fileTimestamp = 0;  // 0 Current, 1 Original, 2 Custom
+  FileTimestamp fileTimestamp = FileTimestamp::Current;
   LocalDate customTimestamp = 0;
-  int8_t outFoldersHistory = 1;  // 0 Clean on Exit, 1 Keep Recent
+  FolderHistory outFoldersHistory = FolderHistory::KeepRecent;
   int8_t outFoldersNumber = 5;
   int8_t keepSubfolders = 1;
 

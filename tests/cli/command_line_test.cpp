@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "settings/field_values.h"
 #include "settings/setting_fields.h"
 #include "support/temp_dir.h"
 #include "text/ascii.h"
@@ -123,9 +124,13 @@ TEST(ReadParameters, SettingsOptionsConvertTheirValues) {
   };
   const Case cases[] = {
       {{"--resize-algorithm=lanczos"},
-       [](const Settings& s) { EXPECT_EQ(s.Transform.imageResizeAlgorithm, 5); }},
+       [](const Settings& s) {
+         EXPECT_EQ(s.Transform.imageResizeAlgorithm, ResizeAlgorithm::Lanczos);
+       }},
       {{"--resize-algorithm=fast"},  // unknown keywords give the first code
-       [](const Settings& s) { EXPECT_EQ(s.Transform.imageResizeAlgorithm, 0); }},
+       [](const Settings& s) {
+         EXPECT_EQ(s.Transform.imageResizeAlgorithm, ResizeAlgorithm::Box);
+       }},
       {{"--width=-5"},
        [](const Settings& s) {
          EXPECT_EQ(s.Transform.imageWidth, -5);
@@ -149,13 +154,13 @@ TEST(ReadParameters, SettingsOptionsConvertTheirValues) {
       {{"--no-subfolders"}, [](const Settings& s) { EXPECT_EQ(s.Advanced.keepSubfolders, 0); }},
       {{"--wm-image=mark.png"},
        [](const Settings& s) {
-         EXPECT_EQ(s.Watermark.doWatermark, 2);
+         EXPECT_EQ(s.Watermark.doWatermark, WatermarkType::Image);
          EXPECT_EQ(s.Watermark.image, "mark.png");
        }},
       {{"--wm-text=\"Hello", "big", "world\"", "--width=5"},
        [](const Settings& s) {
          EXPECT_EQ(s.Watermark.text, "Hello big world");
-         EXPECT_EQ(s.Watermark.doWatermark, 1);
+         EXPECT_EQ(s.Watermark.doWatermark, WatermarkType::Text);
          EXPECT_EQ(s.Transform.imageWidth, 5);  // the joined parameters were consumed
        }},
       {{"--filename-mask=\"\"%filename%\"\""},
@@ -163,10 +168,10 @@ TEST(ReadParameters, SettingsOptionsConvertTheirValues) {
       {{"--wm-font-color= 00FF00"},  // text is kept as it follows the "="
        [](const Settings& s) { EXPECT_EQ(s.Watermark.fontColor, " 00FF00"); }},
       {{"--wm-text=a", "--wm-image=b.png", "--wm-text=c"},
-       [](const Settings& s) { EXPECT_EQ(s.Watermark.doWatermark, 1); }},
+       [](const Settings& s) { EXPECT_EQ(s.Watermark.doWatermark, WatermarkType::Text); }},
       {{"--dither=bayer8"},
        [](const Settings& s) {
-         EXPECT_EQ(s.Adjustment.imageDitherAlgorithm, 2);
+         EXPECT_EQ(s.Adjustment.imageDitherAlgorithm, DitherAlgorithm::Bayer8);
          EXPECT_EQ(s.Adjustment.doImageDither, 1);
        }},
       {{"--rotation=1000"},  // no range test here; low 8 bits are for 8-bit fields only
@@ -219,7 +224,7 @@ TEST(ReadParameters, RefusesAJoinedValueBeyondTheCap) {
 
   const Parsed tooLong = parse({open, std::string(room, 'b') + "\""});
   EXPECT_EQ(tooLong.result.error, kIncorrect);
-  EXPECT_EQ(tooLong.settings.Watermark.doWatermark, 0);
+  EXPECT_EQ(tooLong.settings.Watermark.doWatermark, WatermarkType::None);
 }
 
 TEST(ReadParameters, LaterOptionsAndProfilesReplaceEarlierOnes) {
@@ -241,26 +246,16 @@ TEST(ReadParameters, LaterOptionsAndProfilesReplaceEarlierOnes) {
 }
 
 // The field value as text, whatever its type, for table-wide checks.
-std::string fieldText(const SettingField& row, Settings& s) {
-  return std::visit(
-      [&](auto accessor) -> std::string {
-        const auto& v = accessor(s);
-        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) {
-          return v;
-        } else {
-          return std::to_string(+v);
-        }
-      },
-      row.field);
-}
+std::string fieldText(const SettingField& row, Settings& s) { return testing::show(row, s); }
 
 bool kindFitsField(const SettingField& row) {
-  const size_t type = row.field.index();  // int8, int32, float, text
+  const bool text = std::holds_alternative<std::string& (*)(Settings&)>(row.field);
+  const bool decimal = std::holds_alternative<float& (*)(Settings&)>(row.field);
   switch (row.value) {
-    case OptionValue::Text: return type == 3;
-    case OptionValue::Decimal: return type == 2;
+    case OptionValue::Text: return text;
+    case OptionValue::Decimal: return decimal;
     case OptionValue::None: return true;
-    default: return type < 2;
+    default: return !text && !decimal;  // whole numbers, flags and codes
   }
 }
 
@@ -301,7 +296,7 @@ TEST(ReadParameters, EverySettingsOptionOfTheFieldTableIsReadByItsKind) {
     }
     EXPECT_EQ(p.result.error, "");
     if (row.switchField) {
-      EXPECT_EQ(row.switchField(p.settings), row.switchValue);
+      EXPECT_EQ(row.switchField->get(p.settings), row.switchValue);
     }
   }
   // 10 input, 35 output, 19 transform and adjustment, 41 frame to advanced.
@@ -321,7 +316,7 @@ TEST(ReadParameters, AValueOptionThatFailsItsTestSetsNeitherField) {
       EXPECT_EQ(p.result.error, kIncorrect);
       EXPECT_EQ(fieldText(row, p.settings), fieldText(row, defaults));
       if (row.switchField) {
-        EXPECT_EQ(row.switchField(p.settings), row.switchField(defaults));
+        EXPECT_EQ(row.switchField->get(p.settings), row.switchField->get(defaults));
       }
     }
   }

@@ -122,17 +122,17 @@ TEST_F(ConsoleRunTest, EachValidationFailurePrintsItsOneLineEvenWhenQuiet) {
        }},
       {"Invalid watermark font",
        [](ConsoleRecords& r) {
-         r.settings.Watermark.doWatermark = 1;
+         r.settings.Watermark.doWatermark = WatermarkType::Text;
          r.settings.Watermark.font = "Nonsense Font Qzx";
        }},
       {"Invalid watermark image",
        [&](ConsoleRecords& r) {
-         r.settings.Watermark.doWatermark = 2;
+         r.settings.Watermark.doWatermark = WatermarkType::Image;
          r.settings.Watermark.image = dir.file("missing.png");
        }},
       {"Invalid watermark image",
        [&](ConsoleRecords& r) {
-         r.settings.Watermark.doWatermark = 2;
+         r.settings.Watermark.doWatermark = WatermarkType::Image;
          r.settings.Watermark.image = empty;
        }},
   };
@@ -215,18 +215,19 @@ TEST_F(ConsoleRunTest, DebugEchoesEverySettingBetweenPreparingAndImporting) {
   s.Transform.doImageResize = 1;
   s.Transform.imageWidth = 50;
   s.Transform.imageHeight = 40;
-  s.Transform.imageHeightUnit = 1;
+  s.Transform.imageHeightUnit = SizeUnit::Percent;
   s.Adjustment.doImageColorCorrection = 1;
   s.Adjustment.imageGamma = 1.255f;
   s.Adjustment.doImageThreshold = 1;
   s.Adjustment.imageThreshold = 99;
   s.Adjustment.doImageDither = 1;
-  s.Adjustment.imageDitherAlgorithm = 9;  // outside the table: nothing after the label
-  s.Frame.doFrame = 1;
+  // Outside the table: nothing after the label.
+  s.Adjustment.imageDitherAlgorithm = static_cast<DitherAlgorithm>(9);
+  s.Frame.doFrame = FrameType::Solid;
   s.Frame.solidLeft = 3;
-  s.Watermark.doWatermark = 1;
-  s.Watermark.fontStyle = 3;
-  s.Advanced.fileTimestamp = 2;
+  s.Watermark.doWatermark = WatermarkType::Text;
+  s.Watermark.fontStyle = FontStyle::BoldItalic;
+  s.Advanced.fileTimestamp = FileTimestamp::Custom;
   s.Advanced.customTimestamp = 1234567;
   const auto lines = run(false);
   const std::vector<std::string> echo = {
@@ -295,12 +296,12 @@ TEST_F(ConsoleRunTest, DebugEchoesEverySettingBetweenPreparingAndImporting) {
 TEST_F(ConsoleRunTest, DebugEchoesTheImageWatermarkBeforeTestingItsFile) {
   records.job.logLevel = "DEBUG";
   WatermarkSettings& w = records.settings.Watermark;
-  w.doWatermark = 2;
+  w.doWatermark = WatermarkType::Image;
   w.image = dir.file("stamp.png");  // missing: the echo still comes first
   w.imageGreyscale = 1;
   w.imageOpacity = 128;
-  w.imageBoundary = 1;
-  w.imagePosition = 4;
+  w.imageBoundary = Boundary::Frame;
+  w.imagePosition = Position::MiddleCenter;
   w.imageXOffset = -3;
   w.imageYOffset = 7;
   w.imageRotation = 45;
@@ -410,8 +411,9 @@ TEST(ConsoleRunRules, FontFlagsAndConversionTypes) {
   };
   for (const Style c : {Style{0, false, false}, Style{1, true, false}, Style{2, false, true},
                         Style{3, true, true}, Style{4, false, false}, Style{-1, false, false}}) {
-    EXPECT_EQ(FontStyleFlags(c.code).bold, c.bold) << c.code;
-    EXPECT_EQ(FontStyleFlags(c.code).italic, c.italic) << c.code;
+    const StyleFlags flags = FontStyleFlags(static_cast<FontStyle>(c.code));
+    EXPECT_EQ(flags.bold, c.bold) << c.code;
+    EXPECT_EQ(flags.italic, c.italic) << c.code;
   }
   struct Effect {
     int code;
@@ -420,8 +422,9 @@ TEST(ConsoleRunRules, FontFlagsAndConversionTypes) {
   };
   for (const Effect c : {Effect{0, false, false}, Effect{1, true, false}, Effect{2, false, true},
                          Effect{3, false, false}}) {
-    EXPECT_EQ(FontEffectFlags(c.code).underline, c.underline) << c.code;
-    EXPECT_EQ(FontEffectFlags(c.code).strikeOut, c.strikeOut) << c.code;
+    const EffectFlags flags = FontEffectFlags(static_cast<FontEffect>(c.code));
+    EXPECT_EQ(flags.underline, c.underline) << c.code;
+    EXPECT_EQ(flags.strikeOut, c.strikeOut) << c.code;
   }
 }
 

@@ -35,7 +35,7 @@ TEST(LoadProfile, AppliesTheKeysOfTheCliSection) {
          EXPECT_EQ(s.Transform.imageWidth, 640);
          EXPECT_EQ(s.Transform.imageHeight, 480);
          EXPECT_EQ(s.Transform.doImageResize, 1);
-         EXPECT_EQ(s.Transform.imageResizeAlgorithm, 5);
+         EXPECT_EQ(s.Transform.imageResizeAlgorithm, ResizeAlgorithm::Lanczos);
        }},
       {"keys without their dashes are no options", "[CLI]\nwidth=640\n",
        [&](const Settings& s) {
@@ -46,7 +46,7 @@ TEST(LoadProfile, AppliesTheKeysOfTheCliSection) {
        "[CLI]\n--wm-text=\"Sample text\"\n--filename-mask=\"\"%filename%_x\"\n",
        [](const Settings& s) {
          EXPECT_EQ(s.Watermark.text, "\"Sample text\"");
-         EXPECT_EQ(s.Watermark.doWatermark, 1);
+         EXPECT_EQ(s.Watermark.doWatermark, WatermarkType::Text);
          EXPECT_EQ(s.Advanced.filenameMask, "%filename%_x");
        }},
       {"a flag acts whatever its value", "[CLI]\n--flip-horizontal=0\n--no-subfolders=1\n",
@@ -60,7 +60,7 @@ TEST(LoadProfile, AppliesTheKeysOfTheCliSection) {
          EXPECT_EQ(s.Adjustment.imageBrightness, 0);
          EXPECT_EQ(s.Adjustment.doImageColorCorrection, 1);
          EXPECT_EQ(s.Adjustment.doImageDither, 1);
-         EXPECT_EQ(s.Frame.doFrame, 1);
+         EXPECT_EQ(s.Frame.doFrame, FrameType::Solid);
        }},
       {"numbers and decimals convert as on the command line",
        "[CLI]\n--gamma=+Infinity\n--fr-solid-opacity=$80\n--wm-text-x-offset=-3px\n",

@@ -199,7 +199,7 @@ TEST(Dither, MapsEachAlgorithmCodeToItsFreeImageAlgorithm) {
   for (const auto& c : cases) {
     Settings s;
     s.Adjustment.doImageDither = 1;
-    s.Adjustment.imageDitherAlgorithm = static_cast<int8_t>(c.code);
+    s.Adjustment.imageDitherAlgorithm = static_cast<DitherAlgorithm>(c.code);
     Bitmap out = Dither(Bitmap(FreeImage_Clone(source.get())), s);
     Bitmap expected(FreeImage_Dither(source.get(), c.algorithm));
     ASSERT_NE(out, nullptr);

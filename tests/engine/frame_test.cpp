@@ -25,7 +25,7 @@ constexpr Rgb kYellow{255, 255, 0};
 
 Settings FrameSettingsFor(int left, int right, int top, int bottom) {
   Settings s;
-  s.Frame.doFrame = 1;
+  s.Frame.doFrame = FrameType::Solid;
   s.Frame.solidLeft = left;
   s.Frame.solidRight = right;
   s.Frame.solidTop = top;
@@ -175,7 +175,7 @@ TEST(Frame, TypesOtherThanSolidOnlyBringTheImageTo24Bits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Settings s = FrameSettingsFor(c.width, c.width, c.width, c.width);
-    s.Frame.doFrame = c.type;
+    s.Frame.doFrame = static_cast<FrameType>(c.type);
     Bitmap grey = support::solidBitmap(6, 4, kGrey, 8);
     Bitmap out = ApplyFrame(std::move(grey), s);
     ASSERT_TRUE(out);
@@ -204,7 +204,7 @@ TEST(To24Bits, KeepsTwentyFourBitsConvertsTheRestAndFailsWithNoImage) {
   EXPECT_FALSE(To24Bits(unconvertible()));
   Settings s = FrameSettingsFor(1, 1, 1, 1);
   EXPECT_FALSE(ApplyFrame(unconvertible(), s));
-  s.Watermark.doWatermark = 2;
+  s.Watermark.doWatermark = WatermarkType::Image;
   EXPECT_FALSE(ApplyWatermark(unconvertible(), s, Job{}, nullptr));
 }
 

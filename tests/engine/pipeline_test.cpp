@@ -629,12 +629,12 @@ TEST_F(PipelineTest, PalettePicturesAreWrittenAsTheirWholeThirtyTwoBitConversion
        [](FIBITMAP* dib) { return FreeImage_Threshold(dib, 100); }},
       {"Floyd-Steinberg", [](Settings& s) {
          s.Adjustment.doImageDither = 1;
-         s.Adjustment.imageDitherAlgorithm = 0;
+         s.Adjustment.imageDitherAlgorithm = DitherAlgorithm::FloydSteinberg;
        },
        [](FIBITMAP* dib) { return FreeImage_Dither(dib, FID_FS); }},
       {"Bayer 8x8", [](Settings& s) {
          s.Adjustment.doImageDither = 1;
-         s.Adjustment.imageDitherAlgorithm = 2;
+         s.Adjustment.imageDitherAlgorithm = DitherAlgorithm::Bayer8;
        },
        [](FIBITMAP* dib) { return FreeImage_Dither(dib, FID_BAYER8x8); }},
   };
@@ -662,18 +662,18 @@ std::array<uint8_t, 4> pixelAt(const std::vector<uint8_t>& rgba, int width, int 
 }
 
 TEST_F(PipelineTest, TheWatermarkLiesOverTheFrame) {
-  settings.Frame.doFrame = 1;
+  settings.Frame.doFrame = FrameType::Solid;
   settings.Frame.solidLeft = settings.Frame.solidRight = 12;
   settings.Frame.solidTop = settings.Frame.solidBottom = 12;
   for (std::string* color : {&settings.Frame.solidLeftColor, &settings.Frame.solidRightColor,
                              &settings.Frame.solidTopColor, &settings.Frame.solidBottomColor}) {
     *color = "FF0000";
   }
-  settings.Watermark.doWatermark = 1;
+  settings.Watermark.doWatermark = WatermarkType::Text;
   settings.Watermark.text = "WWWW";
   settings.Watermark.fontColor = "00FF00";
   settings.Watermark.fontSize = 20;
-  settings.Watermark.textPosition = 0;  // top left, over the frame's corner
+  settings.Watermark.textPosition = Position::TopLeft;  // top left, over the frame's corner
   settings.Watermark.textXOffset = 0;
   settings.Watermark.textYOffset = 0;
   const auto font = platform::LoadWatermarkFont("Arial", 20, true, false, false, false);

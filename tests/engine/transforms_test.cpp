@@ -49,7 +49,7 @@ std::vector<BYTE> PixelAt(const Bitmap& img, unsigned x, unsigned y) {
 Settings Rotation(int type, int angle) {
   Settings s;
   s.Transform.doImageRotation = 1;
-  s.Transform.imageRotationType = static_cast<int8_t>(type);
+  s.Transform.imageRotationType = static_cast<RotationType>(type);
   s.Transform.imageRotation = angle;
   return s;
 }
@@ -245,7 +245,7 @@ TEST(Measure, UnitsAndPercentRounding) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.value) + " unit " + std::to_string(c.unit) + " of " +
                  std::to_string(c.current));
-    EXPECT_EQ(Measure(c.value, c.unit, c.current), c.expected);
+    EXPECT_EQ(Measure(c.value, static_cast<SizeUnit>(c.unit), c.current), c.expected);
   }
 }
 
@@ -310,11 +310,11 @@ TEST(Resize, FinalSizeFromTheSettings) {
     TransformSettings& t = s.Transform;
     t.doImageResize = 1;
     t.imageWidth = c.width;
-    t.imageWidthUnit = static_cast<int8_t>(c.widthUnit);
+    t.imageWidthUnit = static_cast<SizeUnit>(c.widthUnit);
     t.imageHeight = c.height;
-    t.imageHeightUnit = static_cast<int8_t>(c.heightUnit);
+    t.imageHeightUnit = static_cast<SizeUnit>(c.heightUnit);
     t.keepAspectRatio = static_cast<int8_t>(c.keepAspect);
-    t.imageResizeType = static_cast<int8_t>(c.type);
+    t.imageResizeType = static_cast<ResizeType>(c.type);
     const int width = static_cast<int>(c.image.width);
     const int height = static_cast<int>(c.image.height);
     EXPECT_EQ(ResizeTarget(t, width, height), c.expected);
@@ -376,7 +376,7 @@ TEST(Resize, MapsEachAlgorithmCodeToItsFreeImageFilter) {
     s.Transform.imageWidth = 17;
     s.Transform.imageHeight = 9;
     s.Transform.keepAspectRatio = 0;
-    s.Transform.imageResizeAlgorithm = static_cast<int8_t>(c.code);
+    s.Transform.imageResizeAlgorithm = static_cast<ResizeAlgorithm>(c.code);
     EXPECT_EQ(Pixels(Resize(Bitmap(FreeImage_Clone(source.get())), 40, 30, s)), rescaled(c.filter))
         << "code " << c.code;
   }
@@ -405,7 +405,7 @@ TEST(Resize, GivesThePixelsOfOneWholeRescale) {
       s.Transform.imageWidth = c.toWidth;
       s.Transform.imageHeight = c.toHeight;
       s.Transform.keepAspectRatio = 0;
-      s.Transform.imageResizeAlgorithm = static_cast<int8_t>(algorithm);
+      s.Transform.imageResizeAlgorithm = static_cast<ResizeAlgorithm>(algorithm);
       const Bitmap out = Resize(Copy(original), c.width, c.height, s);
       ASSERT_TRUE(out);
       ASSERT_TRUE(expected);
@@ -422,7 +422,7 @@ TEST(Resize, UnknownAlgorithmActsAsBicubic) {
     s.Transform.doImageResize = 1;
     s.Transform.imageWidth = 17;
     s.Transform.imageHeight = 9;
-    s.Transform.imageResizeAlgorithm = static_cast<int8_t>(algorithm);
+    s.Transform.imageResizeAlgorithm = static_cast<ResizeAlgorithm>(algorithm);
     return Pixels(Resize(Pattern(40, 30, 24), 40, 30, s));
   };
   const std::vector<BYTE> bicubic = scaled(3);

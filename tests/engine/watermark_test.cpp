@@ -34,9 +34,9 @@ class ImageWatermark : public ::testing::Test {
  protected:
   Settings StampSettings(const std::string& path, int position, int x, int y) {
     Settings s;
-    s.Watermark.doWatermark = 2;
+    s.Watermark.doWatermark = WatermarkType::Image;
     s.Watermark.image = path;
-    s.Watermark.imagePosition = static_cast<int8_t>(position);
+    s.Watermark.imagePosition = static_cast<Position>(position);
     s.Watermark.imageXOffset = x;
     s.Watermark.imageYOffset = y;
     return s;
@@ -67,8 +67,8 @@ TEST_F(ImageWatermark, NinePositionsInTheImageAndInsideTheFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "position " << c.position << " boundary " << c.boundary);
     Settings s = StampSettings(stamp, c.position, 5, 3);
-    s.Watermark.imageBoundary = static_cast<int8_t>(c.boundary);
-    s.Frame = {1, 10, 20, 30, 40};
+    s.Watermark.imageBoundary = static_cast<Boundary>(c.boundary);
+    s.Frame = {FrameType::Solid, 10, 20, 30, 40};
     EXPECT_EQ(Stamped(s), (Box{c.left, c.top, c.left + 19, c.top + 9}));
   }
 }
@@ -186,14 +186,14 @@ TEST_F(ImageWatermark, UnusableFilesLeaveTheImageUnstampedAt24Bits) {
 TEST_F(ImageWatermark, TypeDecidesWhatHappens) {
   const std::string stamp = support::writeStampPng(dir_, "red.png", 2, 2, kOpaqueRed);
   Settings s = StampSettings(stamp, 0, 0, 0);
-  s.Watermark.doWatermark = 0;
+  s.Watermark.doWatermark = WatermarkType::None;
   Bitmap untouched = ApplyWatermark(support::solidBitmap(4, 4, kGrey, 8), s, job_, nullptr);
   EXPECT_EQ(FreeImage_GetBPP(untouched.get()), 8u);
-  s.Watermark.doWatermark = 3;
+  s.Watermark.doWatermark = static_cast<WatermarkType>(3);
   Bitmap converted = ApplyWatermark(support::solidBitmap(4, 4, kGrey, 8), s, job_, nullptr);
   EXPECT_EQ(FreeImage_GetBPP(converted.get()), 24u);
   EXPECT_EQ(changedBox(converted.get(), kGrey), Box{});
-  s.Watermark.doWatermark = 1;  // text, but no font loaded
+  s.Watermark.doWatermark = WatermarkType::Text;  // text, but no font loaded
   Bitmap noFont = ApplyWatermark(support::solidBitmap(4, 4, kGrey, 8), s, job_, nullptr);
   EXPECT_EQ(FreeImage_GetBPP(noFont.get()), 24u);
   EXPECT_EQ(changedBox(noFont.get(), kGrey), Box{});
@@ -204,7 +204,7 @@ class TextWatermark : public ::testing::Test {
   void SetUp() override {
     font_ = platform::LoadWatermarkFont("Arial", 14, false, false, false, false);
     ASSERT_TRUE(font_);
-    s_.Watermark.doWatermark = 1;
+    s_.Watermark.doWatermark = WatermarkType::Text;
   }
   // The raster size of one line, as the stamp measures it.
   platform::TextExtent Measure(const std::string& line) {
@@ -235,7 +235,7 @@ TEST_F(TextWatermark, DefaultsPutTheTextTenPixelsInFromTheBottomRight) {
 TEST_F(TextWatermark, TheDefaultTextInTheDefaultFontIsStamped) {
   Settings defaults;
   ApplyDefaults(defaults, true);
-  defaults.Watermark.doWatermark = 1;
+  defaults.Watermark.doWatermark = WatermarkType::Text;
   const auto font = platform::LoadWatermarkFont(defaults.Watermark.font, defaults.Watermark.fontSize,
                                                 false, false, false, false);
   ASSERT_TRUE(font) << defaults.Watermark.font;
@@ -252,7 +252,7 @@ TEST_F(TextWatermark, TheDefaultTextInTheDefaultFontIsStamped) {
 
 TEST_F(TextWatermark, TwoLinesCentredWithPaddingAndLeading) {
   s_.Watermark.text = "Hi%EOL%A much longer line";
-  s_.Watermark.textAlignment = 1;
+  s_.Watermark.textAlignment = TextAlignment::Center;
   s_.Watermark.textPadding = 4;
   s_.Watermark.fontLeading = 5;
   s_.Watermark.fontColor = "FF0000";

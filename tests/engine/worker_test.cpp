@@ -239,7 +239,7 @@ TEST_F(WorkerTest, TimestampModesGiveTheOutputItsModificationTime) {
   };
   for (const Case c : {Case{0, 0}, Case{1, inputTime}, Case{2, customUtc}, Case{7, 0}}) {
     SCOPED_TRACE(static_cast<int>(c.mode));
-    settings.Advanced.fileTimestamp = c.mode;
+    settings.Advanced.fileTimestamp = static_cast<FileTimestamp>(c.mode);
     settings.Advanced.customTimestamp = custom;
     inputFiles.clear();
     add(input);

@@ -92,20 +92,20 @@ TEST_F(ConversionChecksTest, EachCheckInItsOrderWithItsMessageAndStatus) {
        "Invalid height", "Invalid resize height value!", kStopped},
       {"unknown watermark font",
        [](auto& t) {
-         t.settings.Watermark.doWatermark = 1;
+         t.settings.Watermark.doWatermark = WatermarkType::Text;
          t.settings.Watermark.font = "No Such Face Anywhere";
        },
        "Invalid watermark font",
        "Unable to load selected font for a watermark: No Such Face Anywhere", kPreparing},
       {"empty watermark image",
        [](auto& t) {
-         t.settings.Watermark.doWatermark = 2;
+         t.settings.Watermark.doWatermark = WatermarkType::Image;
          t.settings.Watermark.image = "";
        },
        "Empty watermark image", "Selected watermark image is invalid/empty!", kPreparing},
       {"missing watermark image",
        [](auto& t) {
-         t.settings.Watermark.doWatermark = 2;
+         t.settings.Watermark.doWatermark = WatermarkType::Image;
          t.settings.Watermark.image = t.dir.file("stamp.png");
        },
        "Invalid watermark image",
@@ -113,7 +113,7 @@ TEST_F(ConversionChecksTest, EachCheckInItsOrderWithItsMessageAndStatus) {
        kPreparing},
       {"empty watermark image file",
        [](auto& t) {
-         t.settings.Watermark.doWatermark = 2;
+         t.settings.Watermark.doWatermark = WatermarkType::Image;
          t.settings.Watermark.image = t.dir.write("stamp0.png", "");
        },
        "Invalid watermark image",
@@ -171,11 +171,11 @@ TEST_F(ConversionChecksTest, PassedChecksFillTheJobAndRecordTheFolder) {
 }
 
 TEST_F(ConversionChecksTest, ATextWatermarkLoadsItsFont) {
-  settings.Watermark.doWatermark = 1;
+  settings.Watermark.doWatermark = WatermarkType::Text;
   settings.Watermark.font = "Arial";
   settings.Watermark.fontSize = 20;
-  settings.Watermark.fontStyle = 3;
-  settings.Watermark.fontEffect = 1;
+  settings.Watermark.fontStyle = FontStyle::BoldItalic;
+  settings.Watermark.fontEffect = FontEffect::Underline;
   const PreparedConversion prepared = prepare();
   ASSERT_FALSE(prepared.warning.has_value());
   ASSERT_NE(prepared.font, nullptr);

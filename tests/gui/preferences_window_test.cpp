@@ -108,8 +108,8 @@ std::string screenshotFolder() {
 
 TEST(PreferencesWindow, EachPageShowsItsRowsInEnglish) {
   Settings s = Window::defaults();
-  s.Frame.doFrame = 1;
-  s.Watermark.doWatermark = 1;
+  s.Frame.doFrame = FrameType::Solid;
+  s.Watermark.doWatermark = WatermarkType::Text;
   Window w(s);
   const std::vector<std::vector<std::string>> pages = {
       {"Language:", "Check for Updates:", "Save Window's Coords:"},
@@ -217,7 +217,7 @@ TEST(PreferencesWindow, WidgetsDriveTheModelAndShowItsAnswer) {
   EXPECT_EQ(w.settings.Adjustment.doImageColorCorrection, 1);
   EXPECT_EQ(w.settings.Transform.doImageResize, 1);
   EXPECT_EQ(w.settings.Transform.imageRotationBackColor, "FF8000");
-  EXPECT_EQ(w.settings.Frame.doFrame, 1);
+  EXPECT_EQ(w.settings.Frame.doFrame, FrameType::Solid);
   EXPECT_EQ(w.settings.Watermark.fontColor, "123456");
   EXPECT_EQ(w.settings.Advanced.filenameMask, "%filename%.%ext%");
   EXPECT_EQ(w.settings.Advanced.customTimestamp, 1709214300);  // 2024-02-29 13:45 as counted

@@ -185,7 +185,7 @@ TEST_F(ProgressDialogTest, AFailedCheckWarnsAndOpensNoDialog) {
 
   boxes.warnings.clear();
   window->addInputFile(photo);
-  frontEnd.settings.Watermark.doWatermark = 2;
+  frontEnd.settings.Watermark.doWatermark = WatermarkType::Image;
   frontEnd.settings.Watermark.image = "";
   startConversion(*window, converter.function());
   ASSERT_EQ(boxes.warnings.size(), 1u);

@@ -218,10 +218,10 @@ TEST(Opening, BitsPerPixelSelectsAutoTheMatchingDepthOrNothing) {
 
 TEST(Opening, UnknownListCodesShowNoSelection) {
   Settings s = DefaultSettings();
-  s.Transform.imageResizeAlgorithm = 9;
-  s.Advanced.fileTimestamp = -1;
-  s.Transform.imageWidthUnit = 2;
-  s.Watermark.textSize = 1;
+  s.Transform.imageResizeAlgorithm = static_cast<ResizeAlgorithm>(9);
+  s.Advanced.fileTimestamp = static_cast<FileTimestamp>(-1);
+  s.Transform.imageWidthUnit = static_cast<SizeUnit>(2);
+  s.Watermark.textSize = static_cast<SizeMode>(1);
   const PreferencesModel m = Open(s);
   EXPECT_EQ(Of(m, "Transform", "Image Resize Algorithm").selected, -1);
   EXPECT_EQ(Of(m, "Advanced", "File Timestamp").selected, -1);
@@ -312,7 +312,7 @@ TEST(Opening, ControlsShowTheirFields) {
 
 TEST(Opening, SizeListsOfferOnlyFixedAndKeepScaleHidden) {
   Settings s = DefaultSettings();
-  s.Watermark.doWatermark = 1;
+  s.Watermark.doWatermark = WatermarkType::Text;
   const PreferencesModel m = Open(s);
   EXPECT_EQ(Of(m, "Watermark", "Text Size").entries.size(), 1u);
   EXPECT_FALSE(Of(m, "Watermark", "Text Scale").visible);

@@ -48,27 +48,28 @@ Settings EverythingChanged() {
   s.Output.tiffColorMode = 1;
   s.Output.webpQuality = 50;
   s.Output.xpmBpp = 24;
-  s.Transform = {1, 1, 45, "ABCDEF", 1, 150, 1, 2000, 0, 0, 1, 5, 1, 1};
-  s.Adjustment = {1, -100, 100, 0.7f, 1, 1, 1, 255, 1, 6};
-  s.Frame = {1, 1, 2, 3, 4, "FF0000", "00FF00", "0000FF", "808080", 1};
+  s.Transform = {1, RotationType::Advanced, 45, "ABCDEF", 1, 150, SizeUnit::Percent, 2000,
+                 SizeUnit::Pixels, 0, ResizeType::LargeImages, ResizeAlgorithm::Lanczos, 1, 1};
+  s.Adjustment = {1, -100, 100, 0.7f, 1, 1, 1, 255, 1, DitherAlgorithm::Cluster16};
+  s.Frame = {FrameType::Solid, 1, 2, 3, 4, "FF0000", "00FF00", "0000FF", "808080", 1};
   WatermarkSettings& w = s.Watermark;
-  w.doWatermark = 2;
+  w.doWatermark = WatermarkType::Image;
   w.text = "%filename% %eol% (c) me";
   w.fonts = "Arial,Tahoma,Verdana,DejaVu Sans";
   w.font = "DejaVu Sans";
   w.fontSize = 72;
   w.fontLeading = -3;
   w.fontColor = "FF8000";
-  w.fontStyle = 3;
-  w.fontEffect = 2;
+  w.fontStyle = FontStyle::BoldItalic;
+  w.fontEffect = FontEffect::Strikethrough;
   w.textAntialiasing = 1;
-  w.textAlignment = 2;
+  w.textAlignment = TextAlignment::Right;
   w.textPadding = 8;
   w.textOpacity = 1;
   w.backColor = "8000FF";
   w.backOpacity = 255;
-  w.textBoundary = 1;
-  w.textPosition = 0;
+  w.textBoundary = Boundary::Frame;
+  w.textPosition = Position::TopLeft;
   w.textXOffset = -25;
   w.textYOffset = INT_MAX;
   w.textRotation = 360;
@@ -76,13 +77,14 @@ Settings EverythingChanged() {
   w.image = "/home/me/mark.png";
   w.imageGreyscale = 1;
   w.imageOpacity = 128;
-  w.imageBoundary = 1;
-  w.imagePosition = 4;
+  w.imageBoundary = Boundary::Frame;
+  w.imagePosition = Position::MiddleCenter;
   w.imageXOffset = INT_MIN;
   w.imageYOffset = 0;
   w.imageRotation = 359;
   w.imageScale = 1;
-  s.Advanced = {"%yyyy%-%mm%/%filename%.%ext%", 2, 1700000000, 0, 50, 0};
+  s.Advanced = {"%yyyy%-%mm%/%filename%.%ext%", FileTimestamp::Custom, 1700000000,
+                FolderHistory::CleanOnExit, 50, 0};
   // Outside the window: must come through untouched.
   s.Window = {1, -5, 7, 900, 300, 1, 0, 0, 0, 0};
   s.File.recentOutFolders = "/a/\t/b/";
@@ -114,7 +116,7 @@ TEST(Ok, AnUntouchedWindowStoresTheRecordItOpenedOn) {
          Settings s = DefaultSettings();
          s.Adjustment.imageGamma = 0.01f;
          s.Adjustment.doImageColorCorrection = 1;
-         s.Watermark.doWatermark = 1;
+         s.Watermark.doWatermark = WatermarkType::Text;
          return s;
        }},
   };
@@ -149,10 +151,14 @@ TEST(Ok, StoresWhatTheControlsShow) {
        [](const Settings& s) { return s.General.language == "en"; }},
       {"bpp not offered stores 0", [](Settings& s) { s.Output.psdBpp = 24; },
        [](const Settings& s) { return s.Output.psdBpp == 0; }},
-      {"unknown list code stores -1", [](Settings& s) { s.Transform.imageResizeAlgorithm = 9; },
-       [](const Settings& s) { return s.Transform.imageResizeAlgorithm == -1; }},
-      {"unknown unit stores -1", [](Settings& s) { s.Transform.imageHeightUnit = 5; },
-       [](const Settings& s) { return s.Transform.imageHeightUnit == -1; }},
+      {"unknown list code stores -1",
+       [](Settings& s) { s.Transform.imageResizeAlgorithm = static_cast<ResizeAlgorithm>(9); },
+       [](const Settings& s) {
+         return s.Transform.imageResizeAlgorithm == static_cast<ResizeAlgorithm>(-1);
+       }},
+      {"unknown unit stores -1",
+       [](Settings& s) { s.Transform.imageHeightUnit = static_cast<SizeUnit>(5); },
+       [](const Settings& s) { return s.Transform.imageHeightUnit == static_cast<SizeUnit>(-1); }},
       {"unknown code of a 32-bit field", [](Settings& s) { s.General.updateRange = 17; },
        [](const Settings& s) { return s.General.updateRange == -1; }},
       {"colours in upper case", [](Settings& s) { s.Transform.imageRotationBackColor = "abcdef"; },
@@ -243,10 +249,10 @@ TEST(Ok, StoresEditedControls) {
   EXPECT_EQ(s.Adjustment.imageGamma, 1.5f);
   EXPECT_EQ(s.Advanced.filenameMask, "%filename%.%ext%");
   EXPECT_EQ(s.Transform.imageWidth, 800);
-  EXPECT_EQ(s.Transform.imageWidthUnit, 1);
+  EXPECT_EQ(s.Transform.imageWidthUnit, SizeUnit::Percent);
   EXPECT_EQ(s.Frame.solidLeft, 0);
   EXPECT_EQ(s.Output.psdBpp, 32);
-  EXPECT_EQ(s.Transform.imageResizeType, -1);
+  EXPECT_EQ(s.Transform.imageResizeType, static_cast<ResizeType>(-1));
   EXPECT_EQ(s.Adjustment.imageBrightness, 50);
   EXPECT_EQ(s.Adjustment.doImageColorCorrection, 1);
   EXPECT_EQ(s.Advanced.customTimestamp, 86400);

@@ -45,10 +45,14 @@ TEST(FormatColor, WritesSixUpperCaseDigitsAndIgnoresAlpha) {
 void changeField(const SettingField& row, Settings& s) {
   std::visit(
       [&s](auto ref) {
-        auto& value = ref(s);
-        using T = std::remove_reference_t<decltype(value)>;
-        if constexpr (std::is_same_v<T, std::string>) value += "x";
-        else value = static_cast<T>(value + 1);
+        if constexpr (std::is_same_v<decltype(ref), CodeRef>) {
+          ref.set(s, static_cast<int8_t>(ref.get(s) + 1));
+        } else {
+          auto& value = ref(s);
+          using T = std::remove_reference_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, std::string>) value += "x";
+          else value = static_cast<T>(value + 1);
+        }
       },
       row.field);
 }
@@ -74,10 +78,24 @@ TEST(SettingFields, ConstReadSeesTheSameFieldAsTheWritableOne) {
   for (const SettingField& row : SettingFields()) {
     const bool same = std::visit(
         [&](auto write, auto read) {
-          using Written = std::remove_cvref_t<decltype(write(s))>;
-          using Seen = std::remove_cvref_t<decltype(read(view))>;
-          return std::is_same_v<Written, Seen> &&
-                 static_cast<const void*>(&write(s)) == static_cast<const void*>(&read(view));
+          using Write = decltype(write);
+          using Read = decltype(read);
+          if constexpr (std::is_same_v<Write, CodeRef> || std::is_same_v<Read, CodeRef>) {
+            if constexpr (std::is_same_v<Write, Read>) {
+              // An enumerated field: a code set through the one is read
+              // back through the other.
+              const auto code = static_cast<int8_t>(read.get(view) + 5);
+              write.set(s, code);
+              return read.get(view) == code;
+            } else {
+              return false;
+            }
+          } else {
+            using Written = std::remove_cvref_t<decltype(write(s))>;
+            using Seen = std::remove_cvref_t<decltype(read(view))>;
+            return std::is_same_v<Written, Seen> &&
+                   static_cast<const void*>(&write(s)) == static_cast<const void*>(&read(view));
+          }
         },
         row.field, row.read);
     EXPECT_TRUE(same) << row.section << "/" << row.key;
