@@ -154,30 +154,33 @@ class ConversionRun {
   }
 
   bool checkTransform() {
-    const TransformSettings& t = s_.Transform;
-    if (t.doImageRotation == 1) {
-      echo({{"Image Rotation Type: ", keyword(KeywordTable::RotationType, t.imageRotationType)},
-            {"Image Rotation: ", number(t.imageRotation)},
-            {"Image Rotation Back Color: ", t.imageRotationBackColor}});
+    const RotationSettings& r = s_.Transform.rotation;
+    if (r.doImageRotation == 1) {
+      echo({{"Image Rotation Type: ", keyword(KeywordTable::RotationType, r.imageRotationType)},
+            {"Image Rotation: ", number(r.imageRotation)},
+            {"Image Rotation Back Color: ", r.imageRotationBackColor}});
     }
-    if (t.doImageResize == 1) {
-      echo("Width: ", number(t.imageWidth) + " " + keyword(KeywordTable::SizeUnit, t.imageWidthUnit));
-      if (t.imageWidth == 0) return fail("Invalid width value");
+    const ResizeSettings& z = s_.Transform.resize;
+    if (z.doImageResize == 1) {
+      echo("Width: ",
+           number(z.imageWidth) + " " + keyword(KeywordTable::SizeUnit, z.imageWidthUnit));
+      if (z.imageWidth == 0) return fail("Invalid width value");
       echo("Height: ",
-           number(t.imageHeight) + " " + keyword(KeywordTable::SizeUnit, t.imageHeightUnit));
-      if (t.imageHeight == 0) return fail("Invalid height value");
-      echo({{"Keep Aspect Ratio: ", number(t.keepAspectRatio)},
-            {"Image Resize Type: ", keyword(KeywordTable::ResizeType, t.imageResizeType)},
+           number(z.imageHeight) + " " + keyword(KeywordTable::SizeUnit, z.imageHeightUnit));
+      if (z.imageHeight == 0) return fail("Invalid height value");
+      echo({{"Keep Aspect Ratio: ", number(z.keepAspectRatio)},
+            {"Image Resize Type: ", keyword(KeywordTable::ResizeType, z.imageResizeType)},
             {"Image Resize Algorithm: ",
-             keyword(KeywordTable::ResizeAlgorithm, t.imageResizeAlgorithm)}});
+             keyword(KeywordTable::ResizeAlgorithm, z.imageResizeAlgorithm)}});
     }
-    echo({{"Flip Horizontal: ", number(t.doImageFlipHorizontal)},
-          {"Flip Vertical: ", number(t.doImageFlipVertical)}});
+    const FlipSettings& f = s_.Transform.flip;
+    echo({{"Flip Horizontal: ", number(f.doImageFlipHorizontal)},
+          {"Flip Vertical: ", number(f.doImageFlipVertical)}});
     return true;
   }
 
   bool checkAdjustment() {
-    const AdjustmentSettings& a = s_.Adjustment;
+    const ColorCorrectionSettings& a = s_.Adjustment.correction;
     if (a.doImageColorCorrection == 1) {
       echo("Brightness: ", number(a.imageBrightness));
       if (a.imageBrightness < -100 || a.imageBrightness > 100) {
@@ -190,11 +193,13 @@ class ConversionRun {
       if (!(a.imageGamma >= 0.01f && a.imageGamma <= 9.99f)) return fail("Invalid gamma value");
       echo("Invert: ", number(a.imageInvert));
     }
-    echo("Greyscale: ", number(a.doImageGreyscale));
-    if (a.doImageThreshold == 1) echo("Image Threshold: ", number(a.imageThreshold));
-    if (a.doImageDither == 1) {
+    echo("Greyscale: ", number(s_.Adjustment.greyscale.doImageGreyscale));
+    const ThresholdSettings& t = s_.Adjustment.threshold;
+    if (t.doImageThreshold == 1) echo("Image Threshold: ", number(t.imageThreshold));
+    const DitherSettings& d = s_.Adjustment.dither;
+    if (d.doImageDither == 1) {
       echo("Image Dithering Algorithm: ",
-           keyword(KeywordTable::DitherAlgorithm, a.imageDitherAlgorithm));
+           keyword(KeywordTable::DitherAlgorithm, d.imageDitherAlgorithm));
     }
     return true;
   }

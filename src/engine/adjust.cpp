@@ -95,41 +95,40 @@ const DepthConversion kDepthConversions[] = {
 
 }  // namespace
 
-Bitmap CorrectColors(Bitmap image, const Settings& settings) {
-  const AdjustmentSettings& a = settings.Adjustment;
-  if (!image || a.doImageColorCorrection == 0) return image;
+Bitmap CorrectColors(Bitmap image, const ColorCorrectionSettings& s) {
+  if (!image || s.doImageColorCorrection == 0) return image;
   if (depthOf(image) < 8 || depthOf(image) > 32) image = To24Bits(std::move(image));
   if (!image) return image;
   // Works in place, pixel by pixel, so bands of the picture can be done at
   // once; a depth it cannot handle leaves the pixels as they were.
-  ForEachBand(image.get(), [&a](FIBITMAP* band) {
-    return FreeImage_AdjustColors(band, a.imageBrightness, a.imageContrast, a.imageGamma,
-                                  a.imageInvert != 0) != FALSE;
+  ForEachBand(image.get(), [&s](FIBITMAP* band) {
+    return FreeImage_AdjustColors(band, s.imageBrightness, s.imageContrast, s.imageGamma,
+                                  s.imageInvert != 0) != FALSE;
   });
   return image;
 }
 
-Bitmap Greyscale(Bitmap image, const Settings& settings) {
-  if (!image || settings.Adjustment.doImageGreyscale == 0) return image;
+Bitmap Greyscale(Bitmap image, const GreyscaleSettings& s) {
+  if (!image || s.doImageGreyscale == 0) return image;
   if (depthOf(image) > 32) image = To24Bits(std::move(image));
   if (!image) return image;
   return replaced(std::move(image), FreeImage_ConvertToGreyscale);
 }
 
-Bitmap Threshold(Bitmap image, const Settings& settings) {
-  if (!image || settings.Adjustment.doImageThreshold == 0) return image;
+Bitmap Threshold(Bitmap image, const ThresholdSettings& s) {
+  if (!image || s.doImageThreshold == 0) return image;
   if (depthOf(image) < 4 || depthOf(image) > 32) image = To24Bits(std::move(image));
   if (!image) return image;
   // A level outside the byte range would otherwise wrap around (300 -> 44).
-  const auto level = static_cast<BYTE>(std::clamp(settings.Adjustment.imageThreshold, 0, 255));
+  const auto level = static_cast<BYTE>(std::clamp(s.imageThreshold, 0, 255));
   return replaced(std::move(image), [level](FIBITMAP* dib) { return FreeImage_Threshold(dib, level); });
 }
 
-Bitmap Dither(Bitmap image, const Settings& settings) {
-  if (!image || settings.Adjustment.doImageDither == 0) return image;
+Bitmap Dither(Bitmap image, const DitherSettings& s) {
+  if (!image || s.doImageDither == 0) return image;
   if (depthOf(image) < 4 || depthOf(image) > 32) image = To24Bits(std::move(image));
   if (!image) return image;
-  const FREE_IMAGE_DITHER algorithm = ditherAlgorithm(settings.Adjustment.imageDitherAlgorithm);
+  const FREE_IMAGE_DITHER algorithm = ditherAlgorithm(s.imageDitherAlgorithm);
   const auto dither = [algorithm](FIBITMAP* picture) { return Bitmap(FreeImage_Dither(picture, algorithm)); };
   if (!isOrdered(algorithm)) return dither(image.get());
   return MapBands(image.get(), dither, kDitherRows);
@@ -140,12 +139,11 @@ int ChooseOutputDepth(Job& job) {
   return job.outputBpp;
 }
 
-Bitmap OutputDepth(Bitmap image, Job& job) {
+Bitmap OutputDepth(Bitmap image, int depth, std::string_view format) {
   if (!image) return image;
-  ChooseOutputDepth(job);
-  if (static_cast<int>(depthOf(image)) == job.outputBpp) return image;
+  if (static_cast<int>(depthOf(image)) == depth) return image;
   for (const DepthConversion& row : kDepthConversions) {
-    if (row.depth == job.outputBpp) return row.convert(std::move(image), job.outputFormat);
+    if (row.depth == depth) return row.convert(std::move(image), format);
   }
   // No conversion reaches this depth: failing the file beats writing pixels
   // that do not have the depth the name and the writer expect.

@@ -112,8 +112,7 @@ std::optional<Canvas> DrawBorder(const FrameSettings& f, int width, int height, 
   return faded;
 }
 
-Bitmap ApplyFrame(Bitmap img, const Settings& s) {
-  const FrameSettings& f = s.Frame;
+Bitmap ApplyFrame(Bitmap img, const FrameSettings& f) {
   if (f.doFrame == FrameType::None || !img) return img;
   img = To24Bits(std::move(img));
   if (!img || f.doFrame != FrameType::Solid) return img;

@@ -15,7 +15,7 @@ namespace kelvaro::engine {
 // the list too, brings the image to 24 bits (no image when that fails); a
 // solid frame then composites the border over it. When the border cannot be
 // drawn the 24-bit image goes on without it.
-Bitmap ApplyFrame(Bitmap img, const Settings& s);
+Bitmap ApplyFrame(Bitmap img, const FrameSettings& f);
 
 // A rectangle of the picture, in pixels from its top left corner.
 struct Strip {

@@ -88,20 +88,20 @@ int64_t Measure(int32_t value, SizeUnit unit, int current) {
   }
 }
 
-std::optional<ImageSize> ResizeTarget(const TransformSettings& t, int width, int height) {
+std::optional<ImageSize> ResizeTarget(const ResizeSettings& s, int width, int height) {
   if (width <= 0 || height <= 0) return std::nullopt;
-  const int64_t targetWidth = Measure(t.imageWidth, t.imageWidthUnit, width);
-  const int64_t targetHeight = Measure(t.imageHeight, t.imageHeightUnit, height);
+  const int64_t targetWidth = Measure(s.imageWidth, s.imageWidthUnit, width);
+  const int64_t targetHeight = Measure(s.imageHeight, s.imageHeightUnit, height);
   if (targetWidth <= 0 || targetHeight <= 0) return std::nullopt;
   if (targetWidth == width && targetHeight == height) return std::nullopt;
-  if (t.imageResizeType == ResizeType::LargeImages && width < targetWidth &&
+  if (s.imageResizeType == ResizeType::LargeImages && width < targetWidth &&
       height < targetHeight) {
     return std::nullopt;  // small images are never enlarged
   }
 
   int64_t finalWidth = targetWidth;
   int64_t finalHeight = targetHeight;
-  if (t.keepAspectRatio == 1) {
+  if (s.keepAspectRatio == 1) {
     if (width >= height) {
       finalHeight = proportionalSide(targetWidth, width, height);
     } else {
@@ -114,10 +114,9 @@ std::optional<ImageSize> ResizeTarget(const TransformSettings& t, int width, int
   return ImageSize{finalWidth, finalHeight};
 }
 
-Bitmap Rotate(Bitmap img, const Settings& s) {
-  const TransformSettings& t = s.Transform;
-  if (!img || t.doImageRotation == 0) return img;
-  const int angle = t.imageRotation;
+Bitmap Rotate(Bitmap img, const RotationSettings& s) {
+  if (!img || s.doImageRotation == 0) return img;
+  const int angle = s.imageRotation;
   if (angle < 1 || angle > 359) return img;
 
   const unsigned bpp = FreeImage_GetBPP(img.get());
@@ -126,9 +125,9 @@ Bitmap Rotate(Bitmap img, const Settings& s) {
     if (!img) return img;
   }
 
-  switch (t.imageRotationType) {
+  switch (s.imageRotationType) {
     case RotationType::Simple: {
-      const RGBQUAD background = backgroundQuad(t.imageRotationBackColor);
+      const RGBQUAD background = backgroundQuad(s.imageRotationBackColor);
       return Bitmap(FreeImage_Rotate(img.get(), angle, &background));
     }
     case RotationType::Advanced:
@@ -138,10 +137,9 @@ Bitmap Rotate(Bitmap img, const Settings& s) {
   }
 }
 
-Bitmap Resize(Bitmap img, int width, int height, const Settings& s) {
-  const TransformSettings& t = s.Transform;
-  if (!img || t.doImageResize == 0) return img;
-  const std::optional<ImageSize> target = ResizeTarget(t, width, height);
+Bitmap Resize(Bitmap img, int width, int height, const ResizeSettings& s) {
+  if (!img || s.doImageResize == 0) return img;
+  const std::optional<ImageSize> target = ResizeTarget(s, width, height);
   if (!target) return img;
   // Such a picture could never be written (a side too long, or more bytes
   // than a PSD holds), and sizes far beyond it would overflow FreeImage's
@@ -152,13 +150,13 @@ Bitmap Resize(Bitmap img, int width, int height, const Settings& s) {
   }
   return Bitmap(FreeImage_Rescale(img.get(), static_cast<int>(target->width),
                                   static_cast<int>(target->height),
-                                  resizeFilter(t.imageResizeAlgorithm)));
+                                  resizeFilter(s.imageResizeAlgorithm)));
 }
 
-Bitmap Flip(Bitmap img, const Settings& s) {
+Bitmap Flip(Bitmap img, const FlipSettings& s) {
   if (!img) return img;
-  if (s.Transform.doImageFlipHorizontal == 1) FreeImage_FlipHorizontal(img.get());
-  if (s.Transform.doImageFlipVertical == 1) FreeImage_FlipVertical(img.get());
+  if (s.doImageFlipHorizontal == 1) FreeImage_FlipHorizontal(img.get());
+  if (s.doImageFlipVertical == 1) FreeImage_FlipVertical(img.get());
   return img;
 }
 

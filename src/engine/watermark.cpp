@@ -134,16 +134,15 @@ std::optional<Clip> PlaceStamp(Boundary boundary, const FrameSettings& frame, Po
   return ClipToImage(spot, *fitted, imageWidth, imageHeight);
 }
 
-Bitmap ApplyWatermark(Bitmap img, const Settings& s, const Job& job,
-                      const platform::WatermarkFont* font) {
-  const WatermarkSettings& w = s.Watermark;
+Bitmap ApplyWatermark(Bitmap img, const WatermarkSettings& w, const FrameSettings& frame,
+                      const Job& job, const platform::WatermarkFont* font) {
   if (w.doWatermark == WatermarkType::None || !img) return img;
   img = To24Bits(std::move(img));
   if (!img) return img;
 
   Bitmap stamp;
-  if (w.doWatermark == WatermarkType::Text) stamp = RenderText(s, job, font);
-  if (w.doWatermark == WatermarkType::Image) stamp = RenderImage(s);
+  if (w.doWatermark == WatermarkType::Text) stamp = RenderText(w, job, font);
+  if (w.doWatermark == WatermarkType::Image) stamp = RenderImage(w);
   if (!stamp) return img;
 
   const Placement placement = placementOf(w);
@@ -154,7 +153,7 @@ Bitmap ApplyWatermark(Bitmap img, const Settings& s, const Job& job,
   }
 
   const std::optional<Clip> clip =
-      PlaceStamp(placement.boundary, s.Frame, placement.position, placement.xOffset,
+      PlaceStamp(placement.boundary, frame, placement.position, placement.xOffset,
                  placement.yOffset, sizeOf(stamp.get()), pixels(FreeImage_GetWidth(img.get())),
                  pixels(FreeImage_GetHeight(img.get())));
   if (!clip) return img;

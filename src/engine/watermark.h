@@ -22,13 +22,15 @@ namespace kelvaro::engine {
 // text watermark stamps the text (when font is loaded), an image watermark
 // the picture file. Whatever cannot be drawn
 // leaves the image unstamped.
-Bitmap ApplyWatermark(Bitmap img, const Settings& s, const Job& job,
-                      const platform::WatermarkFont* font);
+// The frame's settings give the area inside the frame; job gives the values
+// of the text's tokens.
+Bitmap ApplyWatermark(Bitmap img, const WatermarkSettings& w, const FrameSettings& frame,
+                      const Job& job, const platform::WatermarkFont* font);
 
 // The stamps before rotation and placement, as 32-bit bitmaps with alpha;
 // nullptr when there is nothing to stamp.
-Bitmap RenderText(const Settings& s, const Job& job, const platform::WatermarkFont* font);
-Bitmap RenderImage(const Settings& s);
+Bitmap RenderText(const WatermarkSettings& w, const Job& job, const platform::WatermarkFont* font);
+Bitmap RenderImage(const WatermarkSettings& w);
 
 // --- The rules behind them, pure so they can be checked on their own.
 //

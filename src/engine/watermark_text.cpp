@@ -136,9 +136,8 @@ int AlignLine(TextAlignment alignment, int blockWidth, int lineWidth, int paddin
   }
 }
 
-Bitmap RenderText(const Settings& s, const Job& job, const platform::WatermarkFont* font) {
+Bitmap RenderText(const WatermarkSettings& w, const Job& job, const platform::WatermarkFont* font) {
   if (!font) return nullptr;
-  const WatermarkSettings& w = s.Watermark;
   const std::vector<std::string> lines = SplitWatermarkLines(ExpandWatermarkText(w.text, job));
 
   auto probe = Canvas::Create(10, 10);

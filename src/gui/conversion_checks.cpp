@@ -71,7 +71,7 @@ PreparedConversion PrepareConversion(const ConvertForm& form, Settings& settings
   if (job.outputFolder.empty()) return fail("Empty output folder", {}, true);
   job.outputFolder = WithTrailingSlash(job.outputFolder);
   if (!platform::IsFolder(job.outputFolder)) return fail("Invalid output folder", job.outputFolder, true);
-  const TransformSettings& t = settings.Transform;
+  const ResizeSettings& t = settings.Transform.resize;
   if (t.doImageResize != 0 && t.imageWidth == 0) return fail("Invalid width", {}, true);
   if (t.doImageResize != 0 && t.imageHeight == 0) return fail("Invalid height", {}, true);
 

@@ -537,7 +537,7 @@ ThemeChange PreferencesModel::pressOk() {
     }
   }
 
-  AdjustmentSettings& a = s.Adjustment;
+  ColorCorrectionSettings& a = s.Adjustment.correction;
   a.doImageColorCorrection =
       a.imageBrightness != 0 || a.imageContrast != 0 || a.imageGamma != 1.0f || a.imageInvert != 0;
   return change;

@@ -161,49 +161,54 @@ std::vector<SettingField> buildTable() {
           .opt("--WEBP-QUALITY", V::Integer),
       Row("Output", "XPM BPP", REF(Output, xpmBpp)).of("xpm").opt("--XPM-BPP", V::Integer),
 
-      Row("Transform", "Do Image Rotation", REF(Transform, doImageRotation)),
-      Row("Transform", "Image Rotation Type", REF(Transform, imageRotationType))
+      Row("Transform", "Do Image Rotation", REF(Transform.rotation, doImageRotation)),
+      Row("Transform", "Image Rotation Type", REF(Transform.rotation, imageRotationType))
           .kw("--ROTATION-TYPE", K::RotationType),
-      Row("Transform", "Image Rotation", REF(Transform, imageRotation))
-          .opt("--ROTATION", V::Integer).sw(SWITCH(Transform, doImageRotation)),
-      Row("Transform", "Image Rotation Back Color", REF(Transform, imageRotationBackColor)).trim()
-          .opt("--ROTATION-BACK-COLOR", V::Text),
-      Row("Transform", "Do Image Resize", REF(Transform, doImageResize)),
-      Row("Transform", "Image Width", REF(Transform, imageWidth))
-          .opt("--WIDTH", V::Integer).sw(SWITCH(Transform, doImageResize)),
-      Row("Transform", "Image Width Unit", REF(Transform, imageWidthUnit))
+      Row("Transform", "Image Rotation", REF(Transform.rotation, imageRotation))
+          .opt("--ROTATION", V::Integer).sw(SWITCH(Transform.rotation, doImageRotation)),
+      Row("Transform", "Image Rotation Back Color", REF(Transform.rotation, imageRotationBackColor))
+          .trim().opt("--ROTATION-BACK-COLOR", V::Text),
+      Row("Transform", "Do Image Resize", REF(Transform.resize, doImageResize)),
+      Row("Transform", "Image Width", REF(Transform.resize, imageWidth))
+          .opt("--WIDTH", V::Integer).sw(SWITCH(Transform.resize, doImageResize)),
+      Row("Transform", "Image Width Unit", REF(Transform.resize, imageWidthUnit))
           .kw("--WIDTH-UNIT", K::SizeUnit),
-      Row("Transform", "Image Height", REF(Transform, imageHeight))
-          .opt("--HEIGHT", V::Integer).sw(SWITCH(Transform, doImageResize)),
-      Row("Transform", "Image Height Unit", REF(Transform, imageHeightUnit))
+      Row("Transform", "Image Height", REF(Transform.resize, imageHeight))
+          .opt("--HEIGHT", V::Integer).sw(SWITCH(Transform.resize, doImageResize)),
+      Row("Transform", "Image Height Unit", REF(Transform.resize, imageHeightUnit))
           .kw("--HEIGHT-UNIT", K::SizeUnit),
-      Row("Transform", "Keep Aspect Ratio", REF(Transform, keepAspectRatio))
+      Row("Transform", "Keep Aspect Ratio", REF(Transform.resize, keepAspectRatio))
           .flag("--KEEP-ASPECT-RATIO"),
-      Row("Transform", "Image Resize Type", REF(Transform, imageResizeType))
+      Row("Transform", "Image Resize Type", REF(Transform.resize, imageResizeType))
           .kw("--RESIZE-TYPE", K::ResizeType),
-      Row("Transform", "Image Resize Algorithm", REF(Transform, imageResizeAlgorithm))
+      Row("Transform", "Image Resize Algorithm", REF(Transform.resize, imageResizeAlgorithm))
           .kw("--RESIZE-ALGORITHM", K::ResizeAlgorithm),
-      Row("Transform", "Do Image Flip Horizontal", REF(Transform, doImageFlipHorizontal))
+      Row("Transform", "Do Image Flip Horizontal", REF(Transform.flip, doImageFlipHorizontal))
           .flag("--FLIP-HORIZONTAL"),
-      Row("Transform", "Do Image Flip Vertical", REF(Transform, doImageFlipVertical))
+      Row("Transform", "Do Image Flip Vertical", REF(Transform.flip, doImageFlipVertical))
           .flag("--FLIP-VERTICAL"),
 
-      Row("Adjustment", "Do Image Color Correction", REF(Adjustment, doImageColorCorrection)),
-      Row("Adjustment", "Image Brightness", REF(Adjustment, imageBrightness))
-          .opt("--BRIGHTNESS", V::Integer).sw(SWITCH(Adjustment, doImageColorCorrection)),
-      Row("Adjustment", "Image Contrast", REF(Adjustment, imageContrast))
-          .opt("--CONTRAST", V::Integer).sw(SWITCH(Adjustment, doImageColorCorrection)),
-      Row("Adjustment", "Image Gamma", REF(Adjustment, imageGamma))
-          .opt("--GAMMA", V::Decimal).sw(SWITCH(Adjustment, doImageColorCorrection)),
-      Row("Adjustment", "Image Invert", REF(Adjustment, imageInvert))
-          .flag("--INVERT").sw(SWITCH(Adjustment, doImageColorCorrection)),
-      Row("Adjustment", "Do Image Greyscale", REF(Adjustment, doImageGreyscale)).flag("--GREYSCALE"),
-      Row("Adjustment", "Do Image Threshold", REF(Adjustment, doImageThreshold)),
-      Row("Adjustment", "Image Threshold", REF(Adjustment, imageThreshold))
-          .opt("--THRESHOLD", V::Integer).sw(SWITCH(Adjustment, doImageThreshold)),
-      Row("Adjustment", "Do Image Dither", REF(Adjustment, doImageDither)),
-      Row("Adjustment", "Image Dither Algorithm", REF(Adjustment, imageDitherAlgorithm))
-          .kw("--DITHER", K::DitherAlgorithm).sw(SWITCH(Adjustment, doImageDither)),
+      Row("Adjustment", "Do Image Color Correction",
+          REF(Adjustment.correction, doImageColorCorrection)),
+      Row("Adjustment", "Image Brightness", REF(Adjustment.correction, imageBrightness))
+          .opt("--BRIGHTNESS", V::Integer)
+          .sw(SWITCH(Adjustment.correction, doImageColorCorrection)),
+      Row("Adjustment", "Image Contrast", REF(Adjustment.correction, imageContrast))
+          .opt("--CONTRAST", V::Integer)
+          .sw(SWITCH(Adjustment.correction, doImageColorCorrection)),
+      Row("Adjustment", "Image Gamma", REF(Adjustment.correction, imageGamma))
+          .opt("--GAMMA", V::Decimal)
+          .sw(SWITCH(Adjustment.correction, doImageColorCorrection)),
+      Row("Adjustment", "Image Invert", REF(Adjustment.correction, imageInvert))
+          .flag("--INVERT").sw(SWITCH(Adjustment.correction, doImageColorCorrection)),
+      Row("Adjustment", "Do Image Greyscale", REF(Adjustment.greyscale, doImageGreyscale))
+          .flag("--GREYSCALE"),
+      Row("Adjustment", "Do Image Threshold", REF(Adjustment.threshold, doImageThreshold)),
+      Row("Adjustment", "Image Threshold", REF(Adjustment.threshold, imageThreshold))
+          .opt("--THRESHOLD", V::Integer).sw(SWITCH(Adjustment.threshold, doImageThreshold)),
+      Row("Adjustment", "Do Image Dither", REF(Adjustment.dither, doImageDither)),
+      Row("Adjustment", "Image Dither Algorithm", REF(Adjustment.dither, imageDitherAlgorithm))
+          .kw("--DITHER", K::DitherAlgorithm).sw(SWITCH(Adjustment.dither, doImageDither)),
 
       Row("Frame", "Do Frame", REF(Frame, doFrame)),
       Row("Frame", "Solid Left", REF(Frame, solidLeft))

@@ -10,7 +10,7 @@ void ApplyDefaults(Settings& settings, bool consoleVariant, std::optional<Deskto
   const auto now = static_cast<LocalDate>(platform::LocalNow());
   settings.General.updateDate = now;
   settings.Advanced.customTimestamp = now;
-  settings.Transform.keepAspectRatio = consoleVariant ? 0 : 1;
+  settings.Transform.resize.keepAspectRatio = consoleVariant ? 0 : 1;
   if (desktop) {
     const int defaultWidth = settings.Window.width;
     const int defaultHeight = settings.Window.height;

@@ -154,11 +154,18 @@ struct OutputSettings {
   bool operator==(const OutputSettings&) const = default;
 };
 
-struct TransformSettings {
+// The groups below hold one part for each image step, so a step takes only
+// the settings it reads (engine/transforms.h, engine/adjust.h).
+struct RotationSettings {
   int8_t doImageRotation = 0;
   RotationType imageRotationType = RotationType::Simple;
   int32_t imageRotation = 0;
   std::string imageRotationBackColor = "000000";
+
+  bool operator==(const RotationSettings&) const = default;
+};
+
+struct ResizeSettings {
   int8_t doImageResize = 0;
   int32_t imageWidth = 0;
   SizeUnit imageWidthUnit = SizeUnit::Pixels;
@@ -167,23 +174,60 @@ struct TransformSettings {
   int8_t keepAspectRatio = 1;
   ResizeType imageResizeType = ResizeType::AllImages;
   ResizeAlgorithm imageResizeAlgorithm = ResizeAlgorithm::Bicubic;
+
+  bool operator==(const ResizeSettings&) const = default;
+};
+
+struct FlipSettings {
   int8_t doImageFlipHorizontal = 0;
   int8_t doImageFlipVertical = 0;
+
+  bool operator==(const FlipSettings&) const = default;
+};
+
+struct TransformSettings {
+  RotationSettings rotation;
+  ResizeSettings resize;
+  FlipSettings flip;
 
   bool operator==(const TransformSettings&) const = default;
 };
 
-struct AdjustmentSettings {
+struct ColorCorrectionSettings {
   int8_t doImageColorCorrection = 0;
   int32_t imageBrightness = 0;
   int32_t imageContrast = 0;
   float imageGamma = 1.0f;
   int8_t imageInvert = 0;
+
+  bool operator==(const ColorCorrectionSettings&) const = default;
+};
+
+struct GreyscaleSettings {
   int8_t doImageGreyscale = 0;
+
+  bool operator==(const GreyscaleSettings&) const = default;
+};
+
+struct ThresholdSettings {
   int8_t doImageThreshold = 0;
   int32_t imageThreshold = 0;
+
+  bool operator==(const ThresholdSettings&) const = default;
+};
+
+struct DitherSettings {
   int8_t doImageDither = 0;
   DitherAlgorithm imageDitherAlgorithm = DitherAlgorithm::FloydSteinberg;
+
+  bool operator==(const DitherSettings&) const = default;
+};
+
+struct AdjustmentSettings {
+  ColorCorrectionSettings correction;
+  GreyscaleSettings greyscale;
+  ThresholdSettings threshold;
+  DitherSettings dither;
 
   bool operator==(const AdjustmentSettings&) const = default;
 };
@@ -299,7 +343,7 @@ struct DesktopSize {
 };
 
 // Fills every field with its default. The console variant differs only in
-// Transform.keepAspectRatio. Without a desktop (the console) the window
+// Transform.resize.keepAspectRatio. Without a desktop (the console) the window
 // position stays at 100, 100.
 void ApplyDefaults(Settings& settings, bool consoleVariant,
                    std::optional<DesktopSize> desktop = std::nullopt);

@@ -106,7 +106,7 @@ TEST(ReadParameters, TheFirstErrorStopsTheReading) {
   const Parsed after = parse({"-i", "-p"});
   EXPECT_FALSE(after.result.pause);
   const Parsed settings = parse({"--width=", "--height=7"});
-  EXPECT_EQ(settings.settings.Transform.imageHeight, 0);
+  EXPECT_EQ(settings.settings.Transform.resize.imageHeight, 0);
 }
 
 TEST(ReadParameters, ScreenshotModeTakesTheSecondParameterAsItsFolder) {
@@ -125,31 +125,31 @@ TEST(ReadParameters, SettingsOptionsConvertTheirValues) {
   const Case cases[] = {
       {{"--resize-algorithm=lanczos"},
        [](const Settings& s) {
-         EXPECT_EQ(s.Transform.imageResizeAlgorithm, ResizeAlgorithm::Lanczos);
+         EXPECT_EQ(s.Transform.resize.imageResizeAlgorithm, ResizeAlgorithm::Lanczos);
        }},
       {{"--resize-algorithm=fast"},  // unknown keywords give the first code
        [](const Settings& s) {
-         EXPECT_EQ(s.Transform.imageResizeAlgorithm, ResizeAlgorithm::Box);
+         EXPECT_EQ(s.Transform.resize.imageResizeAlgorithm, ResizeAlgorithm::Box);
        }},
       {{"--width=-5"},
        [](const Settings& s) {
-         EXPECT_EQ(s.Transform.imageWidth, -5);
-         EXPECT_EQ(s.Transform.doImageResize, 1);
+         EXPECT_EQ(s.Transform.resize.imageWidth, -5);
+         EXPECT_EQ(s.Transform.resize.doImageResize, 1);
        }},
       {{"--WIDTH=$10", "--height=%11"},
        [](const Settings& s) {
-         EXPECT_EQ(s.Transform.imageWidth, 16);
-         EXPECT_EQ(s.Transform.imageHeight, 3);
+         EXPECT_EQ(s.Transform.resize.imageWidth, 16);
+         EXPECT_EQ(s.Transform.resize.imageHeight, 3);
        }},
       {{"--gamma=2.5"},
        [](const Settings& s) {
-         EXPECT_EQ(s.Adjustment.imageGamma, 2.5f);
-         EXPECT_EQ(s.Adjustment.doImageColorCorrection, 1);
+         EXPECT_EQ(s.Adjustment.correction.imageGamma, 2.5f);
+         EXPECT_EQ(s.Adjustment.correction.doImageColorCorrection, 1);
        }},
       {{"--invert=0"},  // a flag ignores what follows its "="
        [](const Settings& s) {
-         EXPECT_EQ(s.Adjustment.imageInvert, 1);
-         EXPECT_EQ(s.Adjustment.doImageColorCorrection, 1);
+         EXPECT_EQ(s.Adjustment.correction.imageInvert, 1);
+         EXPECT_EQ(s.Adjustment.correction.doImageColorCorrection, 1);
        }},
       {{"--no-subfolders"}, [](const Settings& s) { EXPECT_EQ(s.Advanced.keepSubfolders, 0); }},
       {{"--wm-image=mark.png"},
@@ -161,7 +161,7 @@ TEST(ReadParameters, SettingsOptionsConvertTheirValues) {
        [](const Settings& s) {
          EXPECT_EQ(s.Watermark.text, "Hello big world");
          EXPECT_EQ(s.Watermark.doWatermark, WatermarkType::Text);
-         EXPECT_EQ(s.Transform.imageWidth, 5);  // the joined parameters were consumed
+         EXPECT_EQ(s.Transform.resize.imageWidth, 5);  // the joined parameters were consumed
        }},
       {{"--filename-mask=\"\"%filename%\"\""},
        [](const Settings& s) { EXPECT_EQ(s.Advanced.filenameMask, "%filename%"); }},
@@ -171,11 +171,11 @@ TEST(ReadParameters, SettingsOptionsConvertTheirValues) {
        [](const Settings& s) { EXPECT_EQ(s.Watermark.doWatermark, WatermarkType::Text); }},
       {{"--dither=bayer8"},
        [](const Settings& s) {
-         EXPECT_EQ(s.Adjustment.imageDitherAlgorithm, DitherAlgorithm::Bayer8);
-         EXPECT_EQ(s.Adjustment.doImageDither, 1);
+         EXPECT_EQ(s.Adjustment.dither.imageDitherAlgorithm, DitherAlgorithm::Bayer8);
+         EXPECT_EQ(s.Adjustment.dither.doImageDither, 1);
        }},
       {{"--rotation=1000"},  // no range test here; low 8 bits are for 8-bit fields only
-       [](const Settings& s) { EXPECT_EQ(s.Transform.imageRotation, 1000); }},
+       [](const Settings& s) { EXPECT_EQ(s.Transform.rotation.imageRotation, 1000); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.params));
@@ -232,16 +232,16 @@ TEST(ReadParameters, LaterOptionsAndProfilesReplaceEarlierOnes) {
   const std::string a = dir.write("a.ini", "[CLI]\n--width=640\n--wm-text=from a\n");
   dir.write("my profile.ini", "[cli]\n--width=320\n");
 
-  EXPECT_EQ(parse({"--profile=" + a, "--width=100"}).settings.Transform.imageWidth, 100);
-  EXPECT_EQ(parse({"--width=100", "--profile=" + a}).settings.Transform.imageWidth, 640);
+  EXPECT_EQ(parse({"--profile=" + a, "--width=100"}).settings.Transform.resize.imageWidth, 100);
+  EXPECT_EQ(parse({"--width=100", "--profile=" + a}).settings.Transform.resize.imageWidth, 640);
   const Parsed both = parse({"--profile=" + a, "--profile=\"" + dir.path() + "my", "profile.ini\""});
   EXPECT_EQ(both.result.error, "");
-  EXPECT_EQ(both.settings.Transform.imageWidth, 320);
+  EXPECT_EQ(both.settings.Transform.resize.imageWidth, 320);
   EXPECT_EQ(both.settings.Watermark.text, "from a");
 
   const Parsed missing = parse({"--width=100", "--profile=" + dir.file("missing.ini"), "-q"});
   EXPECT_EQ(missing.result.error, "Invalid profile file");
-  EXPECT_EQ(missing.settings.Transform.imageWidth, 100);
+  EXPECT_EQ(missing.settings.Transform.resize.imageWidth, 100);
   EXPECT_FALSE(missing.result.quiet);
 }
 
@@ -368,7 +368,7 @@ TEST(ParseCommandLine, PreparesTheConsoleRun) {
   EXPECT_TRUE(r->result.quiet);
   EXPECT_EQ(r->console.title, kProgram.title);
   EXPECT_TRUE(r->console.lines().empty());
-  EXPECT_EQ(r->records.settings.Transform.keepAspectRatio, 0);  // console defaults
+  EXPECT_EQ(r->records.settings.Transform.resize.keepAspectRatio, 0);  // console defaults
   EXPECT_EQ(r->records.settings.General.cfg, 19);
   EXPECT_FALSE(r->records.job.programFolder.empty());
   EXPECT_EQ(r->records.job.programFolder.back(), '/');

@@ -87,38 +87,38 @@ TEST_F(ConsoleRunTest, EachValidationFailurePrintsItsOneLineEvenWhenQuiet) {
       {"Invalid psd-bpp value", [](ConsoleRecords& r) { r.settings.Output.psdBpp = 24; }},
       {"Invalid width value",
        [](ConsoleRecords& r) {
-         r.settings.Transform.doImageResize = 1;
-         r.settings.Transform.imageHeight = 100;
+         r.settings.Transform.resize.doImageResize = 1;
+         r.settings.Transform.resize.imageHeight = 100;
        }},
       {"Invalid height value",
        [](ConsoleRecords& r) {
-         r.settings.Transform.doImageResize = 1;
-         r.settings.Transform.imageWidth = 100;
+         r.settings.Transform.resize.doImageResize = 1;
+         r.settings.Transform.resize.imageWidth = 100;
        }},
       {"Invalid brightness value",
        [](ConsoleRecords& r) {
-         r.settings.Adjustment.doImageColorCorrection = 1;
-         r.settings.Adjustment.imageBrightness = 101;
+         r.settings.Adjustment.correction.doImageColorCorrection = 1;
+         r.settings.Adjustment.correction.imageBrightness = 101;
        }},
       {"Invalid contrast value",
        [](ConsoleRecords& r) {
-         r.settings.Adjustment.doImageColorCorrection = 1;
-         r.settings.Adjustment.imageContrast = -101;
+         r.settings.Adjustment.correction.doImageColorCorrection = 1;
+         r.settings.Adjustment.correction.imageContrast = -101;
        }},
       {"Invalid gamma value",
        [](ConsoleRecords& r) {
-         r.settings.Adjustment.doImageColorCorrection = 1;
-         r.settings.Adjustment.imageGamma = 0.005f;
+         r.settings.Adjustment.correction.doImageColorCorrection = 1;
+         r.settings.Adjustment.correction.imageGamma = 0.005f;
        }},
       {"Invalid gamma value",
        [](ConsoleRecords& r) {
-         r.settings.Adjustment.doImageColorCorrection = 1;
-         r.settings.Adjustment.imageGamma = 10.0f;
+         r.settings.Adjustment.correction.doImageColorCorrection = 1;
+         r.settings.Adjustment.correction.imageGamma = 10.0f;
        }},
       {"Invalid gamma value",
        [](ConsoleRecords& r) {
-         r.settings.Adjustment.doImageColorCorrection = 1;
-         r.settings.Adjustment.imageGamma = std::nanf("");
+         r.settings.Adjustment.correction.doImageColorCorrection = 1;
+         r.settings.Adjustment.correction.imageGamma = std::nanf("");
        }},
       {"Invalid watermark font",
        [](ConsoleRecords& r) {
@@ -155,16 +155,16 @@ TEST_F(ConsoleRunTest, ValuesAtTheEdgesOfTheirRangesPass) {
     std::function<void(Settings&)> change;
   };
   const Case cases[] = {
-      {"gamma 0.01", [](Settings& s) { s.Adjustment.imageGamma = 0.01f; }},
-      {"gamma 9.99", [](Settings& s) { s.Adjustment.imageGamma = 9.99f; }},
-      {"brightness -100", [](Settings& s) { s.Adjustment.imageBrightness = -100; }},
-      {"contrast 100", [](Settings& s) { s.Adjustment.imageContrast = 100; }},
+      {"gamma 0.01", [](Settings& s) { s.Adjustment.correction.imageGamma = 0.01f; }},
+      {"gamma 9.99", [](Settings& s) { s.Adjustment.correction.imageGamma = 9.99f; }},
+      {"brightness -100", [](Settings& s) { s.Adjustment.correction.imageBrightness = -100; }},
+      {"contrast 100", [](Settings& s) { s.Adjustment.correction.imageContrast = 100; }},
   };
   const ConsoleRecords start = records;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     records = start;
-    records.settings.Adjustment.doImageColorCorrection = 1;
+    records.settings.Adjustment.correction.doImageColorCorrection = 1;
     c.change(records.settings);
     platform::RecordingConsole fresh;
     RunConsoleConversion(true, "title", records, fresh);
@@ -210,19 +210,19 @@ TEST_F(ConsoleRunTest, DebugEchoesEverySettingBetweenPreparingAndImporting) {
   records.job.logLevel = "DEBUG";
   records.job.outputFolder = dir.path();
   Settings& s = records.settings;
-  s.Transform.doImageRotation = 1;
-  s.Transform.imageRotation = 90;
-  s.Transform.doImageResize = 1;
-  s.Transform.imageWidth = 50;
-  s.Transform.imageHeight = 40;
-  s.Transform.imageHeightUnit = SizeUnit::Percent;
-  s.Adjustment.doImageColorCorrection = 1;
-  s.Adjustment.imageGamma = 1.255f;
-  s.Adjustment.doImageThreshold = 1;
-  s.Adjustment.imageThreshold = 99;
-  s.Adjustment.doImageDither = 1;
+  s.Transform.rotation.doImageRotation = 1;
+  s.Transform.rotation.imageRotation = 90;
+  s.Transform.resize.doImageResize = 1;
+  s.Transform.resize.imageWidth = 50;
+  s.Transform.resize.imageHeight = 40;
+  s.Transform.resize.imageHeightUnit = SizeUnit::Percent;
+  s.Adjustment.correction.doImageColorCorrection = 1;
+  s.Adjustment.correction.imageGamma = 1.255f;
+  s.Adjustment.threshold.doImageThreshold = 1;
+  s.Adjustment.threshold.imageThreshold = 99;
+  s.Adjustment.dither.doImageDither = 1;
   // Outside the table: nothing after the label.
-  s.Adjustment.imageDitherAlgorithm = static_cast<DitherAlgorithm>(9);
+  s.Adjustment.dither.imageDitherAlgorithm = static_cast<DitherAlgorithm>(9);
   s.Frame.doFrame = FrameType::Solid;
   s.Frame.solidLeft = 3;
   s.Watermark.doWatermark = WatermarkType::Text;

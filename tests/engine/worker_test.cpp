@@ -320,8 +320,8 @@ TEST_F(WorkerTest, AStopAskedForWhileHeldStartsNoFurtherFile) {
 
 TEST_F(WorkerTest, ARealFileCrossesTheStepBoundariesBeforeItIsWritten) {
   const std::string input = dir.write("photo.jpg", support::makeJpegBytes(16, 12));
-  settings.Transform.doImageRotation = 1;
-  settings.Transform.imageRotation = 90;
+  settings.Transform.rotation.doImageRotation = 1;
+  settings.Transform.rotation.imageRotation = 90;
   job.inputFile = input;
   int calls = 0;
   bool decodedFirst = true;

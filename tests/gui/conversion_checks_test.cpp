@@ -78,16 +78,16 @@ TEST_F(ConversionChecksTest, EachCheckInItsOrderWithItsMessageAndStatus) {
        kStopped},
       {"resize width 0",
        [](auto& t) {
-         t.settings.Transform.doImageResize = 1;
-         t.settings.Transform.imageWidth = 0;
-         t.settings.Transform.imageHeight = 0;
+         t.settings.Transform.resize.doImageResize = 1;
+         t.settings.Transform.resize.imageWidth = 0;
+         t.settings.Transform.resize.imageHeight = 0;
        },
        "Invalid width", "Invalid resize width value!", kStopped},
       {"resize height 0",
        [](auto& t) {
-         t.settings.Transform.doImageResize = 1;
-         t.settings.Transform.imageWidth = 640;
-         t.settings.Transform.imageHeight = 0;
+         t.settings.Transform.resize.doImageResize = 1;
+         t.settings.Transform.resize.imageWidth = 640;
+         t.settings.Transform.resize.imageHeight = 0;
        },
        "Invalid height", "Invalid resize height value!", kStopped},
       {"unknown watermark font",
@@ -138,7 +138,7 @@ TEST_F(ConversionChecksTest, EachCheckInItsOrderWithItsMessageAndStatus) {
 TEST_F(ConversionChecksTest, TheFirstFailingCheckWins) {
   form.inputText.clear();
   form.outputFolderText.clear();
-  settings.Transform.doImageResize = 1;
+  settings.Transform.resize.doImageResize = 1;
   EXPECT_EQ(prepare().warning->key, "Empty input files");
   form.inputText = photo;
   EXPECT_EQ(prepare().warning->key, "Empty output folder");

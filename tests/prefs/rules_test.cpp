@@ -64,8 +64,8 @@ TEST(Rules, CheckBoxesEnableTheirRowsExactlyWhileTicked) {
 
 TEST(Rules, OpeningAppliesTheRulesToTheStoredValues) {
   Settings s = DefaultSettings();
-  s.Transform.doImageResize = 1;
-  s.Adjustment.doImageThreshold = 1;
+  s.Transform.resize.doImageResize = 1;
+  s.Adjustment.threshold.doImageThreshold = 1;
   s.Advanced.fileTimestamp = FileTimestamp::Custom;
   s.Frame.doFrame = FrameType::Solid;
   s.Watermark.doWatermark = WatermarkType::Image;

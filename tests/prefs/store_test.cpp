@@ -103,19 +103,19 @@ TEST(Ok, AnUntouchedWindowStoresTheRecordItOpenedOn) {
       {"everything changed", EverythingChanged},
       {"range ends", [] {
          Settings s = EverythingChanged();
-         s.Adjustment.imageBrightness = 100;
-         s.Adjustment.imageContrast = -100;
-         s.Adjustment.imageGamma = 9.99f;
+         s.Adjustment.correction.imageBrightness = 100;
+         s.Adjustment.correction.imageContrast = -100;
+         s.Adjustment.correction.imageGamma = 9.99f;
          s.Advanced.outFoldersNumber = 1;
          s.Frame.solidOpacity = 255;
-         s.Transform.imageRotation = 0;
+         s.Transform.rotation.imageRotation = 0;
          s.Interface.uiSize = 2;
          return s;
        }},
       {"colour correction by gamma alone", [] {
          Settings s = DefaultSettings();
-         s.Adjustment.imageGamma = 0.01f;
-         s.Adjustment.doImageColorCorrection = 1;
+         s.Adjustment.correction.imageGamma = 0.01f;
+         s.Adjustment.correction.doImageColorCorrection = 1;
          s.Watermark.doWatermark = WatermarkType::Text;
          return s;
        }},
@@ -152,17 +152,22 @@ TEST(Ok, StoresWhatTheControlsShow) {
       {"bpp not offered stores 0", [](Settings& s) { s.Output.psdBpp = 24; },
        [](const Settings& s) { return s.Output.psdBpp == 0; }},
       {"unknown list code stores -1",
-       [](Settings& s) { s.Transform.imageResizeAlgorithm = static_cast<ResizeAlgorithm>(9); },
+       [](Settings& s) {
+         s.Transform.resize.imageResizeAlgorithm = static_cast<ResizeAlgorithm>(9);
+       },
        [](const Settings& s) {
-         return s.Transform.imageResizeAlgorithm == static_cast<ResizeAlgorithm>(-1);
+         return s.Transform.resize.imageResizeAlgorithm == static_cast<ResizeAlgorithm>(-1);
        }},
       {"unknown unit stores -1",
-       [](Settings& s) { s.Transform.imageHeightUnit = static_cast<SizeUnit>(5); },
-       [](const Settings& s) { return s.Transform.imageHeightUnit == static_cast<SizeUnit>(-1); }},
+       [](Settings& s) { s.Transform.resize.imageHeightUnit = static_cast<SizeUnit>(5); },
+       [](const Settings& s) {
+         return s.Transform.resize.imageHeightUnit == static_cast<SizeUnit>(-1);
+       }},
       {"unknown code of a 32-bit field", [](Settings& s) { s.General.updateRange = 17; },
        [](const Settings& s) { return s.General.updateRange == -1; }},
-      {"colours in upper case", [](Settings& s) { s.Transform.imageRotationBackColor = "abcdef"; },
-       [](const Settings& s) { return s.Transform.imageRotationBackColor == "ABCDEF"; }},
+      {"colours in upper case",
+       [](Settings& s) { s.Transform.rotation.imageRotationBackColor = "abcdef"; },
+       [](const Settings& s) { return s.Transform.rotation.imageRotationBackColor == "ABCDEF"; }},
       {"a colour of the wrong length is black", [](Settings& s) { s.Frame.solidTopColor = "FFF"; },
        [](const Settings& s) { return s.Frame.solidTopColor == "000000"; }},
       {"list colours in upper case", [](Settings& s) {
@@ -181,10 +186,11 @@ TEST(Ok, StoresWhatTheControlsShow) {
        [](const Settings& s) { return s.Watermark.text == "mark"; }},
       {"unknown theme takes the first", [](Settings& s) { s.Interface.uiTheme = "gone"; },
        [](const Settings& s) { return s.Interface.uiTheme == "handdrawn"; }},
-      {"a value beyond the spin range", [](Settings& s) { s.Transform.imageRotation = -30; },
-       [](const Settings& s) { return s.Transform.imageRotation == 0; }},
-      {"gamma in hundredths", [](Settings& s) { s.Adjustment.imageGamma = 1.234f; },
-       [](const Settings& s) { return s.Adjustment.imageGamma == 1.23f; }},
+      {"a value beyond the spin range",
+       [](Settings& s) { s.Transform.rotation.imageRotation = -30; },
+       [](const Settings& s) { return s.Transform.rotation.imageRotation == 0; }},
+      {"gamma in hundredths", [](Settings& s) { s.Adjustment.correction.imageGamma = 1.234f; },
+       [](const Settings& s) { return s.Adjustment.correction.imageGamma == 1.23f; }},
       {"a flag of 2 stores 1", [](Settings& s) { s.Output.pngInterlaced = 2; },
        [](const Settings& s) { return s.Output.pngInterlaced == 1; }},
       {"keep subfolders is carried", [](Settings& s) { s.Advanced.keepSubfolders = 7; },
@@ -221,13 +227,13 @@ TEST(Ok, ColourCorrectionIsDerivedFromItsFourControls) {
   };
   for (const Case& c : cases) {
     Settings s = DefaultSettings();
-    s.Adjustment.doImageColorCorrection = 1;  // stale: OK works it out again
+    s.Adjustment.correction.doImageColorCorrection = 1;  // stale: OK works it out again
     PreferencesModel m = Open(s);
     const int row = RowOf(m, c.section, c.key);
     if (c.spinText) m.setSpinText(row, c.spinText);
     else m.setChecked(row, true);
     m.pressOk();
-    EXPECT_EQ(s.Adjustment.doImageColorCorrection, c.expected)
+    EXPECT_EQ(s.Adjustment.correction.doImageColorCorrection, c.expected)
         << c.key << " " << (c.spinText ? c.spinText : "ticked");
   }
 }
@@ -246,17 +252,17 @@ TEST(Ok, StoresEditedControls) {
   m.setDate(RowOf(m, "Advanced", "Custom Timestamp"), 86400);
   m.setChecked(RowOf(m, "Transform", "Do Image Flip Vertical"), true);
   m.pressOk();
-  EXPECT_EQ(s.Adjustment.imageGamma, 1.5f);
+  EXPECT_EQ(s.Adjustment.correction.imageGamma, 1.5f);
   EXPECT_EQ(s.Advanced.filenameMask, "%filename%.%ext%");
-  EXPECT_EQ(s.Transform.imageWidth, 800);
-  EXPECT_EQ(s.Transform.imageWidthUnit, SizeUnit::Percent);
+  EXPECT_EQ(s.Transform.resize.imageWidth, 800);
+  EXPECT_EQ(s.Transform.resize.imageWidthUnit, SizeUnit::Percent);
   EXPECT_EQ(s.Frame.solidLeft, 0);
   EXPECT_EQ(s.Output.psdBpp, 32);
-  EXPECT_EQ(s.Transform.imageResizeType, static_cast<ResizeType>(-1));
-  EXPECT_EQ(s.Adjustment.imageBrightness, 50);
-  EXPECT_EQ(s.Adjustment.doImageColorCorrection, 1);
+  EXPECT_EQ(s.Transform.resize.imageResizeType, static_cast<ResizeType>(-1));
+  EXPECT_EQ(s.Adjustment.correction.imageBrightness, 50);
+  EXPECT_EQ(s.Adjustment.correction.doImageColorCorrection, 1);
   EXPECT_EQ(s.Advanced.customTimestamp, 86400);
-  EXPECT_EQ(s.Transform.doImageFlipVertical, 1);
+  EXPECT_EQ(s.Transform.flip.doImageFlipVertical, 1);
 }
 
 TEST(Ok, NumberFieldsStoreTheWholeNumberTheyStartWith) {

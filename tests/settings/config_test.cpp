@@ -204,7 +204,7 @@ TEST(SaveConfig, WritesGammaWithSixDecimals) {
                         {-0.5f, "-0.500000"}};
   for (const Case& c : cases) {
     Settings s = defaultsAt(kFixedDate);
-    s.Adjustment.imageGamma = c.gamma;
+    s.Adjustment.correction.imageGamma = c.gamma;
     EXPECT_NE(FormatConfig(s, kJpg, kPsd).find("\r\nImage Gamma = "s + c.text + "\r\n"),
               std::string::npos)
         << c.text;
@@ -263,7 +263,7 @@ TEST(LoadConfig, MissingKeysTakeTheirDefaults) {
   EXPECT_EQ(s.General.cfg, 0);
   EXPECT_EQ(s.Window.x, 100);
   EXPECT_EQ(s.Window.y, 100);
-  EXPECT_EQ(s.Transform.keepAspectRatio, 1);
+  EXPECT_EQ(s.Transform.resize.keepAspectRatio, 1);
   EXPECT_EQ(s.Watermark.textPosition, Position::BottomRight);
   EXPECT_EQ(s.File.txtFields, "username,password,firstname,lastname,title,sex,notes");
   EXPECT_NE(s.General.updateDate, 0);
@@ -409,7 +409,7 @@ TEST(LoadConfig, FallsBackToTheWindowDefaultsWhenTheFileCannotBeOpened) {
     EXPECT_FALSE(LoadConfig(s, path, DesktopSize{1920, 1080})) << path;
     EXPECT_EQ(s.General.cfg, 19);
     EXPECT_EQ(s.Watermark.fontSize, 14);
-    EXPECT_EQ(s.Transform.keepAspectRatio, 1);
+    EXPECT_EQ(s.Transform.resize.keepAspectRatio, 1);
     EXPECT_EQ(s.Window.x, 705);
     EXPECT_EQ(s.Window.y, 410);
   }

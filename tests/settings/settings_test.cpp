@@ -106,7 +106,7 @@ TEST(SettingFields, FindsARowBySectionAndKeyAsSpelt) {
   const SettingField* row = FindField("Transform", "Image Rotation Back Color");
   ASSERT_NE(row, nullptr);
   Settings s;
-  s.Transform.imageRotationBackColor = "123456";
+  s.Transform.rotation.imageRotationBackColor = "123456";
   EXPECT_EQ(std::get<const std::string& (*)(const Settings&)>(row->read)(s), "123456");
   EXPECT_EQ(FindField("Watermark", "Image"), FindField("Watermark", "Image"));
   EXPECT_NE(FindField("Transform", "Image Rotation"), FindField("Watermark", "Image Rotation"));
@@ -118,8 +118,8 @@ TEST(ApplyDefaults, VariantsDifferOnlyInKeepAspectRatio) {
   Settings gui, console;
   ApplyDefaults(gui, false);
   ApplyDefaults(console, true);
-  EXPECT_EQ(gui.Transform.keepAspectRatio, 1);
-  EXPECT_EQ(console.Transform.keepAspectRatio, 0);
+  EXPECT_EQ(gui.Transform.resize.keepAspectRatio, 1);
+  EXPECT_EQ(console.Transform.resize.keepAspectRatio, 0);
   EXPECT_EQ(gui.General.cfg, 19);
   EXPECT_NE(gui.Advanced.customTimestamp, 0);
   EXPECT_EQ(gui.Window.x, 100);
