@@ -54,21 +54,8 @@ float readFloat(const Settings& s, const SettingField& field) {
 // Every value a control stores fits its field: list positions and -1, flags,
 // spin values within their ranges, 32-bit numbers for 32-bit fields.
 template <typename Value>
-void store(Settings& s, const SettingField& field, Value value) {
-  constexpr bool textValue = std::is_same_v<Value, std::string>;
-  std::visit(
-      [&](auto ref) {
-        if constexpr (std::is_same_v<decltype(ref), CodeRef>) {
-          if constexpr (!textValue) ref.set(s, static_cast<int8_t>(value));
-        } else {
-          auto& target = ref(s);
-          using T = std::remove_reference_t<decltype(target)>;
-          if constexpr (std::is_same_v<T, std::string> == textValue) {
-            target = static_cast<T>(value);
-          }
-        }
-      },
-      field.field);
+void store(Settings& s, const SettingField& field, const Value& value) {
+  StoreField(field.field, s, value);
 }
 
 bool isRow(const Row& row, std::string_view section, std::string_view key) {

@@ -7,6 +7,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <variant>
 
 #include "settings/keywords.h"
@@ -62,6 +64,28 @@ struct SettingField {
   // A profile removes double quotes at both ends of this text too.
   bool profileUnquotes = false;
 };
+
+// Stores value in the field when their kinds agree: a text (anything that
+// reads as a string_view) in a text field, a number in a number, flag or
+// code field, converted as static_cast converts it. Any other pairing leaves
+// the field as it is.
+template <typename Value>
+void StoreField(const FieldRef& field, Settings& settings, const Value& value) {
+  constexpr bool textValue = std::is_convertible_v<const Value&, std::string_view>;
+  std::visit(
+      [&](auto ref) {
+        if constexpr (std::is_same_v<decltype(ref), CodeRef>) {
+          if constexpr (!textValue) ref.set(settings, static_cast<int8_t>(value));
+        } else {
+          auto& target = ref(settings);
+          using Target = std::remove_reference_t<decltype(target)>;
+          if constexpr (std::is_same_v<Target, std::string> == textValue) {
+            target = static_cast<Target>(value);
+          }
+        }
+      },
+      field);
+}
 
 // Every field, sections in file order and keys in file order within them.
 std::span<const SettingField> SettingFields();
