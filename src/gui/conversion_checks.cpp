@@ -45,8 +45,9 @@ std::optional<int32_t> OutputDepthSetting(const OutputSettings& output, std::str
   return std::nullopt;
 }
 
-PreparedConversion PrepareConversion(const ConvertForm& form, Settings& settings, engine::Job& job,
-                                     engine::InputFileList& inputFiles, text::StringTable& strings) {
+PreparedConversion PrepareConversion(const ConvertForm& form, Settings& settings,
+                                     engine::Job& job, engine::InputFileList& inputFiles,
+                                     text::StringTable& strings) {
   job.inputFile = std::string(text::TrimBlanks(form.inputText));
   inputFiles.clear();
   engine::addInputFile(job.inputFile, job, inputFiles);
@@ -70,7 +71,9 @@ PreparedConversion PrepareConversion(const ConvertForm& form, Settings& settings
   if (inputFiles.empty()) return fail("Empty input files", {}, true);
   if (job.outputFolder.empty()) return fail("Empty output folder", {}, true);
   job.outputFolder = WithTrailingSlash(job.outputFolder);
-  if (!platform::IsFolder(job.outputFolder)) return fail("Invalid output folder", job.outputFolder, true);
+  if (!platform::IsFolder(job.outputFolder)) {
+    return fail("Invalid output folder", job.outputFolder, true);
+  }
   const ResizeSettings& t = settings.Transform.resize;
   if (t.doImageResize != 0 && t.imageWidth == 0) return fail("Invalid width", {}, true);
   if (t.doImageResize != 0 && t.imageHeight == 0) return fail("Invalid height", {}, true);
@@ -81,7 +84,9 @@ PreparedConversion PrepareConversion(const ConvertForm& form, Settings& settings
     if (!result.font) return fail("Invalid watermark font", w.font, false);
   } else if (w.doWatermark == WatermarkType::Image) {
     if (w.image.empty()) return fail("Empty watermark image", {}, false);
-    if (!platform::IsNonEmptyRegularFile(w.image)) return fail("Invalid watermark image", w.image, false);
+    if (!platform::IsNonEmptyRegularFile(w.image)) {
+      return fail("Invalid watermark image", w.image, false);
+    }
   }
 
   if (const auto depth = OutputDepthSetting(settings.Output, job.outputFormat)) {

@@ -40,8 +40,9 @@ struct PreparedConversion {
 // Fills job.inputFile (and inputFiles when the file is accepted),
 // job.outputFolder with its final "/", job.outputFormat, and after the checks
 // job.outputBpp, job.autoBpp and the recent output folders of settings.
-PreparedConversion PrepareConversion(const ConvertForm& form, Settings& settings, engine::Job& job,
-                                     engine::InputFileList& inputFiles, text::StringTable& strings);
+PreparedConversion PrepareConversion(const ConvertForm& form, Settings& settings,
+                                     engine::Job& job, engine::InputFileList& inputFiles,
+                                     text::StringTable& strings);
 
 // The bit-depth setting of an output format ("psd": Output.psdBpp); nothing
 // for a format without one.
