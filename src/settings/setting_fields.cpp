@@ -12,11 +12,19 @@ namespace {
 template <typename Member>
 using FieldType = std::remove_reference_t<std::invoke_result_t<Member, Settings&>>;
 
+// Whether a CodeRef can reach a field of type T without losing bits: a flag,
+// or an enumerated type over int8_t.
+template <typename T>
+constexpr bool isCodeField() {
+  if constexpr (std::is_enum_v<T>) return std::is_same_v<std::underlying_type_t<T>, int8_t>;
+  else return std::is_same_v<T, int8_t>;
+}
+
 // The field as its code: it is stored as the enumerated type (or flag) it is.
 template <typename Member>
 CodeRef codeRef(Member) {
   using T = FieldType<Member>;
-  static_assert(sizeof(T) == 1);
+  static_assert(isCodeField<T>());
   return {+[](const Settings& s) { return static_cast<int8_t>(Member{}(s)); },
           +[](Settings& s, int8_t code) { Member{}(s) = static_cast<T>(code); }};
 }

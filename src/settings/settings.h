@@ -18,7 +18,7 @@ using LocalDate = int32_t;
 
 // The codes of the enumerated settings, numbered as the configuration file
 // stores them; settings/keywords.cpp spells them for the command line. A
-// field holds whatever 8-bit code it was given, so a file or a profile can
+// field holds whatever 8-bit code it was given, so a configuration file can
 // leave a code outside its list there: it is written back as it was read,
 // and every step that reads it treats it as its comment says.
 enum class RotationType : int8_t { Simple, Advanced };
