@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (uint64_t{inspection.width} * inspection.height > kFuzzPixelLimit) return 0;
 
   const std::string out = fuzz::scratch().folder() + "out/";
-  kelvaro::Job job;
+  kelvaro::engine::Job job;
   job.inputFile = fuzz::scratch().write("photo.jpg", data, size);
   job.outputFolder = out;
   job.outputFormat = "psd";

@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       splitParameters(std::string_view(reinterpret_cast<const char*>(data), size));
 
   Settings settings;
-  Job job;
-  InputFileList inputFiles;
-  ResetRunState(job, inputFiles, "/program/");
+  engine::Job job;
+  engine::InputFileList inputFiles;
+  engine::ResetRunState(job, inputFiles, "/program/");
   ApplyDefaults(settings, true);
   const cli::ParseResult result = cli::ReadParameters(params, settings, job);
 

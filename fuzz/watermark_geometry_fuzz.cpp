@@ -42,13 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int imageWidth = in.side(30000);
   const int imageHeight = in.side(30000);
   FrameSettings frame;
-  frame.doFrame = static_cast<int8_t>(in.next() & 1);
+  frame.doFrame = static_cast<FrameType>(in.next() & 1);
   frame.solidLeft = in.next();
   frame.solidTop = in.next();
   frame.solidRight = in.next();
   frame.solidBottom = in.next();
-  const int boundary = in.next();
-  const int position = in.next();
+  // The settings hold any 8-bit code, in the lists or not.
+  const auto boundary = static_cast<Boundary>(in.next());
+  const auto position = static_cast<Position>(in.next());
   const int xOffset = in.next();
   const int yOffset = in.next();
   const Extent stamp{in.next() & 0x7FFFFFFF, in.next() & 0x7FFFFFFF};
@@ -76,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int leading = in.next();
   const int padding = in.next();
   const TextBlock block = LayoutTextBlock(lines, leading, padding);
-  AlignLine(in.next(), block.width, static_cast<int>(lines.front().width), padding);
+  AlignLine(static_cast<TextAlignment>(in.next()), block.width,
+            static_cast<int>(lines.front().width), padding);
   return 0;
 }

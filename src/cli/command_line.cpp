@@ -47,7 +47,7 @@ struct ValueRule {
 struct Reader {
   Parameters params;
   Settings& settings;
-  Job& job;
+  engine::Job& job;
   ParseResult& result;
 };
 
@@ -157,7 +157,7 @@ size_t readOption(Reader& r, size_t k, std::string_view name) {
 
 }  // namespace
 
-ParseResult ReadParameters(Parameters params, Settings& settings, Job& job) {
+ParseResult ReadParameters(Parameters params, Settings& settings, engine::Job& job) {
   ParseResult result;
   const std::string first = OptionNameAt(params, 0);
   for (const FirstMode& mode : kFirstModes) {
@@ -188,8 +188,7 @@ ParseResult ParseCommandLine(Parameters params, const ProgramIdentity& program,
   if (params.empty()) return ParseResult{};
 
   engine::BuildRegistries();
-  ResetRunState(records.job, records.inputFiles, platform::ProgramFolder());
-  engine::buildInputExtensionList();
+  engine::ResetRunState(records.job, records.inputFiles, platform::ProgramFolder());
   ApplyDefaults(records.settings, true);
   records.strings = text::BuildStringTable();
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/option_values.h"
+#include "engine/run_records.h"
 #include "platform/console.h"
 #include "settings/settings.h"
 #include "text/string_table.h"
@@ -39,14 +40,14 @@ struct ParseResult {
 // The first-parameter modes, then every parameter from left to right into
 // settings and job, applying profiles where they are named. The caller has
 // applied the defaults; the first error stops the reading.
-ParseResult ReadParameters(Parameters params, Settings& settings, Job& job);
+ParseResult ReadParameters(Parameters params, Settings& settings, engine::Job& job);
 
 // What the console front end works on for one process.
 struct ConsoleRecords {
   Settings settings;
-  Job job;
-  Progress progress;  // what the last run published, copied after its worker ended
-  InputFileList inputFiles;
+  engine::Job job;
+  engine::Progress progress;  // what the last run published, copied after its worker ended
+  engine::InputFileList inputFiles;
   text::StringTable strings;
 };
 

@@ -8,11 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include "engine/formats.h"
 #include "engine/input_files.h"
 #include "engine/worker.h"
+#include "platform/path_checks.h"
 #include "platform/paths.h"
 #include "platform/watermark_font.h"
 #include "settings/font_flags.h"
@@ -32,16 +31,9 @@ std::string twoDecimals(float value) {
   return std::string(buffer, end.ptr);
 }
 
-std::string keyword(KeywordTable table, int code) { return CodeToKeyword(table, code); }
-
-bool isNonEmptyFile(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
-}
-
-bool isFolder(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+template <typename Code>
+std::string keyword(KeywordTable table, Code code) {
+  return CodeToKeyword(table, CodeOf(code));
 }
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
@@ -138,7 +130,7 @@ class ConversionRun {
     }
     job_.inputFile = std::move(job_.inputBaseFolder);
     job_.inputBaseFolder.clear();
-    if (!isNonEmptyFile(job_.inputFile)) return fail("Invalid input file");
+    if (!platform::IsNonEmptyRegularFile(job_.inputFile)) return fail("Invalid input file");
     return true;
   }
 
@@ -148,7 +140,7 @@ class ConversionRun {
     if (job_.outputFolder.starts_with("..")) return fail("Incorrect output folder");
     job_.outputFolder =
         ResolveOutputFolder(std::move(job_.outputFolder), platform::WorkingFolder());
-    if (!isFolder(job_.outputFolder)) return fail("Invalid output folder");
+    if (!platform::IsFolder(job_.outputFolder)) return fail("Invalid output folder");
     return true;
   }
 
@@ -162,30 +154,33 @@ class ConversionRun {
   }
 
   bool checkTransform() {
-    const TransformSettings& t = s_.Transform;
-    if (t.doImageRotation == 1) {
-      echo({{"Image Rotation Type: ", keyword(KeywordTable::RotationType, t.imageRotationType)},
-            {"Image Rotation: ", number(t.imageRotation)},
-            {"Image Rotation Back Color: ", t.imageRotationBackColor}});
+    const RotationSettings& r = s_.Transform.rotation;
+    if (r.doImageRotation == 1) {
+      echo({{"Image Rotation Type: ", keyword(KeywordTable::RotationType, r.imageRotationType)},
+            {"Image Rotation: ", number(r.imageRotation)},
+            {"Image Rotation Back Color: ", r.imageRotationBackColor}});
     }
-    if (t.doImageResize == 1) {
-      echo("Width: ", number(t.imageWidth) + " " + keyword(KeywordTable::SizeUnit, t.imageWidthUnit));
-      if (t.imageWidth == 0) return fail("Invalid width value");
+    const ResizeSettings& z = s_.Transform.resize;
+    if (z.doImageResize == 1) {
+      echo("Width: ",
+           number(z.imageWidth) + " " + keyword(KeywordTable::SizeUnit, z.imageWidthUnit));
+      if (z.imageWidth == 0) return fail("Invalid width value");
       echo("Height: ",
-           number(t.imageHeight) + " " + keyword(KeywordTable::SizeUnit, t.imageHeightUnit));
-      if (t.imageHeight == 0) return fail("Invalid height value");
-      echo({{"Keep Aspect Ratio: ", number(t.keepAspectRatio)},
-            {"Image Resize Type: ", keyword(KeywordTable::ResizeType, t.imageResizeType)},
+           number(z.imageHeight) + " " + keyword(KeywordTable::SizeUnit, z.imageHeightUnit));
+      if (z.imageHeight == 0) return fail("Invalid height value");
+      echo({{"Keep Aspect Ratio: ", number(z.keepAspectRatio)},
+            {"Image Resize Type: ", keyword(KeywordTable::ResizeType, z.imageResizeType)},
             {"Image Resize Algorithm: ",
-             keyword(KeywordTable::ResizeAlgorithm, t.imageResizeAlgorithm)}});
+             keyword(KeywordTable::ResizeAlgorithm, z.imageResizeAlgorithm)}});
     }
-    echo({{"Flip Horizontal: ", number(t.doImageFlipHorizontal)},
-          {"Flip Vertical: ", number(t.doImageFlipVertical)}});
+    const FlipSettings& f = s_.Transform.flip;
+    echo({{"Flip Horizontal: ", number(f.doImageFlipHorizontal)},
+          {"Flip Vertical: ", number(f.doImageFlipVertical)}});
     return true;
   }
 
   bool checkAdjustment() {
-    const AdjustmentSettings& a = s_.Adjustment;
+    const ColorCorrectionSettings& a = s_.Adjustment.correction;
     if (a.doImageColorCorrection == 1) {
       echo("Brightness: ", number(a.imageBrightness));
       if (a.imageBrightness < -100 || a.imageBrightness > 100) {
@@ -198,11 +193,13 @@ class ConversionRun {
       if (!(a.imageGamma >= 0.01f && a.imageGamma <= 9.99f)) return fail("Invalid gamma value");
       echo("Invert: ", number(a.imageInvert));
     }
-    echo("Greyscale: ", number(a.doImageGreyscale));
-    if (a.doImageThreshold == 1) echo("Image Threshold: ", number(a.imageThreshold));
-    if (a.doImageDither == 1) {
+    echo("Greyscale: ", number(s_.Adjustment.greyscale.doImageGreyscale));
+    const ThresholdSettings& t = s_.Adjustment.threshold;
+    if (t.doImageThreshold == 1) echo("Image Threshold: ", number(t.imageThreshold));
+    const DitherSettings& d = s_.Adjustment.dither;
+    if (d.doImageDither == 1) {
       echo("Image Dithering Algorithm: ",
-           keyword(KeywordTable::DitherAlgorithm, a.imageDitherAlgorithm));
+           keyword(KeywordTable::DitherAlgorithm, d.imageDitherAlgorithm));
     }
     return true;
   }
@@ -210,7 +207,7 @@ class ConversionRun {
   void echoFrame() {
     const FrameSettings& f = s_.Frame;
     echo("Frame: ", keyword(KeywordTable::FrameType, f.doFrame));
-    if (f.doFrame != 1) return;
+    if (f.doFrame != FrameType::Solid) return;
     echo({{"Frame left: ", number(f.solidLeft)},
           {"Frame right: ", number(f.solidRight)},
           {"Frame top: ", number(f.solidTop)},
@@ -224,8 +221,8 @@ class ConversionRun {
 
   // Where the stamp goes; the text and the picture stamp each have their
   // own fields for it.
-  void echoPlacement(int boundary, int position, int32_t x, int32_t y, int32_t rotation,
-                     int size) {
+  void echoPlacement(Boundary boundary, Position position, int32_t x, int32_t y,
+                     int32_t rotation, SizeMode size) {
     echo({{"Watermark boundary: ", keyword(KeywordTable::Boundary, boundary)},
           {"Watermark position: ", keyword(KeywordTable::Position, position)},
           {"Watermark offset (x/y): ", number(x) + "/" + number(y)},
@@ -236,7 +233,7 @@ class ConversionRun {
   bool checkWatermark() {
     const WatermarkSettings& w = s_.Watermark;
     echo("Watermark: ", keyword(KeywordTable::WatermarkType, w.doWatermark));
-    if (w.doWatermark == 1) {
+    if (w.doWatermark == WatermarkType::Text) {
       echo({{"Watermark text: ", w.text},
             {"Watermark font: ", w.font},
             {"Watermark font size: ", number(w.fontSize)},
@@ -254,13 +251,13 @@ class ConversionRun {
                     w.textRotation, w.textSize);
       font_ = LoadWatermarkFont(w);
       if (!font_) return fail("Invalid watermark font");
-    } else if (w.doWatermark == 2) {
+    } else if (w.doWatermark == WatermarkType::Image) {
       echo({{"Watermark image: ", w.image},
             {"Watermark greyscale: ", number(w.imageGreyscale)},
             {"Watermark opacity: ", number(w.imageOpacity)}});
       echoPlacement(w.imageBoundary, w.imagePosition, w.imageXOffset, w.imageYOffset,
                     w.imageRotation, w.imageSize);
-      if (!isNonEmptyFile(w.image)) return fail("Invalid watermark image");
+      if (!platform::IsNonEmptyRegularFile(w.image)) return fail("Invalid watermark image");
     }
     return true;
   }
@@ -269,7 +266,9 @@ class ConversionRun {
     const AdvancedSettings& a = s_.Advanced;
     echo({{"Filename Mask: ", a.filenameMask},
           {"File Timestamp: ", keyword(KeywordTable::FileTimestamp, a.fileTimestamp)}});
-    if (a.fileTimestamp == 2) echo("Custom Timestamp: ", number(a.customTimestamp));
+    if (a.fileTimestamp == FileTimestamp::Custom) {
+      echo("Custom Timestamp: ", number(a.customTimestamp));
+    }
     echo("Keep Subfolders: ", number(a.keepSubfolders));
   }
 
@@ -299,7 +298,7 @@ class ConversionRun {
   const bool quiet_;
   const bool debug_;
   const Settings& s_;
-  Job& job_;
+  engine::Job& job_;
   ConsoleRecords& records_;
   platform::Console& console_;
   std::unique_ptr<platform::WatermarkFont> font_;

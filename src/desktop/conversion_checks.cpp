@@ -3,11 +3,10 @@
 #include <utility>
 #include <variant>
 
-#include <sys/stat.h>
-
 #include "desktop/output_folders.h"
 #include "engine/formats.h"
 #include "engine/input_files.h"
+#include "platform/path_checks.h"
 #include "settings/font_flags.h"
 #include "settings/recent_folders.h"
 #include "settings/setting_fields.h"
@@ -18,15 +17,6 @@ namespace kelvaro::desktop {
 
 namespace {
 
-bool isFolder(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool isNonEmptyFile(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
-}
 
 }  // namespace
 
@@ -43,8 +33,9 @@ std::optional<int32_t> OutputDepthSetting(const Settings& settings, std::string_
   return std::nullopt;
 }
 
-PreparedConversion PrepareConversion(const ConvertForm& form, Settings& settings, Job& job,
-                                     InputFileList& inputFiles, text::StringTable& strings) {
+PreparedConversion PrepareConversion(const ConvertForm& form, Settings& settings,
+                                     engine::Job& job, engine::InputFileList& inputFiles,
+                                     text::StringTable& strings) {
   job.inputFile = std::string(text::TrimBlanks(form.inputText));
   inputFiles.clear();
   engine::addInputFile(job.inputFile, job, inputFiles);
@@ -68,18 +59,22 @@ PreparedConversion PrepareConversion(const ConvertForm& form, Settings& settings
   if (inputFiles.empty()) return fail("Empty input files", {}, true);
   if (job.outputFolder.empty()) return fail("Empty output folder", {}, true);
   job.outputFolder = WithTrailingSlash(job.outputFolder);
-  if (!isFolder(job.outputFolder)) return fail("Invalid output folder", job.outputFolder, true);
-  const TransformSettings& t = settings.Transform;
+  if (!platform::IsFolder(job.outputFolder)) {
+    return fail("Invalid output folder", job.outputFolder, true);
+  }
+  const ResizeSettings& t = settings.Transform.resize;
   if (t.doImageResize != 0 && t.imageWidth == 0) return fail("Invalid width", {}, true);
   if (t.doImageResize != 0 && t.imageHeight == 0) return fail("Invalid height", {}, true);
 
   const WatermarkSettings& w = settings.Watermark;
-  if (w.doWatermark == 1) {
+  if (w.doWatermark == WatermarkType::Text) {
     result.font = LoadWatermarkFont(w);
     if (!result.font) return fail("Invalid watermark font", w.font, false);
-  } else if (w.doWatermark == 2) {
+  } else if (w.doWatermark == WatermarkType::Image) {
     if (w.image.empty()) return fail("Empty watermark image", {}, false);
-    if (!isNonEmptyFile(w.image)) return fail("Invalid watermark image", w.image, false);
+    if (!platform::IsNonEmptyRegularFile(w.image)) {
+      return fail("Invalid watermark image", w.image, false);
+    }
   }
 
   if (const auto depth = OutputDepthSetting(settings, job.outputFormat)) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/run_records.h"
 #include "platform/watermark_font.h"
 #include "settings/settings.h"
 #include "text/string_table.h"
@@ -39,8 +40,9 @@ struct PreparedConversion {
 // Fills job.inputFile (and inputFiles when the file is accepted),
 // job.outputFolder with its final "/", job.outputFormat, and after the checks
 // job.outputBpp, job.autoBpp and the recent output folders of settings.
-PreparedConversion PrepareConversion(const ConvertForm& form, Settings& settings, Job& job,
-                                     InputFileList& inputFiles, text::StringTable& strings);
+PreparedConversion PrepareConversion(const ConvertForm& form, Settings& settings,
+                                     engine::Job& job, engine::InputFileList& inputFiles,
+                                     text::StringTable& strings);
 
 // The bit-depth setting of an output format ("psd": Output.psdBpp, the row
 // "PSD BPP" of the settings table); nothing for a format without one.

@@ -6,6 +6,7 @@
 
 #include "desktop/icon_tables.h"
 #include "desktop/themes.h"
+#include "engine/run_records.h"
 #include "settings/config_path.h"
 #include "settings/settings.h"
 #include "text/string_table.h"
@@ -25,9 +26,9 @@ struct FrontEnd {
   ProgramInfo program;
   ConfigLocation config;
   Settings settings;
-  Job job;
-  Progress progress;
-  InputFileList inputFiles;
+  engine::Job job;
+  engine::Progress progress;
+  engine::InputFileList inputFiles;
   text::StringTable strings;
   IconTables icons;
   ImageStore images;

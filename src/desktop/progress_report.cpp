@@ -22,7 +22,7 @@ std::string ProgressReport::count(int32_t index) {
                                       std::to_string(index), std::to_string(total_));
 }
 
-bool ProgressReport::update(const Progress& seen) {
+bool ProgressReport::update(const engine::Progress& seen) {
   if (seen.fileIndex <= shown_) return false;
   shown_ = seen.fileIndex;
   view_.title = strings_.LocalizedString("Dialog", "Convert Progress") + count(shown_);
@@ -36,7 +36,7 @@ bool ProgressReport::update(const Progress& seen) {
   return true;
 }
 
-std::string ProgressReport::finish(const Progress& seen, bool stopped) {
+std::string ProgressReport::finish(const engine::Progress& seen, bool stopped) {
   update(seen);
   view_.okEnabled = true;
   if (stopped) {

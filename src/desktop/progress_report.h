@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "settings/settings.h"
+#include "engine/run_records.h"
 #include "text/string_table.h"
 
 namespace kelvaro::desktop {
@@ -34,12 +34,12 @@ class ProgressReport {
 
   // A poll while the worker runs. The view changes only when the worker has
   // reached a file further than any shown so far; true when it changed.
-  bool update(const Progress& seen);
+  bool update(const engine::Progress& seen);
 
   // The worker has ended; seen was read after its end, so the title names
   // the files the run reached even when no poll saw them. stopped is the
   // user's last answer to the break question. Returns the status bar's text.
-  std::string finish(const Progress& seen, bool stopped);
+  std::string finish(const engine::Progress& seen, bool stopped);
 
  private:
   std::string count(int32_t index);

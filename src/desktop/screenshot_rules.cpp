@@ -1,8 +1,8 @@
 #include "desktop/screenshot_rules.h"
 
-#include <sys/stat.h>
-
 #include <cmath>
+
+#include "platform/path_checks.h"
 
 namespace kelvaro::desktop {
 
@@ -11,8 +11,7 @@ std::optional<std::string> ScreenshotFolder(std::string_view given,
   std::string folder = given.empty() ? programFolder : std::string(given);
   if (folder.empty()) return std::nullopt;
   if (folder.back() != '/') folder += '/';
-  struct stat info {};
-  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  if (!platform::IsFolder(folder)) return std::nullopt;
   return folder;
 }
 

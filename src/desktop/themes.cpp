@@ -13,6 +13,7 @@
 
 #include "desktop/picture.h"
 #include "desktop/zip_reader.h"
+#include "platform/path_checks.h"
 
 namespace kelvaro::desktop {
 
@@ -29,11 +30,6 @@ constexpr std::size_t kDisplayNameBytes = 255;
 
 constexpr const char* kConfigEntry = "theme.cfg";
 
-bool isRegularFile(const std::string& path) {
-  std::error_code error;
-  return fs::is_regular_file(path, error);
-}
-
 // The path of a theme's archive: the first folder that holds a file of that
 // name, else the first folder where anything of that name exists (which then
 // fails to open); empty when nothing of that name exists anywhere.
@@ -41,7 +37,7 @@ std::optional<std::string> findArchive(const ThemeFolders& folders, const std::s
   std::optional<std::string> something;
   for (const std::string& folder : folders.gfx) {
     const std::string path = folder + identifier + ".zip";
-    if (isRegularFile(path)) return path;
+    if (platform::IsRegularFile(path)) return path;
     std::error_code error;
     if (!something && fs::exists(fs::symlink_status(path, error))) something = path;
   }
@@ -50,10 +46,7 @@ std::optional<std::string> findArchive(const ThemeFolders& folders, const std::s
 
 // A zip archive that is a regular file with content; empty otherwise.
 std::optional<ZipReader> openArchive(const std::string& path) {
-  std::error_code error;
-  if (!isRegularFile(path)) return std::nullopt;
-  const auto size = fs::file_size(path, error);
-  if (error || size == 0) return std::nullopt;
+  if (!platform::IsNonEmptyRegularFile(path)) return std::nullopt;
   return ZipReader::Open(path);
 }
 

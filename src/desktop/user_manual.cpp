@@ -1,6 +1,6 @@
 #include "desktop/user_manual.h"
 
-#include <sys/stat.h>
+#include "platform/path_checks.h"
 
 namespace kelvaro::desktop {
 
@@ -12,8 +12,7 @@ std::vector<std::string> UserManualCandidates(const std::string& programFolder) 
 std::string FindUserManual(const std::string& programFolder) {
   const std::vector<std::string> candidates = UserManualCandidates(programFolder);
   for (const std::string& path : candidates) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return path;
+    if (platform::IsRegularFile(path)) return path;
   }
   return candidates.front();
 }

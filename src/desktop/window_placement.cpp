@@ -18,7 +18,9 @@ void RecordPlacement(Settings& settings, const WindowPlacement& placement) {
 
 void PrepareSettingsForExit(Settings& settings, const WindowPlacement& placement) {
   RecordPlacement(settings, placement);
-  if (settings.Advanced.outFoldersHistory == 0) settings.File.recentOutFolders.clear();
+  if (settings.Advanced.outFoldersHistory == FolderHistory::CleanOnExit) {
+    settings.File.recentOutFolders.clear();
+  }
 }
 
 }  // namespace kelvaro::desktop

@@ -20,16 +20,19 @@ Bitmap replaced(Bitmap image, Convert convert) {
   return Bitmap(convert(image.get()));
 }
 
-// Setting codes in the order the settings list them; FreeImage numbers its
-// algorithms differently.
-constexpr FREE_IMAGE_DITHER kDitherAlgorithms[] = {
-    FID_FS,         FID_BAYER4x4,   FID_BAYER8x8,     FID_BAYER16x16,
-    FID_CLUSTER6x6, FID_CLUSTER8x8, FID_CLUSTER16x16,
-};
-
-FREE_IMAGE_DITHER ditherAlgorithm(int code) {
-  if (code < 0 || code >= static_cast<int>(std::size(kDitherAlgorithms))) return FID_FS;
-  return kDitherAlgorithms[code];
+// FreeImage numbers its algorithms differently; a code outside the list
+// gives Floyd-Steinberg.
+FREE_IMAGE_DITHER ditherAlgorithm(DitherAlgorithm algorithm) {
+  switch (algorithm) {
+    case DitherAlgorithm::FloydSteinberg: return FID_FS;
+    case DitherAlgorithm::Bayer4: return FID_BAYER4x4;
+    case DitherAlgorithm::Bayer8: return FID_BAYER8x8;
+    case DitherAlgorithm::Bayer16: return FID_BAYER16x16;
+    case DitherAlgorithm::Cluster6: return FID_CLUSTER6x6;
+    case DitherAlgorithm::Cluster8: return FID_CLUSTER8x8;
+    case DitherAlgorithm::Cluster16: return FID_CLUSTER16x16;
+    default: return FID_FS;
+  }
 }
 
 // The ordered dithers' matrices are 4, 6, 8 or 16 rows high: bands starting
@@ -92,41 +95,40 @@ const DepthConversion kDepthConversions[] = {
 
 }  // namespace
 
-Bitmap CorrectColors(Bitmap image, const Settings& settings) {
-  const AdjustmentSettings& a = settings.Adjustment;
-  if (!image || a.doImageColorCorrection == 0) return image;
+Bitmap CorrectColors(Bitmap image, const ColorCorrectionSettings& s) {
+  if (!image || s.doImageColorCorrection == 0) return image;
   if (depthOf(image) < 8 || depthOf(image) > 32) image = To24Bits(std::move(image));
   if (!image) return image;
   // Works in place, pixel by pixel, so bands of the picture can be done at
   // once; a depth it cannot handle leaves the pixels as they were.
-  ForEachBand(image.get(), [&a](FIBITMAP* band) {
-    return FreeImage_AdjustColors(band, a.imageBrightness, a.imageContrast, a.imageGamma,
-                                  a.imageInvert != 0) != FALSE;
+  ForEachBand(image.get(), [&s](FIBITMAP* band) {
+    return FreeImage_AdjustColors(band, s.imageBrightness, s.imageContrast, s.imageGamma,
+                                  s.imageInvert != 0) != FALSE;
   });
   return image;
 }
 
-Bitmap Greyscale(Bitmap image, const Settings& settings) {
-  if (!image || settings.Adjustment.doImageGreyscale == 0) return image;
+Bitmap Greyscale(Bitmap image, const GreyscaleSettings& s) {
+  if (!image || s.doImageGreyscale == 0) return image;
   if (depthOf(image) > 32) image = To24Bits(std::move(image));
   if (!image) return image;
   return replaced(std::move(image), FreeImage_ConvertToGreyscale);
 }
 
-Bitmap Threshold(Bitmap image, const Settings& settings) {
-  if (!image || settings.Adjustment.doImageThreshold == 0) return image;
+Bitmap Threshold(Bitmap image, const ThresholdSettings& s) {
+  if (!image || s.doImageThreshold == 0) return image;
   if (depthOf(image) < 4 || depthOf(image) > 32) image = To24Bits(std::move(image));
   if (!image) return image;
   // A level outside the byte range would otherwise wrap around (300 -> 44).
-  const auto level = static_cast<BYTE>(std::clamp(settings.Adjustment.imageThreshold, 0, 255));
+  const auto level = static_cast<BYTE>(std::clamp(s.imageThreshold, 0, 255));
   return replaced(std::move(image), [level](FIBITMAP* dib) { return FreeImage_Threshold(dib, level); });
 }
 
-Bitmap Dither(Bitmap image, const Settings& settings) {
-  if (!image || settings.Adjustment.doImageDither == 0) return image;
+Bitmap Dither(Bitmap image, const DitherSettings& s) {
+  if (!image || s.doImageDither == 0) return image;
   if (depthOf(image) < 4 || depthOf(image) > 32) image = To24Bits(std::move(image));
   if (!image) return image;
-  const FREE_IMAGE_DITHER algorithm = ditherAlgorithm(settings.Adjustment.imageDitherAlgorithm);
+  const FREE_IMAGE_DITHER algorithm = ditherAlgorithm(s.imageDitherAlgorithm);
   const auto dither = [algorithm](FIBITMAP* picture) { return Bitmap(FreeImage_Dither(picture, algorithm)); };
   if (!isOrdered(algorithm)) return dither(image.get());
   return MapBands(image.get(), dither, kDitherRows);
@@ -137,12 +139,11 @@ int ChooseOutputDepth(Job& job) {
   return job.outputBpp;
 }
 
-Bitmap OutputDepth(Bitmap image, Job& job) {
+Bitmap OutputDepth(Bitmap image, int depth, std::string_view format) {
   if (!image) return image;
-  ChooseOutputDepth(job);
-  if (static_cast<int>(depthOf(image)) == job.outputBpp) return image;
+  if (static_cast<int>(depthOf(image)) == depth) return image;
   for (const DepthConversion& row : kDepthConversions) {
-    if (row.depth == job.outputBpp) return row.convert(std::move(image), job.outputFormat);
+    if (row.depth == depth) return row.convert(std::move(image), format);
   }
   // No conversion reaches this depth: failing the file beats writing pixels
   // that do not have the depth the name and the writer expect.

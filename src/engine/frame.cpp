@@ -112,11 +112,10 @@ std::optional<Canvas> DrawBorder(const FrameSettings& f, int width, int height, 
   return faded;
 }
 
-Bitmap ApplyFrame(Bitmap img, const Settings& s) {
-  const FrameSettings& f = s.Frame;
-  if (f.doFrame == 0 || !img) return img;
+Bitmap ApplyFrame(Bitmap img, const FrameSettings& f) {
+  if (f.doFrame == FrameType::None || !img) return img;
   img = To24Bits(std::move(img));
-  if (!img || f.doFrame != 1) return img;
+  if (!img || f.doFrame != FrameType::Solid) return img;
 
   const int width = static_cast<int>(FreeImage_GetWidth(img.get()));
   const int height = static_cast<int>(FreeImage_GetHeight(img.get()));

@@ -11,11 +11,11 @@
 
 namespace kelvaro::engine {
 
-// With Frame.doFrame 0 the image passes through. Any other type brings the
-// image to 24 bits (no image when that fails); type 1 then composites the
-// border over it. When the border cannot be drawn the 24-bit image goes on
-// without it.
-Bitmap ApplyFrame(Bitmap img, const Settings& s);
+// With no frame type the image passes through. Any other type, one outside
+// the list too, brings the image to 24 bits (no image when that fails); a
+// solid frame then composites the border over it. When the border cannot be
+// drawn the 24-bit image goes on without it.
+Bitmap ApplyFrame(Bitmap img, const FrameSettings& f);
 
 // A rectangle of the picture, in pixels from its top left corner.
 struct Strip {

@@ -1,22 +1,15 @@
 #include "engine/input_files.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "engine/formats.h"
 #include "engine/naming.h"
+#include "platform/path_checks.h"
 #include "text/ascii.h"
 
 namespace kelvaro::engine {
 
 namespace {
-
-// Touched only on the front end's thread, never while the worker runs.
-std::vector<std::string>& accepted() {
-  static std::vector<std::string> extensions;
-  return extensions;
-}
 
 // The text after the last "." of the file name; empty without one.
 std::string extensionOf(const std::string& path) {
@@ -26,37 +19,31 @@ std::string extensionOf(const std::string& path) {
   return path.substr(dot + 1);
 }
 
-bool isNonEmptyRegularFile(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
-}
-
 }  // namespace
 
-const std::vector<std::string>& AcceptedExtensions() { return accepted(); }
-
-void buildInputExtensionList() {
-  std::vector<std::string> extensions;
-  for (const std::string& format : InputFormatList()) {
-    for (const InputExtensionRecord& row : InputExtensionRegistry()) {
-      if (row.format == format) extensions.push_back(row.extension);
+const std::vector<std::string>& AcceptedExtensions() {
+  static const std::vector<std::string> extensions = [] {
+    std::vector<std::string> list;
+    for (const std::string& format : InputFormatList()) {
+      for (const InputExtensionRecord& row : InputExtensionRegistry()) {
+        if (row.format == format) list.push_back(row.extension);
+      }
     }
-  }
-  accepted() = std::move(extensions);
+    return list;
+  }();
+  return extensions;
 }
 
-bool addInputFile(const std::string& path, const Job& job, InputFileList& inputFiles,
-                  const WindowCompletion& completeInWindow) {
+bool addInputFile(const std::string& path, const Job& job, InputFileList& inputFiles) {
   // Extensions are ASCII in the registry, so an ASCII fold is the whole of
   // the case-insensitive comparison.
   const std::string extension = text::AsciiLower(extensionOf(path));
   const auto& extensions = AcceptedExtensions();
   if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) return false;
-  if (!isNonEmptyRegularFile(path)) return false;
+  if (!platform::IsNonEmptyRegularFile(path)) return false;
 
   inputFiles.clear();
   inputFiles[path] = InputFileEntry{1, Subfolder(path, job.inputBaseFolder)};
-  if (!job.consoleMode && completeInWindow) completeInWindow(path);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/run_records.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "settings/settings.h"

@@ -81,10 +81,10 @@ bool widensAsWritten(const Bitmap& image) { return lineWidener(image) != nullptr
 // The output depth is still decided by the depth step; only its final
 // conversion to 32 bits is left to the copy into the writer.
 Bitmap toOutputDepth(Bitmap image, Job& job) {
-  if (image && ChooseOutputDepth(job) == static_cast<int>(kPsdBpp) && widensAsWritten(image)) {
-    return image;
-  }
-  return OutputDepth(std::move(image), job);
+  if (!image) return image;
+  const int depth = ChooseOutputDepth(job);
+  if (depth == static_cast<int>(kPsdBpp) && widensAsWritten(image)) return image;
+  return OutputDepth(std::move(image), depth, job.outputFormat);
 }
 
 // A picture the writer can take: 32 bits, or one that the copy widens to 32.
@@ -123,12 +123,14 @@ namespace {
 Bitmap runSteps(Bitmap image, const Settings& settings, Job& job,
                 const platform::WatermarkFont* font, size_t resourceBytes,
                 const StepBoundary& between) {
-  image = Rotate(std::move(image), settings);
+  const TransformSettings& transform = settings.Transform;
+  const AdjustmentSettings& adjustment = settings.Adjustment;
+  image = Rotate(std::move(image), transform.rotation);
   if (!image) return nullptr;
   between();
   Size size = sizeOf(image.get());
   image = Resize(std::move(image), static_cast<int>(size.width), static_cast<int>(size.height),
-                 settings);
+                 transform.resize);
   if (!image) return nullptr;
   between();
   size = sizeOf(image.get());
@@ -136,16 +138,22 @@ Bitmap runSteps(Bitmap image, const Settings& settings, Job& job,
   // wide, too high or too many bytes) is given up here rather than carried
   // through the whole chain.
   if (!fitsPsd(size, resourceBytes)) return nullptr;
-  for (Bitmap (*step)(Bitmap, const Settings&) :
-       {&Flip, &CorrectColors, &Greyscale, &Threshold, &Dither, &ApplyFrame}) {
-    image = step(std::move(image), settings);
-    if (!image) return nullptr;
+  // Each step with its own part of the settings, in chain order.
+  const auto step = [&image, &between](auto apply, const auto& part) {
+    image = apply(std::move(image), part);
+    if (!image) return false;
     between();
+    return true;
+  };
+  if (!step(Flip, transform.flip) || !step(CorrectColors, adjustment.correction) ||
+      !step(Greyscale, adjustment.greyscale) || !step(Threshold, adjustment.threshold) ||
+      !step(Dither, adjustment.dither) || !step(ApplyFrame, settings.Frame)) {
+    return nullptr;
   }
   job.imageWidth = static_cast<int32_t>(size.width);
   job.imageHeight = static_cast<int32_t>(size.height);
   job.frameNumber = 1;
-  image = ApplyWatermark(std::move(image), settings, job, font);
+  image = ApplyWatermark(std::move(image), settings.Watermark, settings.Frame, job, font);
   if (!image) return nullptr;
   between();
   return toOutputDepth(std::move(image), job);

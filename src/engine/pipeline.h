@@ -7,6 +7,7 @@
 
 #include "engine/bitmap.h"
 #include "engine/input_bytes.h"
+#include "engine/run_records.h"
 #include "platform/watermark_font.h"
 #include "settings/settings.h"
 

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "settings/settings.h"
+#include "engine/run_records.h"
 
 namespace kelvaro::engine {
 
@@ -29,9 +29,9 @@ class SharedProgress {
 
  private:
   mutable std::mutex lock_;
-  Progress progress_ = startOfRun();
+  Progress progress_ = StartOfRun();
 
-  static Progress startOfRun() {
+  static Progress StartOfRun() {
     Progress progress;
     progress.running = 1;
     return progress;

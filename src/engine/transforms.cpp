@@ -1,6 +1,5 @@
 #include "engine/transforms.h"
 
-#include <array>
 #include <cmath>
 
 #include <FreeImage.h>
@@ -9,19 +8,6 @@
 
 namespace kelvaro::engine {
 namespace {
-
-constexpr int kUnitPixels = 0;
-constexpr int kUnitPercent = 1;
-
-constexpr int kRotationSimple = 0;
-constexpr int kRotationAdvanced = 1;
-
-constexpr int kResizeLargeImages = 1;
-
-// Indexed by Transform.imageResizeAlgorithm.
-constexpr std::array kResizeFilters = {
-    FILTER_BOX, FILTER_BILINEAR, FILTER_BSPLINE, FILTER_BICUBIC, FILTER_CATMULLROM, FILTER_LANCZOS3,
-};
 
 // Exact value * current / 100, so that a true half such as 500.5 is seen as
 // one and goes to the even neighbour, whatever binary fractions would say.
@@ -54,11 +40,18 @@ RGBQUAD backgroundQuad(const std::string& colorText) {
   return quad;
 }
 
-// The FreeImage filter for a Transform.imageResizeAlgorithm code; unknown
-// codes give Bicubic.
-FREE_IMAGE_FILTER resizeFilter(int code) {
-  if (code < 0 || code >= static_cast<int>(kResizeFilters.size())) return FILTER_BICUBIC;
-  return kResizeFilters[static_cast<size_t>(code)];
+// The FreeImage filter for a resize algorithm; a code outside the list gives
+// Bicubic.
+FREE_IMAGE_FILTER resizeFilter(ResizeAlgorithm algorithm) {
+  switch (algorithm) {
+    case ResizeAlgorithm::Box: return FILTER_BOX;
+    case ResizeAlgorithm::Bilinear: return FILTER_BILINEAR;
+    case ResizeAlgorithm::BSpline: return FILTER_BSPLINE;
+    case ResizeAlgorithm::Bicubic: return FILTER_BICUBIC;
+    case ResizeAlgorithm::CatmullRom: return FILTER_CATMULLROM;
+    case ResizeAlgorithm::Lanczos: return FILTER_LANCZOS3;
+    default: return FILTER_BICUBIC;
+  }
 }
 
 // FreeImage's B-spline rotation turns a 24-bit picture's colour channels
@@ -84,30 +77,31 @@ Bitmap rotateAdvanced(Bitmap img, int angle) {
 
 }  // namespace
 
-int64_t Measure(int32_t value, int unit, int current) {
+int64_t Measure(int32_t value, SizeUnit unit, int current) {
   switch (unit) {
-    case kUnitPixels:
+    case SizeUnit::Pixels:
       return value;
-    case kUnitPercent:
+    case SizeUnit::Percent:
       return percentOf(value, current);
     default:
       return 0;
   }
 }
 
-std::optional<ImageSize> ResizeTarget(const TransformSettings& t, int width, int height) {
+std::optional<ImageSize> ResizeTarget(const ResizeSettings& s, int width, int height) {
   if (width <= 0 || height <= 0) return std::nullopt;
-  const int64_t targetWidth = Measure(t.imageWidth, t.imageWidthUnit, width);
-  const int64_t targetHeight = Measure(t.imageHeight, t.imageHeightUnit, height);
+  const int64_t targetWidth = Measure(s.imageWidth, s.imageWidthUnit, width);
+  const int64_t targetHeight = Measure(s.imageHeight, s.imageHeightUnit, height);
   if (targetWidth <= 0 || targetHeight <= 0) return std::nullopt;
   if (targetWidth == width && targetHeight == height) return std::nullopt;
-  if (t.imageResizeType == kResizeLargeImages && width < targetWidth && height < targetHeight) {
+  if (s.imageResizeType == ResizeType::LargeImages && width < targetWidth &&
+      height < targetHeight) {
     return std::nullopt;  // small images are never enlarged
   }
 
   int64_t finalWidth = targetWidth;
   int64_t finalHeight = targetHeight;
-  if (t.keepAspectRatio == 1) {
+  if (s.keepAspectRatio == 1) {
     if (width >= height) {
       finalHeight = proportionalSide(targetWidth, width, height);
     } else {
@@ -120,10 +114,9 @@ std::optional<ImageSize> ResizeTarget(const TransformSettings& t, int width, int
   return ImageSize{finalWidth, finalHeight};
 }
 
-Bitmap Rotate(Bitmap img, const Settings& s) {
-  const TransformSettings& t = s.Transform;
-  if (!img || t.doImageRotation == 0) return img;
-  const int angle = t.imageRotation;
+Bitmap Rotate(Bitmap img, const RotationSettings& s) {
+  if (!img || s.doImageRotation == 0) return img;
+  const int angle = s.imageRotation;
   if (angle < 1 || angle > 359) return img;
 
   const unsigned bpp = FreeImage_GetBPP(img.get());
@@ -132,22 +125,21 @@ Bitmap Rotate(Bitmap img, const Settings& s) {
     if (!img) return img;
   }
 
-  switch (t.imageRotationType) {
-    case kRotationSimple: {
-      const RGBQUAD background = backgroundQuad(t.imageRotationBackColor);
+  switch (s.imageRotationType) {
+    case RotationType::Simple: {
+      const RGBQUAD background = backgroundQuad(s.imageRotationBackColor);
       return Bitmap(FreeImage_Rotate(img.get(), angle, &background));
     }
-    case kRotationAdvanced:
+    case RotationType::Advanced:
       return rotateAdvanced(std::move(img), angle);
     default:
       return img;
   }
 }
 
-Bitmap Resize(Bitmap img, int width, int height, const Settings& s) {
-  const TransformSettings& t = s.Transform;
-  if (!img || t.doImageResize == 0) return img;
-  const std::optional<ImageSize> target = ResizeTarget(t, width, height);
+Bitmap Resize(Bitmap img, int width, int height, const ResizeSettings& s) {
+  if (!img || s.doImageResize == 0) return img;
+  const std::optional<ImageSize> target = ResizeTarget(s, width, height);
   if (!target) return img;
   // Such a picture could never be written (a side too long, or more bytes
   // than a PSD holds), and sizes far beyond it would overflow FreeImage's
@@ -158,13 +150,13 @@ Bitmap Resize(Bitmap img, int width, int height, const Settings& s) {
   }
   return Bitmap(FreeImage_Rescale(img.get(), static_cast<int>(target->width),
                                   static_cast<int>(target->height),
-                                  resizeFilter(t.imageResizeAlgorithm)));
+                                  resizeFilter(s.imageResizeAlgorithm)));
 }
 
-Bitmap Flip(Bitmap img, const Settings& s) {
+Bitmap Flip(Bitmap img, const FlipSettings& s) {
   if (!img) return img;
-  if (s.Transform.doImageFlipHorizontal == 1) FreeImage_FlipHorizontal(img.get());
-  if (s.Transform.doImageFlipVertical == 1) FreeImage_FlipVertical(img.get());
+  if (s.doImageFlipHorizontal == 1) FreeImage_FlipHorizontal(img.get());
+  if (s.doImageFlipVertical == 1) FreeImage_FlipVertical(img.get());
   return img;
 }
 

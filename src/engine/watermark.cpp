@@ -7,7 +7,7 @@
 namespace kelvaro::engine {
 namespace {
 
-// How a position code places the stamp on each axis.
+// How a position places the stamp on each axis.
 enum class Rule { Offset, Centre, Far };
 
 struct PositionRule {
@@ -15,11 +15,21 @@ struct PositionRule {
   Rule y;
 };
 
-constexpr PositionRule kPositions[] = {
-    {Rule::Offset, Rule::Offset}, {Rule::Centre, Rule::Offset}, {Rule::Far, Rule::Offset},
-    {Rule::Offset, Rule::Centre}, {Rule::Centre, Rule::Centre}, {Rule::Far, Rule::Centre},
-    {Rule::Offset, Rule::Far},    {Rule::Centre, Rule::Far},    {Rule::Far, Rule::Far},
-};
+// Nothing for a code outside the list.
+std::optional<PositionRule> ruleOf(Position position) {
+  switch (position) {
+    case Position::TopLeft: return PositionRule{Rule::Offset, Rule::Offset};
+    case Position::TopCenter: return PositionRule{Rule::Centre, Rule::Offset};
+    case Position::TopRight: return PositionRule{Rule::Far, Rule::Offset};
+    case Position::MiddleLeft: return PositionRule{Rule::Offset, Rule::Centre};
+    case Position::MiddleCenter: return PositionRule{Rule::Centre, Rule::Centre};
+    case Position::MiddleRight: return PositionRule{Rule::Far, Rule::Centre};
+    case Position::BottomLeft: return PositionRule{Rule::Offset, Rule::Far};
+    case Position::BottomCenter: return PositionRule{Rule::Centre, Rule::Far};
+    case Position::BottomRight: return PositionRule{Rule::Far, Rule::Far};
+    default: return std::nullopt;
+  }
+}
 
 int64_t coordinate(Rule rule, int64_t areaSide, int64_t stampSide, int64_t offset) {
   switch (rule) {
@@ -35,15 +45,15 @@ int64_t coordinate(Rule rule, int64_t areaSide, int64_t stampSide, int64_t offse
 
 // The per-kind settings of the two watermark types.
 struct Placement {
-  int boundary;
-  int position;
+  Boundary boundary;
+  Position position;
   int xOffset;
   int yOffset;
   int rotation;
 };
 
 Placement placementOf(const WatermarkSettings& w) {
-  if (w.doWatermark == 1) {
+  if (w.doWatermark == WatermarkType::Text) {
     return {w.textBoundary, w.textPosition, w.textXOffset, w.textYOffset, w.textRotation};
   }
   return {w.imageBoundary, w.imagePosition, w.imageXOffset, w.imageYOffset, w.imageRotation};
@@ -77,8 +87,10 @@ Bitmap blendStamp(Bitmap img, FIBITMAP* stamp, const Clip& clip) {
 
 }  // namespace
 
-Area PlacementArea(int boundary, const FrameSettings& frame, int imageWidth, int imageHeight) {
-  if (boundary != 1 || frame.doFrame == 0) return {0, 0, imageWidth, imageHeight};
+Area PlacementArea(Boundary boundary, const FrameSettings& frame, int imageWidth, int imageHeight) {
+  if (boundary != Boundary::Frame || frame.doFrame == FrameType::None) {
+    return {0, 0, imageWidth, imageHeight};
+  }
   return {frame.solidLeft, frame.solidTop,
           int64_t{imageWidth} - frame.solidLeft - frame.solidRight,
           int64_t{imageHeight} - frame.solidTop - frame.solidBottom};
@@ -92,12 +104,11 @@ std::optional<Extent> FitToArea(Extent stamp, const Area& area, int xOffset, int
   return fitted;
 }
 
-Spot PlaceInArea(int position, const Area& area, int xOffset, int yOffset, Extent stamp) {
+Spot PlaceInArea(Position position, const Area& area, int xOffset, int yOffset, Extent stamp) {
   Spot spot;
-  if (position >= 0 && position < static_cast<int>(std::size(kPositions))) {
-    const PositionRule rule = kPositions[position];
-    spot.x = coordinate(rule.x, area.width, stamp.width, xOffset);
-    spot.y = coordinate(rule.y, area.height, stamp.height, yOffset);
+  if (const std::optional<PositionRule> rule = ruleOf(position)) {
+    spot.x = coordinate(rule->x, area.width, stamp.width, xOffset);
+    spot.y = coordinate(rule->y, area.height, stamp.height, yOffset);
   }
   return {spot.x + area.x, spot.y + area.y};
 }
@@ -111,7 +122,7 @@ std::optional<Clip> ClipToImage(Spot spot, Extent stamp, int imageWidth, int ima
   return Clip{{left - spot.x, top - spot.y}, {right - left, bottom - top}, {left, top}};
 }
 
-std::optional<Clip> PlaceStamp(int boundary, const FrameSettings& frame, int position,
+std::optional<Clip> PlaceStamp(Boundary boundary, const FrameSettings& frame, Position position,
                                int xOffset, int yOffset, Extent stamp, int imageWidth,
                                int imageHeight) {
   const Area area = PlacementArea(boundary, frame, imageWidth, imageHeight);
@@ -123,16 +134,15 @@ std::optional<Clip> PlaceStamp(int boundary, const FrameSettings& frame, int pos
   return ClipToImage(spot, *fitted, imageWidth, imageHeight);
 }
 
-Bitmap ApplyWatermark(Bitmap img, const Settings& s, const Job& job,
-                      const platform::WatermarkFont* font) {
-  const WatermarkSettings& w = s.Watermark;
-  if (w.doWatermark == 0 || !img) return img;
+Bitmap ApplyWatermark(Bitmap img, const WatermarkSettings& w, const FrameSettings& frame,
+                      const Job& job, const platform::WatermarkFont* font) {
+  if (w.doWatermark == WatermarkType::None || !img) return img;
   img = To24Bits(std::move(img));
   if (!img) return img;
 
   Bitmap stamp;
-  if (w.doWatermark == 1) stamp = RenderText(s, job, font);
-  if (w.doWatermark == 2) stamp = RenderImage(s);
+  if (w.doWatermark == WatermarkType::Text) stamp = RenderText(w, job, font);
+  if (w.doWatermark == WatermarkType::Image) stamp = RenderImage(w);
   if (!stamp) return img;
 
   const Placement placement = placementOf(w);
@@ -143,7 +153,7 @@ Bitmap ApplyWatermark(Bitmap img, const Settings& s, const Job& job,
   }
 
   const std::optional<Clip> clip =
-      PlaceStamp(placement.boundary, s.Frame, placement.position, placement.xOffset,
+      PlaceStamp(placement.boundary, frame, placement.position, placement.xOffset,
                  placement.yOffset, sizeOf(stamp.get()), pixels(FreeImage_GetWidth(img.get())),
                  pixels(FreeImage_GetHeight(img.get())));
   if (!clip) return img;

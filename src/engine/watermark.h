@@ -10,23 +10,27 @@
 #include <vector>
 
 #include "engine/bitmap.h"
+#include "engine/run_records.h"
 #include "platform/canvas.h"
 #include "platform/watermark_font.h"
 #include "settings/settings.h"
 
 namespace kelvaro::engine {
 
-// With Watermark.doWatermark 0 the image passes through. Any other type
-// brings it to 24 bits (no image when that fails); type 1 stamps the text
-// (when font is loaded), type 2 the picture file. Whatever cannot be drawn
+// With no watermark type the image passes through. Any other type, one
+// outside the list too, brings it to 24 bits (no image when that fails); a
+// text watermark stamps the text (when font is loaded), an image watermark
+// the picture file. Whatever cannot be drawn
 // leaves the image unstamped.
-Bitmap ApplyWatermark(Bitmap img, const Settings& s, const Job& job,
-                      const platform::WatermarkFont* font);
+// The frame's settings give the area inside the frame; job gives the values
+// of the text's tokens.
+Bitmap ApplyWatermark(Bitmap img, const WatermarkSettings& w, const FrameSettings& frame,
+                      const Job& job, const platform::WatermarkFont* font);
 
 // The stamps before rotation and placement, as 32-bit bitmaps with alpha;
 // nullptr when there is nothing to stamp.
-Bitmap RenderText(const Settings& s, const Job& job, const platform::WatermarkFont* font);
-Bitmap RenderImage(const Settings& s);
+Bitmap RenderText(const WatermarkSettings& w, const Job& job, const platform::WatermarkFont* font);
+Bitmap RenderImage(const WatermarkSettings& w);
 
 // --- The rules behind them, pure so they can be checked on their own.
 //
@@ -35,8 +39,8 @@ Bitmap RenderImage(const Settings& s);
 // differences must neither wrap nor be undefined. Whatever the values, a
 // stamp lands somewhere, is cut to the picture, or is left out.
 
-// The rectangle a watermark is placed in: the whole image, or with boundary
-// 1 and a frame the part inside the frame's borders.
+// The rectangle a watermark is placed in: the whole image, or with the
+// frame's boundary and a frame the part inside the frame's borders.
 struct Area {
   int64_t x = 0;
   int64_t y = 0;
@@ -44,7 +48,7 @@ struct Area {
   int64_t height = 0;
   friend bool operator==(const Area&, const Area&) = default;
 };
-Area PlacementArea(int boundary, const FrameSettings& frame, int imageWidth, int imageHeight);
+Area PlacementArea(Boundary boundary, const FrameSettings& frame, int imageWidth, int imageHeight);
 
 struct Extent {
   int64_t width = 0;
@@ -62,10 +66,10 @@ struct Spot {
   friend bool operator==(const Spot&, const Spot&) = default;
 };
 
-// Top left corner of a stamp of the given size for a position code (0 top
-// left ... 8 bottom right, any other code the area's corner), in image
-// coordinates. Centred axes ignore their offset.
-Spot PlaceInArea(int position, const Area& area, int xOffset, int yOffset, Extent stamp);
+// Top left corner of a stamp of the given size at a position (a code
+// outside the list: the area's corner), in image coordinates. Centred axes
+// ignore their offset.
+Spot PlaceInArea(Position position, const Area& area, int xOffset, int yOffset, Extent stamp);
 
 // The part of a stamp at spot that lies on an imageWidth x imageHeight
 // image: a rectangle of the stamp (from source, extent) and where it goes.
@@ -81,7 +85,7 @@ std::optional<Clip> ClipToImage(Spot spot, Extent stamp, int imageWidth, int ima
 // The whole placement of a stamp of the given size on an imageWidth x
 // imageHeight image: its area, the cut to the area, the position and the
 // clip to the image. nullopt when nothing of it is stamped.
-std::optional<Clip> PlaceStamp(int boundary, const FrameSettings& frame, int position,
+std::optional<Clip> PlaceStamp(Boundary boundary, const FrameSettings& frame, Position position,
                                int xOffset, int yOffset, Extent stamp, int imageWidth,
                                int imageHeight);
 
@@ -103,8 +107,8 @@ struct TextBlock {
 TextBlock LayoutTextBlock(std::span<const platform::TextExtent> lines, int leading, int padding);
 
 // Left edge of a line in a block of blockWidth (padding included) for an
-// alignment code: 0 left, 1 centred, 2 right, any other 0.
-int AlignLine(int alignment, int blockWidth, int lineWidth, int padding);
+// alignment: left, centred or right; 0 for a code outside the list.
+int AlignLine(TextAlignment alignment, int blockWidth, int lineWidth, int padding);
 
 // The grey of a pixel (77 R + 150 G + 29 B) / 256 in all three colours,
 // its alpha kept.

@@ -15,8 +15,7 @@ platform::Color GreyPixel(platform::Color c) {
 // below 255 darkens it; one with transparency is drawn over nothing and
 // lets the photo show through. In grey the drawn pixels replace the base,
 // so the opacity then lets the photo through in both cases.
-Bitmap RenderImage(const Settings& s) {
-  const WatermarkSettings& w = s.Watermark;
+Bitmap RenderImage(const WatermarkSettings& w) {
   std::optional<platform::LoadedImage> loaded = platform::LoadImageFile(w.image);
   if (!loaded) return nullptr;
   const platform::Canvas& picture = loaded->canvas;

@@ -123,22 +123,21 @@ TextBlock LayoutTextBlock(std::span<const TextExtent> lines, int leading, int pa
           clamped(advance)};
 }
 
-int AlignLine(int alignment, int blockWidth, int lineWidth, int padding) {
+int AlignLine(TextAlignment alignment, int blockWidth, int lineWidth, int padding) {
   switch (alignment) {
-    case 0:
+    case TextAlignment::Left:
       return padding;
-    case 1:
+    case TextAlignment::Center:
       return clamped(std::llround((int64_t{blockWidth} - lineWidth) / 2.0));
-    case 2:
+    case TextAlignment::Right:
       return clamped(int64_t{blockWidth} - lineWidth - padding);
     default:
       return 0;
   }
 }
 
-Bitmap RenderText(const Settings& s, const Job& job, const platform::WatermarkFont* font) {
+Bitmap RenderText(const WatermarkSettings& w, const Job& job, const platform::WatermarkFont* font) {
   if (!font) return nullptr;
-  const WatermarkSettings& w = s.Watermark;
   const std::vector<std::string> lines = SplitWatermarkLines(ExpandWatermarkText(w.text, job));
 
   auto probe = Canvas::Create(10, 10);

@@ -36,14 +36,14 @@ bool convertOne(const FileConverter& convert, WorkerRun& run, const StepBoundary
 
 void ApplyFileTimestamp(const Settings& settings, const Job& job) {
   switch (settings.Advanced.fileTimestamp) {
-    case 1: {
+    case FileTimestamp::Original: {
       struct stat input {};
       if (stat(job.inputFile.c_str(), &input) == 0) {
         setModificationTime(job.outputFile, input.st_mtim.tv_sec);
       }
       break;
     }
-    case 2:
+    case FileTimestamp::Custom:
       setModificationTime(job.outputFile, platform::LocalToUtc(settings.Advanced.customTimestamp));
       break;
     default:

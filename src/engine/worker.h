@@ -8,6 +8,7 @@
 
 #include "engine/pause_gate.h"
 #include "engine/pipeline.h"
+#include "engine/run_records.h"
 #include "engine/shared_progress.h"
 #include "platform/watermark_font.h"
 #include "settings/settings.h"
@@ -52,8 +53,8 @@ inline constexpr int64_t kMinFileMs = 1000;
 int ConversionWorker(WorkerRun& run);
 
 // Gives the converted file its modification time by Advanced.fileTimestamp:
-// 1 the input file's, 2 Advanced.customTimestamp (a local time); any other
-// mode leaves it as written. Failures are ignored.
+// Original the input file's, Custom Advanced.customTimestamp (a local time);
+// Current, and a code outside the list, leave it as written. Failures are ignored.
 void ApplyFileTimestamp(const Settings& settings, const Job& job);
 
 }  // namespace kelvaro::engine

@@ -1,7 +1,5 @@
 #include "gui/main_window.h"
 
-#include <sys/stat.h>
-
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
@@ -29,6 +27,7 @@
 #include "gui/open_document.h"
 #include "gui/qt_pictures.h"
 #include "gui/window_dialogs.h"
+#include "platform/path_checks.h"
 #include "settings/recent_folders.h"
 #include "text/ascii.h"
 
@@ -315,8 +314,7 @@ void MainWindow::fillOutputFormatList() {
 
 void MainWindow::newJob() {
   fillOutputFolderList();
-  ResetRunState(frontEnd_.job, frontEnd_.inputFiles, frontEnd_.program.folder);
-  engine::buildInputExtensionList();
+  engine::ResetRunState(frontEnd_.job, frontEnd_.inputFiles, frontEnd_.program.folder);
   inputField_->clear();
   folderList_->setCurrentIndex(-1);
   setStatusText(frontEnd_.strings.LocalizedString("General", "Ready"));
@@ -343,15 +341,15 @@ void MainWindow::fillOutputFolderList() {
 
 bool MainWindow::addInputFile(const std::string& path) {
   if (converting_) return false;
-  return engine::addInputFile(path, frontEnd_.job, frontEnd_.inputFiles,
-                              [this](const std::string& accepted) {
-                                inputField_->setText(QString::fromStdString(accepted));
-                                if (!folderList_->currentText().isEmpty()) return;
-                                const std::string folder = desktop::FolderPart(accepted);
-                                pushRecentOutputFolder(frontEnd_.settings, folder);
-                                frontEnd_.job.outputFolder = folder;
-                                fillOutputFolderList();
-                              });
+  if (!engine::addInputFile(path, frontEnd_.job, frontEnd_.inputFiles)) return false;
+  inputField_->setText(QString::fromStdString(path));
+  if (folderList_->currentText().isEmpty()) {
+    const std::string folder = desktop::FolderPart(path);
+    pushRecentOutputFolder(frontEnd_.settings, folder);
+    frontEnd_.job.outputFolder = folder;
+    fillOutputFolderList();
+  }
+  return true;
 }
 
 void MainWindow::takeTypedInputFile() {
@@ -384,9 +382,7 @@ void MainWindow::selectOutputFolder() {
       frontEnd_.strings.LocalizedString("Dialog", "Select Output Folder"), start);
   if (chosen && !chosen->empty()) {
     const std::string folder = desktop::WithTrailingSlash(*chosen);
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-        pushRecentOutputFolder(frontEnd_.settings, folder)) {
+    if (platform::IsFolder(folder) && pushRecentOutputFolder(frontEnd_.settings, folder)) {
       frontEnd_.job.outputFolder = folder;
       fillOutputFolderList();
     }

@@ -41,7 +41,7 @@ class ProgressDialog : public QDialog {
   void run();
 
   // The run's progress as the worker published it, after it has ended.
-  Progress finalProgress() const { return progress_.snapshot(); }
+  engine::Progress finalProgress() const { return progress_.snapshot(); }
 
   QLabel* fileLine() const { return fileLine_; }
   QLabel* timeLine() const { return timeLine_; }
@@ -63,7 +63,7 @@ class ProgressDialog : public QDialog {
   MainWindow& window_;
   // The run's own copy of the input list, taken when it starts: whatever the
   // window does meanwhile, the worker walks this.
-  const InputFileList files_;
+  const engine::InputFileList files_;
   engine::SharedProgress progress_;
   engine::PauseGate gate_;
   engine::WorkerRun work_;

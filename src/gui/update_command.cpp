@@ -40,7 +40,7 @@ class BusySigns {
 };
 
 std::string fetchReply(const std::string& address, const std::string& userAgent) {
-  return platform::fetchReplyStart(address, userAgent);
+  return platform::FetchReplyStart(address, userAgent);
 }
 
 }  // namespace

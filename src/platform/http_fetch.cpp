@@ -189,7 +189,7 @@ WaitClock SystemWaitClock() {
           [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }};
 }
 
-std::string fetchReplyStart(std::string_view address, std::string_view userAgent,
+std::string FetchReplyStart(std::string_view address, std::string_view userAgent,
                             const WaitClock& clock) {
   if (address.empty()) return {};
   const std::optional<HttpAddress> target = SplitHttpAddress(address);

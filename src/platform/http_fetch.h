@@ -61,7 +61,7 @@ WaitClock SystemWaitClock();
 // connection cannot be opened, or nothing arrives in time. Blocks the caller
 // for up to kReplyWaitMs after the request plus the time the connection
 // takes to open.
-std::string fetchReplyStart(std::string_view address, std::string_view userAgent,
+std::string FetchReplyStart(std::string_view address, std::string_view userAgent,
                             const WaitClock& clock = SystemWaitClock());
 
 }  // namespace kelvaro::platform

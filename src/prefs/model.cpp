@@ -25,47 +25,37 @@ int typedInteger(std::string_view text) { return text::ReadInteger(text, text::I
 int64_t readInteger(const Settings& s, const SettingField& field) {
   return std::visit(
       [&s](auto read) -> int64_t {
-        const auto& value = read(s);
-        using T = std::decay_t<decltype(value)>;
-        if constexpr (std::is_integral_v<T>) return value;
-        else return 0;
+        if constexpr (std::is_same_v<decltype(read), CodeRef>) {
+          return read.get(s);
+        } else {
+          const auto& value = read(s);
+          using T = std::decay_t<decltype(value)>;
+          if constexpr (std::is_integral_v<T>) return value;
+          else return 0;
+        }
       },
       field.read);
 }
 
 std::string readText(const Settings& s, const SettingField& field) {
-  return std::visit(
-      [&s](auto read) -> std::string {
-        const auto& value = read(s);
-        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>) return value;
-        else return {};
-      },
-      field.read);
+  if (const auto* read = std::get_if<const std::string& (*)(const Settings&)>(&field.read)) {
+    return (*read)(s);
+  }
+  return {};
 }
 
 float readFloat(const Settings& s, const SettingField& field) {
-  return std::visit(
-      [&s](auto read) -> float {
-        const auto& value = read(s);
-        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, float>) return value;
-        else return 0;
-      },
-      field.read);
+  if (const auto* read = std::get_if<const float& (*)(const Settings&)>(&field.read)) {
+    return (*read)(s);
+  }
+  return 0;
 }
 
 // Every value a control stores fits its field: list positions and -1, flags,
 // spin values within their ranges, 32-bit numbers for 32-bit fields.
 template <typename Value>
-void store(Settings& s, const SettingField& field, Value value) {
-  std::visit(
-      [&](auto ref) {
-        auto& target = ref(s);
-        using T = std::remove_reference_t<decltype(target)>;
-        if constexpr (std::is_same_v<T, std::string> == std::is_same_v<Value, std::string>) {
-          target = static_cast<T>(value);
-        }
-      },
-      field.field);
+void store(Settings& s, const SettingField& field, const Value& value) {
+  StoreField(field.field, s, value);
 }
 
 bool isRow(const Row& row, std::string_view section, std::string_view key) {
@@ -535,7 +525,7 @@ ThemeChange PreferencesModel::pressOk() {
     }
   }
 
-  AdjustmentSettings& a = s.Adjustment;
+  ColorCorrectionSettings& a = s.Adjustment.correction;
   a.doImageColorCorrection =
       a.imageBrightness != 0 || a.imageContrast != 0 || a.imageGamma != 1.0f || a.imageInvert != 0;
   return change;

@@ -304,13 +304,13 @@ void watermark(Builder& b) {
   Row& style =
       b.list("Watermark", "Font Style", "Font Style", {"Regular", "Bold", "Italic", "Bold Italic"});
   for (Entry& e : style.entries) {
-    const FontStyle flags = FontStyleFlags(static_cast<int>(e.data));
+    const StyleFlags flags = FontStyleFlags(static_cast<FontStyle>(e.data));
     e.data = (flags.bold ? kBoldFlag : 0) | (flags.italic ? kItalicFlag : 0);
   }
   Row& effect =
       b.list("Watermark", "Font Effect", "Font Effect", {"None", "Underline", "Strikeout"});
   for (Entry& e : effect.entries) {
-    const FontEffect flags = FontEffectFlags(static_cast<int>(e.data));
+    const EffectFlags flags = FontEffectFlags(static_cast<FontEffect>(e.data));
     e.data = (flags.underline ? kUnderlineFlag : 0) | (flags.strikeOut ? kStrikeOutFlag : 0);
   }
   b.check("Watermark", "Text Antialiasing", "Antialiasing");

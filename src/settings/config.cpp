@@ -60,6 +60,7 @@ struct FieldReader {
   void operator()(std::string& (*ref)(Settings&), Settings& s) const {
     ref(s) = trimmed ? std::string(text::TrimSpaces(value)) : value;
   }
+  void operator()(CodeRef ref, Settings& s) const { ref.set(s, lowByte(fileInteger(value))); }
 };
 
 void applyUpgrades(Settings& s, const text::IniDocument& file) {
@@ -101,11 +102,15 @@ void translateCsvDelimiter(std::string& delimiter) {
 std::string formatField(const ConstFieldRef& field, const Settings& settings) {
   return std::visit(
       [&settings](auto ref) -> std::string {
-        const auto& value = ref(settings);
-        using T = std::decay_t<decltype(value)>;
-        if constexpr (std::is_same_v<T, std::string>) return value;
-        else if constexpr (std::is_same_v<T, float>) return formatDecimal(value);
-        else return std::to_string(static_cast<int32_t>(value));
+        if constexpr (std::is_same_v<decltype(ref), CodeRef>) {
+          return std::to_string(static_cast<int32_t>(ref.get(settings)));
+        } else {
+          const auto& value = ref(settings);
+          using T = std::decay_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, std::string>) return value;
+          else if constexpr (std::is_same_v<T, float>) return formatDecimal(value);
+          else return std::to_string(static_cast<int32_t>(value));
+        }
       },
       field);
 }

@@ -4,16 +4,12 @@
 
 #include <sys/stat.h>
 
+#include "platform/path_checks.h"
 #include "platform/paths.h"
 
 namespace kelvaro {
 
 namespace {
-
-bool isFolder(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 // Like "mkdir -p": every missing folder along the path, mode 0700.
 bool makeFolders(const std::string& folder) {
@@ -22,7 +18,7 @@ bool makeFolders(const std::string& folder) {
     const std::string prefix = folder.substr(0, slash);
     if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
   }
-  return isFolder(folder);
+  return platform::IsFolder(folder);
 }
 
 }  // namespace

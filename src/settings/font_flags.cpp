@@ -2,26 +2,26 @@
 
 namespace kelvaro {
 
-FontStyle FontStyleFlags(int code) {
-  switch (code) {
-    case 1: return {true, false};
-    case 2: return {false, true};
-    case 3: return {true, true};
+StyleFlags FontStyleFlags(FontStyle style) {
+  switch (style) {
+    case FontStyle::Bold: return {true, false};
+    case FontStyle::Italic: return {false, true};
+    case FontStyle::BoldItalic: return {true, true};
     default: return {};
   }
 }
 
-FontEffect FontEffectFlags(int code) {
-  switch (code) {
-    case 1: return {true, false};
-    case 2: return {false, true};
+EffectFlags FontEffectFlags(FontEffect effect) {
+  switch (effect) {
+    case FontEffect::Underline: return {true, false};
+    case FontEffect::Strikethrough: return {false, true};
     default: return {};
   }
 }
 
 std::unique_ptr<platform::WatermarkFont> LoadWatermarkFont(const WatermarkSettings& watermark) {
-  const FontStyle style = FontStyleFlags(watermark.fontStyle);
-  const FontEffect effect = FontEffectFlags(watermark.fontEffect);
+  const StyleFlags style = FontStyleFlags(watermark.fontStyle);
+  const EffectFlags effect = FontEffectFlags(watermark.fontEffect);
   return platform::LoadWatermarkFont(watermark.font, watermark.fontSize, style.bold, style.italic,
                                      effect.underline, effect.strikeOut);
 }

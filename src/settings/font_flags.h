@@ -8,21 +8,21 @@
 
 namespace kelvaro {
 
-struct FontStyle {
+struct StyleFlags {
   bool bold = false;
   bool italic = false;
-  bool operator==(const FontStyle&) const = default;
+  bool operator==(const StyleFlags&) const = default;
 };
-// 0 regular, 1 bold, 2 italic, 3 bold italic; any other code regular.
-FontStyle FontStyleFlags(int code);
+// A code outside the list is regular.
+StyleFlags FontStyleFlags(FontStyle style);
 
-struct FontEffect {
+struct EffectFlags {
   bool underline = false;
   bool strikeOut = false;
-  bool operator==(const FontEffect&) const = default;
+  bool operator==(const EffectFlags&) const = default;
 };
-// 1 underline, 2 strike-out; any other code none.
-FontEffect FontEffectFlags(int code);
+// A code outside the list is none.
+EffectFlags FontEffectFlags(FontEffect effect);
 
 // Watermark.font at Watermark.fontSize points with the style and effect of
 // the settings; nullptr when it cannot be loaded.

@@ -1,23 +1,62 @@
 #include "settings/setting_fields.h"
 
+#include <type_traits>
 #include <vector>
 
 namespace kelvaro {
 
 namespace {
 
-// Both accessors of a field, mutable and const.
-#define REF(group, member)                                       \
-  FieldRef{+[](Settings& s) -> auto& { return s.group.member; }}, \
-      ConstFieldRef{+[](const Settings& s) -> auto& { return s.group.member; }}
-#define SWITCH(group, member) (+[](Settings& s) -> int8_t& { return s.group.member; })
+// Member is the type of a lambda that gives the field of a record, const
+// or not; it has no captures, so a fresh one can be made wherever needed.
+template <typename Member>
+using FieldType = std::remove_reference_t<std::invoke_result_t<Member, Settings&>>;
+
+// Whether a CodeRef can reach a field of type T without losing bits: a flag,
+// or an enumerated type over int8_t.
+template <typename T>
+constexpr bool isCodeField() {
+  if constexpr (std::is_enum_v<T>) return std::is_same_v<std::underlying_type_t<T>, int8_t>;
+  else return std::is_same_v<T, int8_t>;
+}
+
+// The field as its code: it is stored as the enumerated type (or flag) it is.
+template <typename Member>
+CodeRef codeRef(Member) {
+  using T = FieldType<Member>;
+  static_assert(isCodeField<T>());
+  return {+[](const Settings& s) { return static_cast<int8_t>(Member{}(s)); },
+          +[](Settings& s, int8_t code) { Member{}(s) = static_cast<T>(code); }};
+}
+
+// Both accessors of a field, mutable and const: references for numbers and
+// texts, the code for an enumerated field.
+struct Access {
+  FieldRef field;
+  ConstFieldRef read;
+};
+
+template <typename Member>
+Access access(Member member) {
+  using T = FieldType<Member>;
+  if constexpr (std::is_enum_v<T>) {
+    const CodeRef code = codeRef(member);
+    return {code, code};
+  } else {
+    return {+[](Settings& s) -> T& { return Member{}(s); },
+            +[](const Settings& s) -> const T& { return Member{}(s); }};
+  }
+}
+
+#define REF(group, member) access([](auto& s) -> auto& { return s.group.member; })
+#define SWITCH(group, member) codeRef([](auto& s) -> auto& { return s.group.member; })
 
 struct Row : SettingField {
-  Row(const char* section_, const char* key_, FieldRef field_, ConstFieldRef read_) {
+  Row(const char* section_, const char* key_, Access access_) {
     section = section_;
     key = key_;
-    field = field_;
-    read = read_;
+    field = access_.field;
+    read = access_.read;
   }
   Row& trim() { trimmed = true; return *this; }
   Row& onlyRead() { readOnly = true; return *this; }
@@ -35,7 +74,7 @@ struct Row : SettingField {
     keywords = table;
     return *this;
   }
-  Row& sw(SwitchRef ref, int8_t stored = 1) { switchField = ref; switchValue = stored; return *this; }
+  Row& sw(CodeRef ref, int8_t stored = 1) { switchField = ref; switchValue = stored; return *this; }
   Row& unquotedInProfile() { profileUnquotes = true; return *this; }
 };
 
@@ -130,49 +169,54 @@ std::vector<SettingField> buildTable() {
           .opt("--WEBP-QUALITY", V::Integer),
       Row("Output", "XPM BPP", REF(Output, xpmBpp)).of("xpm").opt("--XPM-BPP", V::Integer),
 
-      Row("Transform", "Do Image Rotation", REF(Transform, doImageRotation)),
-      Row("Transform", "Image Rotation Type", REF(Transform, imageRotationType))
+      Row("Transform", "Do Image Rotation", REF(Transform.rotation, doImageRotation)),
+      Row("Transform", "Image Rotation Type", REF(Transform.rotation, imageRotationType))
           .kw("--ROTATION-TYPE", K::RotationType),
-      Row("Transform", "Image Rotation", REF(Transform, imageRotation))
-          .opt("--ROTATION", V::Integer).sw(SWITCH(Transform, doImageRotation)),
-      Row("Transform", "Image Rotation Back Color", REF(Transform, imageRotationBackColor)).trim()
-          .opt("--ROTATION-BACK-COLOR", V::Text),
-      Row("Transform", "Do Image Resize", REF(Transform, doImageResize)),
-      Row("Transform", "Image Width", REF(Transform, imageWidth))
-          .opt("--WIDTH", V::Integer).sw(SWITCH(Transform, doImageResize)),
-      Row("Transform", "Image Width Unit", REF(Transform, imageWidthUnit))
+      Row("Transform", "Image Rotation", REF(Transform.rotation, imageRotation))
+          .opt("--ROTATION", V::Integer).sw(SWITCH(Transform.rotation, doImageRotation)),
+      Row("Transform", "Image Rotation Back Color", REF(Transform.rotation, imageRotationBackColor))
+          .trim().opt("--ROTATION-BACK-COLOR", V::Text),
+      Row("Transform", "Do Image Resize", REF(Transform.resize, doImageResize)),
+      Row("Transform", "Image Width", REF(Transform.resize, imageWidth))
+          .opt("--WIDTH", V::Integer).sw(SWITCH(Transform.resize, doImageResize)),
+      Row("Transform", "Image Width Unit", REF(Transform.resize, imageWidthUnit))
           .kw("--WIDTH-UNIT", K::SizeUnit),
-      Row("Transform", "Image Height", REF(Transform, imageHeight))
-          .opt("--HEIGHT", V::Integer).sw(SWITCH(Transform, doImageResize)),
-      Row("Transform", "Image Height Unit", REF(Transform, imageHeightUnit))
+      Row("Transform", "Image Height", REF(Transform.resize, imageHeight))
+          .opt("--HEIGHT", V::Integer).sw(SWITCH(Transform.resize, doImageResize)),
+      Row("Transform", "Image Height Unit", REF(Transform.resize, imageHeightUnit))
           .kw("--HEIGHT-UNIT", K::SizeUnit),
-      Row("Transform", "Keep Aspect Ratio", REF(Transform, keepAspectRatio))
+      Row("Transform", "Keep Aspect Ratio", REF(Transform.resize, keepAspectRatio))
           .flag("--KEEP-ASPECT-RATIO"),
-      Row("Transform", "Image Resize Type", REF(Transform, imageResizeType))
+      Row("Transform", "Image Resize Type", REF(Transform.resize, imageResizeType))
           .kw("--RESIZE-TYPE", K::ResizeType),
-      Row("Transform", "Image Resize Algorithm", REF(Transform, imageResizeAlgorithm))
+      Row("Transform", "Image Resize Algorithm", REF(Transform.resize, imageResizeAlgorithm))
           .kw("--RESIZE-ALGORITHM", K::ResizeAlgorithm),
-      Row("Transform", "Do Image Flip Horizontal", REF(Transform, doImageFlipHorizontal))
+      Row("Transform", "Do Image Flip Horizontal", REF(Transform.flip, doImageFlipHorizontal))
           .flag("--FLIP-HORIZONTAL"),
-      Row("Transform", "Do Image Flip Vertical", REF(Transform, doImageFlipVertical))
+      Row("Transform", "Do Image Flip Vertical", REF(Transform.flip, doImageFlipVertical))
           .flag("--FLIP-VERTICAL"),
 
-      Row("Adjustment", "Do Image Color Correction", REF(Adjustment, doImageColorCorrection)),
-      Row("Adjustment", "Image Brightness", REF(Adjustment, imageBrightness))
-          .opt("--BRIGHTNESS", V::Integer).sw(SWITCH(Adjustment, doImageColorCorrection)),
-      Row("Adjustment", "Image Contrast", REF(Adjustment, imageContrast))
-          .opt("--CONTRAST", V::Integer).sw(SWITCH(Adjustment, doImageColorCorrection)),
-      Row("Adjustment", "Image Gamma", REF(Adjustment, imageGamma))
-          .opt("--GAMMA", V::Decimal).sw(SWITCH(Adjustment, doImageColorCorrection)),
-      Row("Adjustment", "Image Invert", REF(Adjustment, imageInvert))
-          .flag("--INVERT").sw(SWITCH(Adjustment, doImageColorCorrection)),
-      Row("Adjustment", "Do Image Greyscale", REF(Adjustment, doImageGreyscale)).flag("--GREYSCALE"),
-      Row("Adjustment", "Do Image Threshold", REF(Adjustment, doImageThreshold)),
-      Row("Adjustment", "Image Threshold", REF(Adjustment, imageThreshold))
-          .opt("--THRESHOLD", V::Integer).sw(SWITCH(Adjustment, doImageThreshold)),
-      Row("Adjustment", "Do Image Dither", REF(Adjustment, doImageDither)),
-      Row("Adjustment", "Image Dither Algorithm", REF(Adjustment, imageDitherAlgorithm))
-          .kw("--DITHER", K::DitherAlgorithm).sw(SWITCH(Adjustment, doImageDither)),
+      Row("Adjustment", "Do Image Color Correction",
+          REF(Adjustment.correction, doImageColorCorrection)),
+      Row("Adjustment", "Image Brightness", REF(Adjustment.correction, imageBrightness))
+          .opt("--BRIGHTNESS", V::Integer)
+          .sw(SWITCH(Adjustment.correction, doImageColorCorrection)),
+      Row("Adjustment", "Image Contrast", REF(Adjustment.correction, imageContrast))
+          .opt("--CONTRAST", V::Integer)
+          .sw(SWITCH(Adjustment.correction, doImageColorCorrection)),
+      Row("Adjustment", "Image Gamma", REF(Adjustment.correction, imageGamma))
+          .opt("--GAMMA", V::Decimal)
+          .sw(SWITCH(Adjustment.correction, doImageColorCorrection)),
+      Row("Adjustment", "Image Invert", REF(Adjustment.correction, imageInvert))
+          .flag("--INVERT").sw(SWITCH(Adjustment.correction, doImageColorCorrection)),
+      Row("Adjustment", "Do Image Greyscale", REF(Adjustment.greyscale, doImageGreyscale))
+          .flag("--GREYSCALE"),
+      Row("Adjustment", "Do Image Threshold", REF(Adjustment.threshold, doImageThreshold)),
+      Row("Adjustment", "Image Threshold", REF(Adjustment.threshold, imageThreshold))
+          .opt("--THRESHOLD", V::Integer).sw(SWITCH(Adjustment.threshold, doImageThreshold)),
+      Row("Adjustment", "Do Image Dither", REF(Adjustment.dither, doImageDither)),
+      Row("Adjustment", "Image Dither Algorithm", REF(Adjustment.dither, imageDitherAlgorithm))
+          .kw("--DITHER", K::DitherAlgorithm).sw(SWITCH(Adjustment.dither, doImageDither)),
 
       Row("Frame", "Do Frame", REF(Frame, doFrame)),
       Row("Frame", "Solid Left", REF(Frame, solidLeft))

@@ -1,7 +1,6 @@
 #include "settings/settings.h"
 
 #include "platform/clock.h"
-#include "platform/random.h"
 
 namespace kelvaro {
 
@@ -11,7 +10,7 @@ void ApplyDefaults(Settings& settings, bool consoleVariant, std::optional<Deskto
   const auto now = static_cast<LocalDate>(platform::LocalNow());
   settings.General.updateDate = now;
   settings.Advanced.customTimestamp = now;
-  settings.Transform.keepAspectRatio = consoleVariant ? 0 : 1;
+  settings.Transform.resize.keepAspectRatio = consoleVariant ? 0 : 1;
   if (desktop) {
     const int defaultWidth = settings.Window.width;
     const int defaultHeight = settings.Window.height;
@@ -58,16 +57,6 @@ std::string FormatColor(uint32_t color) {
     text[static_cast<size_t>(2 * i + 1)] = kDigits[channel & 0xFu];
   }
   return text;
-}
-
-void ResetRunState(Job& job, InputFileList& inputFiles, const std::string& programFolder) {
-  std::string logLevel = std::move(job.logLevel);
-  job = Job{};
-  job.logLevel = std::move(logLevel);
-  job.programFolder = programFolder;
-  job.randomNumber = platform::RandomInt(1, 99999);
-  job.counter = 1;
-  inputFiles.clear();
 }
 
 }  // namespace kelvaro

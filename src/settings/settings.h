@@ -1,20 +1,68 @@
 #pragma once
 // The one record of user settings, grouped as the configuration file is
-// grouped, and the run-time records of a conversion.
+// grouped.
 //
 // Every member's initialiser is its default, so a value-initialised Settings
 // is the defaults record minus the few fields that depend on the clock, the
 // screen or the front end; ApplyDefaults fills those.
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
+#include <type_traits>
 
 namespace kelvaro {
 
 // Seconds since 1970-01-01 00:00:00 counted in local wall-clock time.
 using LocalDate = int32_t;
+
+// The codes of the enumerated settings, numbered as the configuration file
+// stores them; settings/keywords.cpp spells them for the command line. A
+// field holds whatever 8-bit code it was given, so a configuration file can
+// leave a code outside its list there: it is written back as it was read,
+// and every step that reads it treats it as its comment says.
+enum class RotationType : int8_t { Simple, Advanced };
+enum class SizeUnit : int8_t { Pixels, Percent };
+enum class ResizeType : int8_t { AllImages, LargeImages };
+enum class ResizeAlgorithm : int8_t { Box, Bilinear, BSpline, Bicubic, CatmullRom, Lanczos };
+enum class DitherAlgorithm : int8_t {
+  FloydSteinberg,
+  Bayer4,
+  Bayer8,
+  Bayer16,
+  Cluster6,
+  Cluster8,
+  Cluster16,
+};
+enum class FrameType : int8_t { None, Solid };
+enum class WatermarkType : int8_t { None, Text, Image };
+enum class FontStyle : int8_t { Regular, Bold, Italic, BoldItalic };
+enum class FontEffect : int8_t { None, Underline, Strikethrough };
+enum class TextAlignment : int8_t { Left, Center, Right };
+// What a watermark is placed in: the whole picture, or the part inside the
+// frame.
+enum class Boundary : int8_t { Image, Frame };
+enum class Position : int8_t {
+  TopLeft,
+  TopCenter,
+  TopRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  BottomLeft,
+  BottomCenter,
+  BottomRight,
+};
+enum class SizeMode : int8_t { Fixed };
+enum class FileTimestamp : int8_t { Current, Original, Custom };
+enum class FolderHistory : int8_t { CleanOnExit, KeepRecent };
+
+// The code of an enumerated setting as the file and the keyword tables
+// number it.
+template <typename Code>
+constexpr int CodeOf(Code code) {
+  return static_cast<int>(static_cast<std::underlying_type_t<Code>>(code));
+}
 
 struct GeneralSettings {
   int32_t cfg = 0;
@@ -106,42 +154,86 @@ struct OutputSettings {
   bool operator==(const OutputSettings&) const = default;
 };
 
-struct TransformSettings {
+// The groups below hold one part for each image step, so a step takes only
+// the settings it reads (engine/transforms.h, engine/adjust.h).
+struct RotationSettings {
   int8_t doImageRotation = 0;
-  int8_t imageRotationType = 0;  // 0 Simple, 1 Advanced
+  RotationType imageRotationType = RotationType::Simple;
   int32_t imageRotation = 0;
   std::string imageRotationBackColor = "000000";
+
+  bool operator==(const RotationSettings&) const = default;
+};
+
+struct ResizeSettings {
   int8_t doImageResize = 0;
   int32_t imageWidth = 0;
-  int8_t imageWidthUnit = 0;  // 0 pixels, 1 percent
+  SizeUnit imageWidthUnit = SizeUnit::Pixels;
   int32_t imageHeight = 0;
-  int8_t imageHeightUnit = 0;
+  SizeUnit imageHeightUnit = SizeUnit::Pixels;
   int8_t keepAspectRatio = 1;
-  int8_t imageResizeType = 0;       // 0 All Images, 1 Large Images
-  int8_t imageResizeAlgorithm = 3;  // Box, Bilinear, B-Spline, Bicubic, Catmull-Rom, Lanczos
+  ResizeType imageResizeType = ResizeType::AllImages;
+  ResizeAlgorithm imageResizeAlgorithm = ResizeAlgorithm::Bicubic;
+
+  bool operator==(const ResizeSettings&) const = default;
+};
+
+struct FlipSettings {
   int8_t doImageFlipHorizontal = 0;
   int8_t doImageFlipVertical = 0;
+
+  bool operator==(const FlipSettings&) const = default;
+};
+
+struct TransformSettings {
+  RotationSettings rotation;
+  ResizeSettings resize;
+  FlipSettings flip;
 
   bool operator==(const TransformSettings&) const = default;
 };
 
-struct AdjustmentSettings {
+struct ColorCorrectionSettings {
   int8_t doImageColorCorrection = 0;
   int32_t imageBrightness = 0;
   int32_t imageContrast = 0;
   float imageGamma = 1.0f;
   int8_t imageInvert = 0;
+
+  bool operator==(const ColorCorrectionSettings&) const = default;
+};
+
+struct GreyscaleSettings {
   int8_t doImageGreyscale = 0;
+
+  bool operator==(const GreyscaleSettings&) const = default;
+};
+
+struct ThresholdSettings {
   int8_t doImageThreshold = 0;
   int32_t imageThreshold = 0;
+
+  bool operator==(const ThresholdSettings&) const = default;
+};
+
+struct DitherSettings {
   int8_t doImageDither = 0;
-  int8_t imageDitherAlgorithm = 0;  // FS, Bayer 4/8/16, Cluster 6/8/16
+  DitherAlgorithm imageDitherAlgorithm = DitherAlgorithm::FloydSteinberg;
+
+  bool operator==(const DitherSettings&) const = default;
+};
+
+struct AdjustmentSettings {
+  ColorCorrectionSettings correction;
+  GreyscaleSettings greyscale;
+  ThresholdSettings threshold;
+  DitherSettings dither;
 
   bool operator==(const AdjustmentSettings&) const = default;
 };
 
 struct FrameSettings {
-  int8_t doFrame = 0;  // 0 none, 1 solid colour
+  FrameType doFrame = FrameType::None;
   int32_t solidLeft = 0;
   int32_t solidRight = 0;
   int32_t solidTop = 0;
@@ -162,7 +254,7 @@ inline constexpr const char* kDefaultColorList =
 inline constexpr const char* kDefaultWatermarkText = "\xC2\xA9 Vistrane JPG to PSD";
 
 struct WatermarkSettings {
-  int8_t doWatermark = 0;  // 0 none, 1 text, 2 image
+  WatermarkType doWatermark = WatermarkType::None;
   std::string text = kDefaultWatermarkText;
   std::string fonts = "Arial,Tahoma,Verdana";
   std::string font = "Arial";
@@ -170,31 +262,31 @@ struct WatermarkSettings {
   int32_t fontLeading = 0;
   std::string fontColors = kDefaultColorList;
   std::string fontColor = "FFFFFF";
-  int8_t fontStyle = 0;   // 0 Regular, 1 Bold, 2 Italic, 3 Bold Italic
-  int8_t fontEffect = 0;  // 0 none, 1 Underline, 2 Strikethrough
+  FontStyle fontStyle = FontStyle::Regular;
+  FontEffect fontEffect = FontEffect::None;
   int8_t textAntialiasing = 0;
-  int8_t textAlignment = 0;  // 0 Left, 1 Center, 2 Right
+  TextAlignment textAlignment = TextAlignment::Left;
   int32_t textPadding = 0;
   int32_t textOpacity = 255;
   std::string backColors = kDefaultColorList;
   std::string backColor = "000000";
   int32_t backOpacity = 1;
-  int8_t textBoundary = 0;  // 0 Image, 1 Frame
-  int8_t textPosition = 8;  // 0 Top-Left .. 8 Bottom-Right
+  Boundary textBoundary = Boundary::Image;
+  Position textPosition = Position::BottomRight;
   int32_t textXOffset = 10;
   int32_t textYOffset = 10;
   int32_t textRotation = 0;
-  int8_t textSize = 0;  // 0 Fixed
+  SizeMode textSize = SizeMode::Fixed;
   int32_t textScale = 10;
   std::string image;
   int8_t imageGreyscale = 0;
   int32_t imageOpacity = 255;
-  int8_t imageBoundary = 0;
-  int8_t imagePosition = 8;
+  Boundary imageBoundary = Boundary::Image;
+  Position imagePosition = Position::BottomRight;
   int32_t imageXOffset = 10;
   int32_t imageYOffset = 10;
   int32_t imageRotation = 0;
-  int8_t imageSize = 0;
+  SizeMode imageSize = SizeMode::Fixed;
   int32_t imageScale = 10;
 
   bool operator==(const WatermarkSettings&) const = default;
@@ -202,9 +294,9 @@ struct WatermarkSettings {
 
 struct AdvancedSettings {
   std::string filenameMask = "%filename%.%ext%";
-  int8_t fileTimestamp = 0;  // 0 Current, 1 Original, 2 Custom
+  FileTimestamp fileTimestamp = FileTimestamp::Current;
   LocalDate customTimestamp = 0;
-  int8_t outFoldersHistory = 1;  // 0 Clean on Exit, 1 Keep Recent
+  FolderHistory outFoldersHistory = FolderHistory::KeepRecent;
   int8_t outFoldersNumber = 5;
   int8_t keepSubfolders = 1;
 
@@ -245,56 +337,13 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
-// Parameters of one conversion run and the per-file values the engine works
-// out. Paths use "/" and folders keep a trailing "/".
-struct Job {
-  std::string programFolder;
-  std::string inputFile;
-  std::string inputBaseFolder;
-  std::string subfolder;
-  std::string outputFile;
-  std::string tempFile;
-  std::string outputFolder;
-  int32_t randomNumber = 1;
-  int32_t counter = 1;
-  int32_t sourceBpp = 0;
-  std::string outputFormat;
-  int32_t outputBpp = 0;
-  int8_t autoBpp = 0;
-  int8_t consoleMode = 0;
-  std::string logLevel;
-  int32_t imageWidth = 0;
-  int32_t imageHeight = 0;
-  int32_t frameNumber = 1;
-  // What the file in progress carried into its PSD beside the pixels (its
-  // colour profile and resolution), as lines of the console's debug output.
-  std::vector<std::string> carriedMetadata;
-};
-
-// What the worker publishes about a run. During the run it is reached only
-// through the engine's SharedProgress, which holds it behind its lock.
-struct Progress {
-  int32_t fileIndex = 0;
-  std::string currentFile;
-  int64_t lastFileMs = 0;
-  int32_t convertedCount = 0;
-  int8_t running = 0;
-};
-
-struct InputFileEntry {
-  int32_t added = 0;
-  std::string subfolder;
-};
-
-using InputFileList = std::map<std::string, InputFileEntry>;
-
 struct DesktopSize {
   int width = 0;
   int height = 0;
 };
 
 // Fills every field with its default. The console variant differs only in
-// Transform.keepAspectRatio. Without a desktop (the console) the window
+// Transform.resize.keepAspectRatio. Without a desktop (the console) the window
 // position stays at 100, 100.
 void ApplyDefaults(Settings& settings, bool consoleVariant,
                    std::optional<DesktopSize> desktop = std::nullopt);
@@ -305,10 +354,5 @@ uint32_t ParseColor(std::string_view text);
 uint32_t ParseColor(std::string_view text, uint8_t alpha);
 // The other way: six upper-case hexadecimal digits RRGGBB; alpha is ignored.
 std::string FormatColor(uint32_t color);
-
-// Clears the run state before a console parse or when the window front end
-// starts or clears its input. Rebuilding the accepted extensions is the
-// engine's part and is done by the caller right after.
-void ResetRunState(Job& job, InputFileList& inputFiles, const std::string& programFolder);
 
 }  // namespace kelvaro

@@ -12,7 +12,7 @@
 #include "engine/naming.h"
 #include "settings/keywords.h"
 #include "settings/setting_fields.h"
-#include "support/run_program.h"
+#include "support/help_options.h"
 #include "support/temp_dir.h"
 #include "text/ascii.h"
 
@@ -80,16 +80,7 @@ class ManPage : public ::testing::Test {
 };
 
 TEST_F(ManPage, DocumentsEveryOptionOfTheHelpText) {
-  const support::ProgramResult help = support::runKelvaro({"--help"});
-  std::set<std::string> options;
-  std::istringstream lines(help.out);
-  const std::regex name(R"((^|[\s,])(-[a-z?]|--[a-z][a-z-]*))");
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("  -", 0) != 0) continue;  // usage and example lines name no options
-    for (std::sregex_iterator it(line.begin(), line.end(), name), end; it != end; ++it) {
-      options.insert((*it)[2].str());
-    }
-  }
+  const std::set<std::string> options = support::helpOptions();
   ASSERT_TRUE(options.count("--profile") && options.count("-i") && options.count("-?"))
       << "the help text is no longer read right";
   for (const std::string& option : options) {
@@ -124,7 +115,7 @@ TEST_F(ManPage, NamesOnlyFilenameTokensTheProgramExpands) {
   ASSERT_NE(start, std::string::npos);
   const std::string section = page_.substr(start, end - start);
   kelvaro::Settings settings;
-  kelvaro::Job job;
+  kelvaro::engine::Job job;
   job.inputFile = "/photos/Holiday.jpg";
   job.outputFormat = "psd";
   const std::regex token(R"(^\.B (%[a-z\[\]]+%)$)");

@@ -5,11 +5,10 @@
 #include <filesystem>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "settings/setting_fields.h"
-#include "support/run_program.h"
+#include "support/help_options.h"
 #include "support/temp_dir.h"
 #include "text/ascii.h"
 
@@ -21,26 +20,10 @@ std::string manualText() {
   return support::readFile(manual.string());
 }
 
-// Option names of the help text's option lines: "-h", "-?", "--help", "-i",
-// "--input" and so on.
-std::set<std::string> helpOptions() {
-  const support::ProgramResult help = support::runKelvaro({"--help"});
-  std::set<std::string> options;
-  std::istringstream lines(help.out);
-  const std::regex name(R"((^|[\s,])(-[a-z?]|--[a-z][a-z-]*))");
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("  -", 0) != 0) continue;  // usage and example lines name no options
-    for (std::sregex_iterator it(line.begin(), line.end(), name), end; it != end; ++it) {
-      options.insert((*it)[2].str());
-    }
-  }
-  return options;
-}
-
 TEST(UserManual, NamesEveryOptionOfTheHelpText) {
   const std::string manual = manualText();
   ASSERT_FALSE(manual.empty()) << "kelvaro.html is not beside the program";
-  const std::set<std::string> options = helpOptions();
+  const std::set<std::string> options = support::helpOptions();
   for (const char* expected : {"-h", "-?", "--help", "-i", "--input", "-o", "--output", "-c",
                                "--conversion", "--width", "--profile", "-q", "--pause",
                                "--version"}) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "settings/field_values.h"
 #include "settings/setting_fields.h"
 #include "support/temp_dir.h"
 #include "text/ascii.h"
@@ -15,7 +16,7 @@ namespace {
 
 struct Parsed {
   Settings settings;
-  Job job;
+  engine::Job job;
   ParseResult result;
 };
 
@@ -105,7 +106,7 @@ TEST(ReadParameters, TheFirstErrorStopsTheReading) {
   const Parsed after = parse({"-i", "-p"});
   EXPECT_FALSE(after.result.pause);
   const Parsed settings = parse({"--width=", "--height=7"});
-  EXPECT_EQ(settings.settings.Transform.imageHeight, 0);
+  EXPECT_EQ(settings.settings.Transform.resize.imageHeight, 0);
 }
 
 TEST(ReadParameters, ScreenshotModeTakesTheSecondParameterAsItsFolder) {
@@ -123,54 +124,58 @@ TEST(ReadParameters, SettingsOptionsConvertTheirValues) {
   };
   const Case cases[] = {
       {{"--resize-algorithm=lanczos"},
-       [](const Settings& s) { EXPECT_EQ(s.Transform.imageResizeAlgorithm, 5); }},
+       [](const Settings& s) {
+         EXPECT_EQ(s.Transform.resize.imageResizeAlgorithm, ResizeAlgorithm::Lanczos);
+       }},
       {{"--resize-algorithm=fast"},  // unknown keywords give the first code
-       [](const Settings& s) { EXPECT_EQ(s.Transform.imageResizeAlgorithm, 0); }},
+       [](const Settings& s) {
+         EXPECT_EQ(s.Transform.resize.imageResizeAlgorithm, ResizeAlgorithm::Box);
+       }},
       {{"--width=-5"},
        [](const Settings& s) {
-         EXPECT_EQ(s.Transform.imageWidth, -5);
-         EXPECT_EQ(s.Transform.doImageResize, 1);
+         EXPECT_EQ(s.Transform.resize.imageWidth, -5);
+         EXPECT_EQ(s.Transform.resize.doImageResize, 1);
        }},
       {{"--WIDTH=$10", "--height=%11"},
        [](const Settings& s) {
-         EXPECT_EQ(s.Transform.imageWidth, 16);
-         EXPECT_EQ(s.Transform.imageHeight, 3);
+         EXPECT_EQ(s.Transform.resize.imageWidth, 16);
+         EXPECT_EQ(s.Transform.resize.imageHeight, 3);
        }},
       {{"--gamma=2.5"},
        [](const Settings& s) {
-         EXPECT_EQ(s.Adjustment.imageGamma, 2.5f);
-         EXPECT_EQ(s.Adjustment.doImageColorCorrection, 1);
+         EXPECT_EQ(s.Adjustment.correction.imageGamma, 2.5f);
+         EXPECT_EQ(s.Adjustment.correction.doImageColorCorrection, 1);
        }},
       {{"--invert=0"},  // a flag ignores what follows its "="
        [](const Settings& s) {
-         EXPECT_EQ(s.Adjustment.imageInvert, 1);
-         EXPECT_EQ(s.Adjustment.doImageColorCorrection, 1);
+         EXPECT_EQ(s.Adjustment.correction.imageInvert, 1);
+         EXPECT_EQ(s.Adjustment.correction.doImageColorCorrection, 1);
        }},
       {{"--no-subfolders"}, [](const Settings& s) { EXPECT_EQ(s.Advanced.keepSubfolders, 0); }},
       {{"--wm-image=mark.png"},
        [](const Settings& s) {
-         EXPECT_EQ(s.Watermark.doWatermark, 2);
+         EXPECT_EQ(s.Watermark.doWatermark, WatermarkType::Image);
          EXPECT_EQ(s.Watermark.image, "mark.png");
        }},
       {{"--wm-text=\"Hello", "big", "world\"", "--width=5"},
        [](const Settings& s) {
          EXPECT_EQ(s.Watermark.text, "Hello big world");
-         EXPECT_EQ(s.Watermark.doWatermark, 1);
-         EXPECT_EQ(s.Transform.imageWidth, 5);  // the joined parameters were consumed
+         EXPECT_EQ(s.Watermark.doWatermark, WatermarkType::Text);
+         EXPECT_EQ(s.Transform.resize.imageWidth, 5);  // the joined parameters were consumed
        }},
       {{"--filename-mask=\"\"%filename%\"\""},
        [](const Settings& s) { EXPECT_EQ(s.Advanced.filenameMask, "%filename%"); }},
       {{"--wm-font-color= 00FF00"},  // text is kept as it follows the "="
        [](const Settings& s) { EXPECT_EQ(s.Watermark.fontColor, " 00FF00"); }},
       {{"--wm-text=a", "--wm-image=b.png", "--wm-text=c"},
-       [](const Settings& s) { EXPECT_EQ(s.Watermark.doWatermark, 1); }},
+       [](const Settings& s) { EXPECT_EQ(s.Watermark.doWatermark, WatermarkType::Text); }},
       {{"--dither=bayer8"},
        [](const Settings& s) {
-         EXPECT_EQ(s.Adjustment.imageDitherAlgorithm, 2);
-         EXPECT_EQ(s.Adjustment.doImageDither, 1);
+         EXPECT_EQ(s.Adjustment.dither.imageDitherAlgorithm, DitherAlgorithm::Bayer8);
+         EXPECT_EQ(s.Adjustment.dither.doImageDither, 1);
        }},
       {{"--rotation=1000"},  // no range test here; low 8 bits are for 8-bit fields only
-       [](const Settings& s) { EXPECT_EQ(s.Transform.imageRotation, 1000); }},
+       [](const Settings& s) { EXPECT_EQ(s.Transform.rotation.imageRotation, 1000); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.params));
@@ -219,7 +224,7 @@ TEST(ReadParameters, RefusesAJoinedValueBeyondTheCap) {
 
   const Parsed tooLong = parse({open, std::string(room, 'b') + "\""});
   EXPECT_EQ(tooLong.result.error, kIncorrect);
-  EXPECT_EQ(tooLong.settings.Watermark.doWatermark, 0);
+  EXPECT_EQ(tooLong.settings.Watermark.doWatermark, WatermarkType::None);
 }
 
 TEST(ReadParameters, LaterOptionsAndProfilesReplaceEarlierOnes) {
@@ -227,40 +232,30 @@ TEST(ReadParameters, LaterOptionsAndProfilesReplaceEarlierOnes) {
   const std::string a = dir.write("a.ini", "[CLI]\n--width=640\n--wm-text=from a\n");
   dir.write("my profile.ini", "[cli]\n--width=320\n");
 
-  EXPECT_EQ(parse({"--profile=" + a, "--width=100"}).settings.Transform.imageWidth, 100);
-  EXPECT_EQ(parse({"--width=100", "--profile=" + a}).settings.Transform.imageWidth, 640);
+  EXPECT_EQ(parse({"--profile=" + a, "--width=100"}).settings.Transform.resize.imageWidth, 100);
+  EXPECT_EQ(parse({"--width=100", "--profile=" + a}).settings.Transform.resize.imageWidth, 640);
   const Parsed both = parse({"--profile=" + a, "--profile=\"" + dir.path() + "my", "profile.ini\""});
   EXPECT_EQ(both.result.error, "");
-  EXPECT_EQ(both.settings.Transform.imageWidth, 320);
+  EXPECT_EQ(both.settings.Transform.resize.imageWidth, 320);
   EXPECT_EQ(both.settings.Watermark.text, "from a");
 
   const Parsed missing = parse({"--width=100", "--profile=" + dir.file("missing.ini"), "-q"});
   EXPECT_EQ(missing.result.error, "Invalid profile file");
-  EXPECT_EQ(missing.settings.Transform.imageWidth, 100);
+  EXPECT_EQ(missing.settings.Transform.resize.imageWidth, 100);
   EXPECT_FALSE(missing.result.quiet);
 }
 
 // The field value as text, whatever its type, for table-wide checks.
-std::string fieldText(const SettingField& row, Settings& s) {
-  return std::visit(
-      [&](auto accessor) -> std::string {
-        const auto& v = accessor(s);
-        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) {
-          return v;
-        } else {
-          return std::to_string(+v);
-        }
-      },
-      row.field);
-}
+std::string fieldText(const SettingField& row, Settings& s) { return testing::show(row, s); }
 
 bool kindFitsField(const SettingField& row) {
-  const size_t type = row.field.index();  // int8, int32, float, text
+  const bool text = std::holds_alternative<std::string& (*)(Settings&)>(row.field);
+  const bool decimal = std::holds_alternative<float& (*)(Settings&)>(row.field);
   switch (row.value) {
-    case OptionValue::Text: return type == 3;
-    case OptionValue::Decimal: return type == 2;
+    case OptionValue::Text: return text;
+    case OptionValue::Decimal: return decimal;
     case OptionValue::None: return true;
-    default: return type < 2;
+    default: return !text && !decimal;  // whole numbers, flags and codes
   }
 }
 
@@ -301,7 +296,7 @@ TEST(ReadParameters, EverySettingsOptionOfTheFieldTableIsReadByItsKind) {
     }
     EXPECT_EQ(p.result.error, "");
     if (row.switchField) {
-      EXPECT_EQ(row.switchField(p.settings), row.switchValue);
+      EXPECT_EQ(row.switchField->get(p.settings), row.switchValue);
     }
   }
   // 10 input, 35 output, 19 transform and adjustment, 41 frame to advanced.
@@ -321,7 +316,7 @@ TEST(ReadParameters, AValueOptionThatFailsItsTestSetsNeitherField) {
       EXPECT_EQ(p.result.error, kIncorrect);
       EXPECT_EQ(fieldText(row, p.settings), fieldText(row, defaults));
       if (row.switchField) {
-        EXPECT_EQ(row.switchField(p.settings), row.switchField(defaults));
+        EXPECT_EQ(row.switchField->get(p.settings), row.switchField->get(defaults));
       }
     }
   }
@@ -373,7 +368,7 @@ TEST(ParseCommandLine, PreparesTheConsoleRun) {
   EXPECT_TRUE(r->result.quiet);
   EXPECT_EQ(r->console.title, kProgram.title);
   EXPECT_TRUE(r->console.lines().empty());
-  EXPECT_EQ(r->records.settings.Transform.keepAspectRatio, 0);  // console defaults
+  EXPECT_EQ(r->records.settings.Transform.resize.keepAspectRatio, 0);  // console defaults
   EXPECT_EQ(r->records.settings.General.cfg, 19);
   EXPECT_FALSE(r->records.job.programFolder.empty());
   EXPECT_EQ(r->records.job.programFolder.back(), '/');

@@ -24,8 +24,7 @@ class ConsoleRunTest : public ::testing::Test {
   void SetUp() override {
     engine::InitPsdWriter();
     engine::BuildRegistries();
-    ResetRunState(records.job, records.inputFiles, dir.path() + "program/");
-    engine::buildInputExtensionList();
+    engine::ResetRunState(records.job, records.inputFiles, dir.path() + "program/");
     ApplyDefaults(records.settings, true);
     records.strings = text::BuildStringTable();
     records.job.consoleMode = 1;
@@ -88,52 +87,52 @@ TEST_F(ConsoleRunTest, EachValidationFailurePrintsItsOneLineEvenWhenQuiet) {
       {"Invalid psd-bpp value", [](ConsoleRecords& r) { r.settings.Output.psdBpp = 24; }},
       {"Invalid width value",
        [](ConsoleRecords& r) {
-         r.settings.Transform.doImageResize = 1;
-         r.settings.Transform.imageHeight = 100;
+         r.settings.Transform.resize.doImageResize = 1;
+         r.settings.Transform.resize.imageHeight = 100;
        }},
       {"Invalid height value",
        [](ConsoleRecords& r) {
-         r.settings.Transform.doImageResize = 1;
-         r.settings.Transform.imageWidth = 100;
+         r.settings.Transform.resize.doImageResize = 1;
+         r.settings.Transform.resize.imageWidth = 100;
        }},
       {"Invalid brightness value",
        [](ConsoleRecords& r) {
-         r.settings.Adjustment.doImageColorCorrection = 1;
-         r.settings.Adjustment.imageBrightness = 101;
+         r.settings.Adjustment.correction.doImageColorCorrection = 1;
+         r.settings.Adjustment.correction.imageBrightness = 101;
        }},
       {"Invalid contrast value",
        [](ConsoleRecords& r) {
-         r.settings.Adjustment.doImageColorCorrection = 1;
-         r.settings.Adjustment.imageContrast = -101;
+         r.settings.Adjustment.correction.doImageColorCorrection = 1;
+         r.settings.Adjustment.correction.imageContrast = -101;
        }},
       {"Invalid gamma value",
        [](ConsoleRecords& r) {
-         r.settings.Adjustment.doImageColorCorrection = 1;
-         r.settings.Adjustment.imageGamma = 0.005f;
+         r.settings.Adjustment.correction.doImageColorCorrection = 1;
+         r.settings.Adjustment.correction.imageGamma = 0.005f;
        }},
       {"Invalid gamma value",
        [](ConsoleRecords& r) {
-         r.settings.Adjustment.doImageColorCorrection = 1;
-         r.settings.Adjustment.imageGamma = 10.0f;
+         r.settings.Adjustment.correction.doImageColorCorrection = 1;
+         r.settings.Adjustment.correction.imageGamma = 10.0f;
        }},
       {"Invalid gamma value",
        [](ConsoleRecords& r) {
-         r.settings.Adjustment.doImageColorCorrection = 1;
-         r.settings.Adjustment.imageGamma = std::nanf("");
+         r.settings.Adjustment.correction.doImageColorCorrection = 1;
+         r.settings.Adjustment.correction.imageGamma = std::nanf("");
        }},
       {"Invalid watermark font",
        [](ConsoleRecords& r) {
-         r.settings.Watermark.doWatermark = 1;
+         r.settings.Watermark.doWatermark = WatermarkType::Text;
          r.settings.Watermark.font = "Nonsense Font Qzx";
        }},
       {"Invalid watermark image",
        [&](ConsoleRecords& r) {
-         r.settings.Watermark.doWatermark = 2;
+         r.settings.Watermark.doWatermark = WatermarkType::Image;
          r.settings.Watermark.image = dir.file("missing.png");
        }},
       {"Invalid watermark image",
        [&](ConsoleRecords& r) {
-         r.settings.Watermark.doWatermark = 2;
+         r.settings.Watermark.doWatermark = WatermarkType::Image;
          r.settings.Watermark.image = empty;
        }},
   };
@@ -156,16 +155,16 @@ TEST_F(ConsoleRunTest, ValuesAtTheEdgesOfTheirRangesPass) {
     std::function<void(Settings&)> change;
   };
   const Case cases[] = {
-      {"gamma 0.01", [](Settings& s) { s.Adjustment.imageGamma = 0.01f; }},
-      {"gamma 9.99", [](Settings& s) { s.Adjustment.imageGamma = 9.99f; }},
-      {"brightness -100", [](Settings& s) { s.Adjustment.imageBrightness = -100; }},
-      {"contrast 100", [](Settings& s) { s.Adjustment.imageContrast = 100; }},
+      {"gamma 0.01", [](Settings& s) { s.Adjustment.correction.imageGamma = 0.01f; }},
+      {"gamma 9.99", [](Settings& s) { s.Adjustment.correction.imageGamma = 9.99f; }},
+      {"brightness -100", [](Settings& s) { s.Adjustment.correction.imageBrightness = -100; }},
+      {"contrast 100", [](Settings& s) { s.Adjustment.correction.imageContrast = 100; }},
   };
   const ConsoleRecords start = records;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     records = start;
-    records.settings.Adjustment.doImageColorCorrection = 1;
+    records.settings.Adjustment.correction.doImageColorCorrection = 1;
     c.change(records.settings);
     platform::RecordingConsole fresh;
     RunConsoleConversion(true, "title", records, fresh);
@@ -211,23 +210,24 @@ TEST_F(ConsoleRunTest, DebugEchoesEverySettingBetweenPreparingAndImporting) {
   records.job.logLevel = "DEBUG";
   records.job.outputFolder = dir.path();
   Settings& s = records.settings;
-  s.Transform.doImageRotation = 1;
-  s.Transform.imageRotation = 90;
-  s.Transform.doImageResize = 1;
-  s.Transform.imageWidth = 50;
-  s.Transform.imageHeight = 40;
-  s.Transform.imageHeightUnit = 1;
-  s.Adjustment.doImageColorCorrection = 1;
-  s.Adjustment.imageGamma = 1.255f;
-  s.Adjustment.doImageThreshold = 1;
-  s.Adjustment.imageThreshold = 99;
-  s.Adjustment.doImageDither = 1;
-  s.Adjustment.imageDitherAlgorithm = 9;  // outside the table: nothing after the label
-  s.Frame.doFrame = 1;
+  s.Transform.rotation.doImageRotation = 1;
+  s.Transform.rotation.imageRotation = 90;
+  s.Transform.resize.doImageResize = 1;
+  s.Transform.resize.imageWidth = 50;
+  s.Transform.resize.imageHeight = 40;
+  s.Transform.resize.imageHeightUnit = SizeUnit::Percent;
+  s.Adjustment.correction.doImageColorCorrection = 1;
+  s.Adjustment.correction.imageGamma = 1.255f;
+  s.Adjustment.threshold.doImageThreshold = 1;
+  s.Adjustment.threshold.imageThreshold = 99;
+  s.Adjustment.dither.doImageDither = 1;
+  // Outside the table: nothing after the label.
+  s.Adjustment.dither.imageDitherAlgorithm = static_cast<DitherAlgorithm>(9);
+  s.Frame.doFrame = FrameType::Solid;
   s.Frame.solidLeft = 3;
-  s.Watermark.doWatermark = 1;
-  s.Watermark.fontStyle = 3;
-  s.Advanced.fileTimestamp = 2;
+  s.Watermark.doWatermark = WatermarkType::Text;
+  s.Watermark.fontStyle = FontStyle::BoldItalic;
+  s.Advanced.fileTimestamp = FileTimestamp::Custom;
   s.Advanced.customTimestamp = 1234567;
   const auto lines = run(false);
   const std::vector<std::string> echo = {
@@ -296,12 +296,12 @@ TEST_F(ConsoleRunTest, DebugEchoesEverySettingBetweenPreparingAndImporting) {
 TEST_F(ConsoleRunTest, DebugEchoesTheImageWatermarkBeforeTestingItsFile) {
   records.job.logLevel = "DEBUG";
   WatermarkSettings& w = records.settings.Watermark;
-  w.doWatermark = 2;
+  w.doWatermark = WatermarkType::Image;
   w.image = dir.file("stamp.png");  // missing: the echo still comes first
   w.imageGreyscale = 1;
   w.imageOpacity = 128;
-  w.imageBoundary = 1;
-  w.imagePosition = 4;
+  w.imageBoundary = Boundary::Frame;
+  w.imagePosition = Position::MiddleCenter;
   w.imageXOffset = -3;
   w.imageYOffset = 7;
   w.imageRotation = 45;
@@ -411,8 +411,9 @@ TEST(ConsoleRunRules, FontFlagsAndConversionTypes) {
   };
   for (const Style c : {Style{0, false, false}, Style{1, true, false}, Style{2, false, true},
                         Style{3, true, true}, Style{4, false, false}, Style{-1, false, false}}) {
-    EXPECT_EQ(FontStyleFlags(c.code).bold, c.bold) << c.code;
-    EXPECT_EQ(FontStyleFlags(c.code).italic, c.italic) << c.code;
+    const StyleFlags flags = FontStyleFlags(static_cast<FontStyle>(c.code));
+    EXPECT_EQ(flags.bold, c.bold) << c.code;
+    EXPECT_EQ(flags.italic, c.italic) << c.code;
   }
   struct Effect {
     int code;
@@ -421,8 +422,9 @@ TEST(ConsoleRunRules, FontFlagsAndConversionTypes) {
   };
   for (const Effect c : {Effect{0, false, false}, Effect{1, true, false}, Effect{2, false, true},
                          Effect{3, false, false}}) {
-    EXPECT_EQ(FontEffectFlags(c.code).underline, c.underline) << c.code;
-    EXPECT_EQ(FontEffectFlags(c.code).strikeOut, c.strikeOut) << c.code;
+    const EffectFlags flags = FontEffectFlags(static_cast<FontEffect>(c.code));
+    EXPECT_EQ(flags.underline, c.underline) << c.code;
+    EXPECT_EQ(flags.strikeOut, c.strikeOut) << c.code;
   }
 }
 

@@ -178,7 +178,7 @@ TEST(SettingsOptions, EachLandsInItsOwnFieldWithItsOwnConversion) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.option);
     Settings parsed = defaults;
-    Job job;
+    engine::Job job;
     const ParseResult result = ReadParameters(parametersFor(c), parsed, job);
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(testing::show(parsed, c.section, c.key), expectedFor(c));

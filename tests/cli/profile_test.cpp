@@ -32,53 +32,55 @@ TEST(LoadProfile, AppliesTheKeysOfTheCliSection) {
       {"keys in any case, values trimmed by the reader",
        "[CLI]\n--WIDTH=640\n--Height = 480 \n  --resize-algorithm=lanczos\n",
        [](const Settings& s) {
-         EXPECT_EQ(s.Transform.imageWidth, 640);
-         EXPECT_EQ(s.Transform.imageHeight, 480);
-         EXPECT_EQ(s.Transform.doImageResize, 1);
-         EXPECT_EQ(s.Transform.imageResizeAlgorithm, 5);
+         EXPECT_EQ(s.Transform.resize.imageWidth, 640);
+         EXPECT_EQ(s.Transform.resize.imageHeight, 480);
+         EXPECT_EQ(s.Transform.resize.doImageResize, 1);
+         EXPECT_EQ(s.Transform.resize.imageResizeAlgorithm, ResizeAlgorithm::Lanczos);
        }},
       {"keys without their dashes are no options", "[CLI]\nwidth=640\n",
        [&](const Settings& s) {
-         EXPECT_EQ(s.Transform.imageWidth, 0);
-         EXPECT_EQ(s.Transform.doImageResize, defaults.Transform.doImageResize);
+         EXPECT_EQ(s.Transform.resize.imageWidth, 0);
+         EXPECT_EQ(s.Transform.resize.doImageResize, defaults.Transform.resize.doImageResize);
        }},
       {"quotes stay in a text but leave the filename mask",
        "[CLI]\n--wm-text=\"Sample text\"\n--filename-mask=\"\"%filename%_x\"\n",
        [](const Settings& s) {
          EXPECT_EQ(s.Watermark.text, "\"Sample text\"");
-         EXPECT_EQ(s.Watermark.doWatermark, 1);
+         EXPECT_EQ(s.Watermark.doWatermark, WatermarkType::Text);
          EXPECT_EQ(s.Advanced.filenameMask, "%filename%_x");
        }},
       {"a flag acts whatever its value", "[CLI]\n--flip-horizontal=0\n--no-subfolders=1\n",
        [](const Settings& s) {
-         EXPECT_EQ(s.Transform.doImageFlipHorizontal, 1);
+         EXPECT_EQ(s.Transform.flip.doImageFlipHorizontal, 1);
          EXPECT_EQ(s.Advanced.keepSubfolders, 0);
        }},
       {"an empty value converts to 0 and still sets the switch",
        "[CLI]\n--brightness=\n--dither=\n--fr-solid-left\n",
        [](const Settings& s) {
-         EXPECT_EQ(s.Adjustment.imageBrightness, 0);
-         EXPECT_EQ(s.Adjustment.doImageColorCorrection, 1);
-         EXPECT_EQ(s.Adjustment.doImageDither, 1);
-         EXPECT_EQ(s.Frame.doFrame, 1);
+         EXPECT_EQ(s.Adjustment.correction.imageBrightness, 0);
+         EXPECT_EQ(s.Adjustment.correction.doImageColorCorrection, 1);
+         EXPECT_EQ(s.Adjustment.dither.doImageDither, 1);
+         EXPECT_EQ(s.Frame.doFrame, FrameType::Solid);
        }},
       {"numbers and decimals convert as on the command line",
        "[CLI]\n--gamma=+Infinity\n--fr-solid-opacity=$80\n--wm-text-x-offset=-3px\n",
        [](const Settings& s) {
-         EXPECT_TRUE(std::isinf(s.Adjustment.imageGamma));
+         EXPECT_TRUE(std::isinf(s.Adjustment.correction.imageGamma));
          EXPECT_EQ(s.Frame.solidOpacity, 128);
          EXPECT_EQ(s.Watermark.textXOffset, -3);
        }},
       {"control options are not read from a profile",
        "[CLI]\n--quiet\n--input=photo.jpg\n--profile=other.ini\n--width=1\n",
-       [](const Settings& s) { EXPECT_EQ(s.Transform.imageWidth, 1); }},
+       [](const Settings& s) { EXPECT_EQ(s.Transform.resize.imageWidth, 1); }},
       {"the last of a repeated key wins", "[CLI]\n--width=1\n--width=2\n",
-       [](const Settings& s) { EXPECT_EQ(s.Transform.imageWidth, 2); }},
+       [](const Settings& s) { EXPECT_EQ(s.Transform.resize.imageWidth, 2); }},
       {"only the first CLI section counts, in any case, other sections not at all",
        "--width=9\n[Transform]\n--width=8\n[cli]\n--width=7\n[CLI]\n--width=6\n",
-       [](const Settings& s) { EXPECT_EQ(s.Transform.imageWidth, 7); }},
+       [](const Settings& s) { EXPECT_EQ(s.Transform.resize.imageWidth, 7); }},
       {"no CLI section changes nothing", "[Other]\n--width=5\n",
-       [&](const Settings& s) { EXPECT_EQ(s.Transform.imageWidth, defaults.Transform.imageWidth); }},
+       [&](const Settings& s) {
+         EXPECT_EQ(s.Transform.resize.imageWidth, defaults.Transform.resize.imageWidth);
+       }},
       {"an ISO-8859-1 file reaches the settings as UTF-8", "[CLI]\n--wm-text=\xA9 me\n",
        [](const Settings& s) { EXPECT_EQ(s.Watermark.text, "\xC2\xA9 me"); }},
   };
@@ -112,7 +114,7 @@ TEST(LoadProfile, EverySettingsOptionActsAsOnTheCommandLine) {
     Settings fromProfile = defaults;
     ASSERT_TRUE(LoadProfile(dir.write("p.ini", "[CLI]\n" + option + "\n"), fromProfile));
     Settings fromCommandLine = defaults;
-    Job job;
+    engine::Job job;
     const std::string params[] = {option};
     ASSERT_EQ(ReadParameters(params, fromCommandLine, job).error, "");
     for (const SettingField& field : SettingFields()) {
@@ -127,7 +129,7 @@ TEST(LoadProfile, ControlKeysInAProfileLeaveTheRunAlone) {
   const std::string profile = dir.write(
       "p.ini", "[CLI]\n--input=photo.jpg\n-i=photo.jpg\n--output=/tmp/\n--debug\n--width=5\n");
   Settings s = consoleDefaults();
-  Job job;
+  engine::Job job;
   const std::string params[] = {"--profile=" + profile};
   const ParseResult result = ReadParameters(params, s, job);
   EXPECT_EQ(result.outcome, Outcome::WindowFrontEnd);
@@ -135,7 +137,7 @@ TEST(LoadProfile, ControlKeysInAProfileLeaveTheRunAlone) {
   EXPECT_EQ(job.inputBaseFolder, "");
   EXPECT_EQ(job.outputFolder, "");
   EXPECT_EQ(job.logLevel, "");
-  EXPECT_EQ(s.Transform.imageWidth, 5);
+  EXPECT_EQ(s.Transform.resize.imageWidth, 5);
 }
 
 TEST(LoadProfile, RefusesWhatCannotBeReadAndChangesNothing) {
@@ -144,9 +146,9 @@ TEST(LoadProfile, RefusesWhatCannotBeReadAndChangesNothing) {
   for (const std::string& path : {std::string(), dir.file("missing.ini"), dir.path(),
                                   dir.file("folder-link.ini"), std::string("/dev/zero")}) {
     Settings s = consoleDefaults();
-    s.Transform.imageWidth = 33;
+    s.Transform.resize.imageWidth = 33;
     EXPECT_FALSE(LoadProfile(path, s)) << path;
-    EXPECT_EQ(s.Transform.imageWidth, 33);
+    EXPECT_EQ(s.Transform.resize.imageWidth, 33);
   }
 }
 
@@ -162,16 +164,16 @@ TEST(LoadProfile, ReadsAProfileFromAPipe) {
   Settings s = consoleDefaults();
   EXPECT_TRUE(LoadProfile("/dev/fd/" + std::to_string(pipeEnds[0]), s));
   close(pipeEnds[0]);
-  EXPECT_EQ(s.Transform.imageWidth, 640);
+  EXPECT_EQ(s.Transform.resize.imageWidth, 640);
 
   // A FIFO without a writer holds nothing and must not hold the parse up.
   support::TempDir dir("profile");
   const std::string fifo = dir.file("fifo.ini");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   Settings unchanged = consoleDefaults();
-  unchanged.Transform.imageWidth = 33;
+  unchanged.Transform.resize.imageWidth = 33;
   EXPECT_TRUE(LoadProfile(fifo, unchanged));
-  EXPECT_EQ(unchanged.Transform.imageWidth, 33);
+  EXPECT_EQ(unchanged.Transform.resize.imageWidth, 33);
 }
 
 }  // namespace

@@ -20,8 +20,7 @@ class ConversionChecksTest : public ::testing::Test {
   void SetUp() override {
     engine::BuildRegistries();
     ApplyDefaults(settings, false);
-    ResetRunState(job, inputFiles, "/usr/bin/");
-    engine::buildInputExtensionList();
+    engine::ResetRunState(job, inputFiles, "/usr/bin/");
     photo = dir.write("in/photo.jpg", support::makeJpegBytes(8, 8));
     outFolder = dir.path() + "out";
     std::filesystem::create_directories(outFolder);
@@ -39,8 +38,8 @@ class ConversionChecksTest : public ::testing::Test {
   std::string outFolder;
   ConvertForm form;
   Settings settings;
-  Job job;
-  InputFileList inputFiles;
+  engine::Job job;
+  engine::InputFileList inputFiles;
   text::StringTable strings = text::BuildStringTable();
 };
 
@@ -79,34 +78,34 @@ TEST_F(ConversionChecksTest, EachCheckInItsOrderWithItsMessageAndStatus) {
        kStopped},
       {"resize width 0",
        [](auto& t) {
-         t.settings.Transform.doImageResize = 1;
-         t.settings.Transform.imageWidth = 0;
-         t.settings.Transform.imageHeight = 0;
+         t.settings.Transform.resize.doImageResize = 1;
+         t.settings.Transform.resize.imageWidth = 0;
+         t.settings.Transform.resize.imageHeight = 0;
        },
        "Invalid width", "Invalid resize width value!", kStopped},
       {"resize height 0",
        [](auto& t) {
-         t.settings.Transform.doImageResize = 1;
-         t.settings.Transform.imageWidth = 640;
-         t.settings.Transform.imageHeight = 0;
+         t.settings.Transform.resize.doImageResize = 1;
+         t.settings.Transform.resize.imageWidth = 640;
+         t.settings.Transform.resize.imageHeight = 0;
        },
        "Invalid height", "Invalid resize height value!", kStopped},
       {"unknown watermark font",
        [](auto& t) {
-         t.settings.Watermark.doWatermark = 1;
+         t.settings.Watermark.doWatermark = WatermarkType::Text;
          t.settings.Watermark.font = "No Such Face Anywhere";
        },
        "Invalid watermark font",
        "Unable to load selected font for a watermark: No Such Face Anywhere", kPreparing},
       {"empty watermark image",
        [](auto& t) {
-         t.settings.Watermark.doWatermark = 2;
+         t.settings.Watermark.doWatermark = WatermarkType::Image;
          t.settings.Watermark.image = "";
        },
        "Empty watermark image", "Selected watermark image is invalid/empty!", kPreparing},
       {"missing watermark image",
        [](auto& t) {
-         t.settings.Watermark.doWatermark = 2;
+         t.settings.Watermark.doWatermark = WatermarkType::Image;
          t.settings.Watermark.image = t.dir.file("stamp.png");
        },
        "Invalid watermark image",
@@ -114,7 +113,7 @@ TEST_F(ConversionChecksTest, EachCheckInItsOrderWithItsMessageAndStatus) {
        kPreparing},
       {"empty watermark image file",
        [](auto& t) {
-         t.settings.Watermark.doWatermark = 2;
+         t.settings.Watermark.doWatermark = WatermarkType::Image;
          t.settings.Watermark.image = t.dir.write("stamp0.png", "");
        },
        "Invalid watermark image",
@@ -139,7 +138,7 @@ TEST_F(ConversionChecksTest, EachCheckInItsOrderWithItsMessageAndStatus) {
 TEST_F(ConversionChecksTest, TheFirstFailingCheckWins) {
   form.inputText.clear();
   form.outputFolderText.clear();
-  settings.Transform.doImageResize = 1;
+  settings.Transform.resize.doImageResize = 1;
   EXPECT_EQ(prepare().warning->key, "Empty input files");
   form.inputText = photo;
   EXPECT_EQ(prepare().warning->key, "Empty output folder");
@@ -172,11 +171,11 @@ TEST_F(ConversionChecksTest, PassedChecksFillTheJobAndRecordTheFolder) {
 }
 
 TEST_F(ConversionChecksTest, ATextWatermarkLoadsItsFont) {
-  settings.Watermark.doWatermark = 1;
+  settings.Watermark.doWatermark = WatermarkType::Text;
   settings.Watermark.font = "Arial";
   settings.Watermark.fontSize = 20;
-  settings.Watermark.fontStyle = 3;
-  settings.Watermark.fontEffect = 1;
+  settings.Watermark.fontStyle = FontStyle::BoldItalic;
+  settings.Watermark.fontEffect = FontEffect::Underline;
   const PreparedConversion prepared = prepare();
   ASSERT_FALSE(prepared.warning.has_value());
   ASSERT_NE(prepared.font, nullptr);

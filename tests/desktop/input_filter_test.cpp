@@ -9,7 +9,6 @@ namespace kelvaro::desktop {
 namespace {
 
 TEST(InputFileFilter, FollowsTheAcceptedExtensionsInOrder) {
-  engine::buildInputExtensionList();
   text::StringTable strings = text::BuildStringTable();
   const auto filter =
       InputFileFilter(strings, engine::AcceptedExtensions(), engine::InputExtensionRegistry());

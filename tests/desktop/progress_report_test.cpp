@@ -5,8 +5,8 @@
 namespace kelvaro::desktop {
 namespace {
 
-Progress at(int32_t index, const std::string& file, int64_t lastMs, int32_t converted = 0) {
-  Progress p;
+engine::Progress at(int32_t index, const std::string& file, int64_t lastMs, int32_t converted = 0) {
+  engine::Progress p;
   p.fileIndex = index;
   p.currentFile = file;
   p.lastFileMs = lastMs;

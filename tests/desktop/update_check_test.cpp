@@ -224,7 +224,7 @@ TEST(RunUpdateCheck, AgainstALocalServer) {
     std::vector<std::string> opened;
     const UpdateCheckServices services{
         [](const std::string& address, const std::string& agent) {
-          return platform::fetchReplyStart(address, agent);
+          return platform::FetchReplyStart(address, agent);
         },
         [&](const std::string& target) { opened.push_back(target); }};
     const UpdateCheckTarget target{UpdateFileAddress("https://www.vistrane.example"),

@@ -44,7 +44,7 @@ TEST(WindowPlacement, HistoryIsClearedAtExitOnlyWhenSwitchedOff) {
   for (const int8_t history : {int8_t{0}, int8_t{1}}) {
     Settings s;
     s.File.recentOutFolders = "/a/\t/b/";
-    s.Advanced.outFoldersHistory = history;
+    s.Advanced.outFoldersHistory = static_cast<FolderHistory>(history);
     PrepareSettingsForExit(s, {false, false, 1, 2, 510, 260});
     EXPECT_EQ(s.File.recentOutFolders, history == 0 ? "" : "/a/\t/b/");
     EXPECT_EQ(s.Window.x, 1);

@@ -80,32 +80,29 @@ Bitmap ColorsAt(unsigned bpp) {
   }
 }
 
-Settings WithColorCorrection(int brightness, int contrast, float gamma, int invert) {
-  Settings s;
-  s.Adjustment.doImageColorCorrection = 1;
-  s.Adjustment.imageBrightness = brightness;
-  s.Adjustment.imageContrast = contrast;
-  s.Adjustment.imageGamma = gamma;
-  s.Adjustment.imageInvert = static_cast<int8_t>(invert);
+ColorCorrectionSettings WithColorCorrection(int brightness, int contrast, float gamma, int invert) {
+  ColorCorrectionSettings s;
+  s.doImageColorCorrection = 1;
+  s.imageBrightness = brightness;
+  s.imageContrast = contrast;
+  s.imageGamma = gamma;
+  s.imageInvert = static_cast<int8_t>(invert);
   return s;
 }
 
 TEST(ColorSteps, SwitchedOffStepsHandBackTheSameImage) {
-  const Settings off;
-  for (auto step : {CorrectColors, Greyscale, Threshold, Dither}) {
+  // Each step with its settings as they are by default (off) and switched on.
+  const auto check = [](auto step, const auto& on) {
     Bitmap img = Row24(kColors);
     FIBITMAP* before = img.get();
-    Bitmap out = step(std::move(img), off);
+    Bitmap out = step(std::move(img), std::remove_cvref_t<decltype(on)>{});
     EXPECT_EQ(out.get(), before);
-  }
-  for (auto step : {CorrectColors, Greyscale, Threshold, Dither}) {
-    Settings on;
-    on.Adjustment.doImageColorCorrection = 1;
-    on.Adjustment.doImageGreyscale = 1;
-    on.Adjustment.doImageThreshold = 1;
-    on.Adjustment.doImageDither = 1;
     EXPECT_EQ(step(Bitmap(), on), nullptr);
-  }
+  };
+  check(CorrectColors, ColorCorrectionSettings{.doImageColorCorrection = 1});
+  check(Greyscale, GreyscaleSettings{.doImageGreyscale = 1});
+  check(Threshold, ThresholdSettings{.doImageThreshold = 1});
+  check(Dither, DitherSettings{.doImageDither = 1});
 }
 
 TEST(CorrectColors, NeutralValuesKeepThePixelsAndInvertMirrorsThem) {
@@ -137,8 +134,8 @@ TEST(CorrectColors, DepthsItCannotAdjustBecome24Bits) {
 }
 
 TEST(Greyscale, GivesEightBitGreyFromEveryDepth) {
-  Settings s;
-  s.Adjustment.doImageGreyscale = 1;
+  GreyscaleSettings s;
+  s.doImageGreyscale = 1;
   for (unsigned bpp : {1u, 4u, 8u, 16u, 24u, 32u, 48u}) {
     Bitmap out = Greyscale(ColorsAt(bpp), s);
     ASSERT_NE(out, nullptr) << bpp;
@@ -165,9 +162,9 @@ TEST(Threshold, SplitsAtTheLevelAndClampsLevelsOutsideAByte) {
       {-5, true, true},
   };
   for (const auto& c : cases) {
-    Settings s;
-    s.Adjustment.doImageThreshold = 1;
-    s.Adjustment.imageThreshold = c.level;
+    ThresholdSettings s;
+    s.doImageThreshold = 1;
+    s.imageThreshold = c.level;
     Bitmap out = Threshold(Row24({{40, 40, 40}, {200, 200, 200}}), s);
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(FreeImage_GetBPP(out.get()), 1u);
@@ -197,9 +194,9 @@ TEST(Dither, MapsEachAlgorithmCodeToItsFreeImageAlgorithm) {
     }
   }
   for (const auto& c : cases) {
-    Settings s;
-    s.Adjustment.doImageDither = 1;
-    s.Adjustment.imageDitherAlgorithm = static_cast<int8_t>(c.code);
+    DitherSettings s;
+    s.doImageDither = 1;
+    s.imageDitherAlgorithm = static_cast<DitherAlgorithm>(c.code);
     Bitmap out = Dither(Bitmap(FreeImage_Clone(source.get())), s);
     Bitmap expected(FreeImage_Dither(source.get(), c.algorithm));
     ASSERT_NE(out, nullptr);
@@ -209,12 +206,9 @@ TEST(Dither, MapsEachAlgorithmCodeToItsFreeImageAlgorithm) {
 }
 
 TEST(ColorSteps, GreyscaleThresholdAndDitherTogetherEndInBlackAndWhite) {
-  Settings s;
-  s.Adjustment.doImageGreyscale = 1;
-  s.Adjustment.doImageThreshold = 1;
-  s.Adjustment.imageThreshold = 128;
-  s.Adjustment.doImageDither = 1;
-  Bitmap img = Dither(Threshold(Greyscale(Row24(kColors), s), s), s);
+  Bitmap img = Dither(Threshold(Greyscale(Row24(kColors), {.doImageGreyscale = 1}),
+                                {.doImageThreshold = 1, .imageThreshold = 128}),
+                      {.doImageDither = 1});
   ASSERT_NE(img, nullptr);
   EXPECT_EQ(FreeImage_GetBPP(img.get()), 1u);
   EXPECT_EQ(ColorAt(img, 3, 0), (Rgb{255, 255, 255}));
@@ -233,7 +227,7 @@ Job JobFor(const char* format, int outputBpp, int autoBpp = 0, int sourceBpp = 2
 TEST(OutputDepth, AutomaticPsdDepthIsAlways32AndKeepsTheColours) {
   for (unsigned bpp : {1u, 4u, 8u, 16u, 24u, 32u}) {
     Job job = JobFor("psd", 0, 1, static_cast<int>(bpp));
-    Bitmap out = OutputDepth(ColorsAt(bpp), job);
+    Bitmap out = OutputDepth(ColorsAt(bpp), ChooseOutputDepth(job), job.outputFormat);
     EXPECT_EQ(job.outputBpp, 32) << bpp;
     ASSERT_NE(out, nullptr) << bpp;
     EXPECT_EQ(FreeImage_GetBPP(out.get()), 32u) << bpp;
@@ -264,8 +258,7 @@ TEST(OutputDepth, ConvertsToEveryDepthOfTheTable) {
   };
   for (const auto& c : cases) {
     for (unsigned source : {8u, 24u, 32u}) {
-      Job job = JobFor(c.format, c.target);
-      Bitmap out = OutputDepth(ColorsAt(source), job);
+      Bitmap out = OutputDepth(ColorsAt(source), c.target, c.format);
       ASSERT_NE(out, nullptr) << c.format << " " << c.target << " from " << source;
       EXPECT_EQ(FreeImage_GetBPP(out.get()), c.bpp) << c.format << " " << c.target;
       EXPECT_EQ(FreeImage_GetImageType(out.get()), c.type) << c.format << " " << c.target;
@@ -275,42 +268,44 @@ TEST(OutputDepth, ConvertsToEveryDepthOfTheTable) {
 
 TEST(OutputDepth, EightAndSixteenBitsDependOnTheFormat) {
   // Formats of the JPEG family get 8-bit grey, the others a colour palette.
-  Job jpg = JobFor("jpg", 8);
-  Job png = JobFor("png", 8);
-  Bitmap grey = OutputDepth(Row24(kColors), jpg);
-  Bitmap palette = OutputDepth(Row24(kColors), png);
+  Bitmap grey = OutputDepth(Row24(kColors), 8, "jpg");
+  Bitmap palette = OutputDepth(Row24(kColors), 8, "png");
   const Rgb greyRed = ColorAt(grey, 0, 0);
   EXPECT_TRUE(greyRed.r == greyRed.g && greyRed.g == greyRed.b);
   EXPECT_EQ(ColorAt(palette, 0, 0), (Rgb{255, 0, 0}));
 
   // Icons and Targa files take 5-5-5 pixels, the others 5-6-5.
-  Job tga = JobFor("tga", 16);
-  Job bmp = JobFor("bmp", 16);
-  EXPECT_EQ(FreeImage_GetGreenMask(OutputDepth(Row24(kColors), tga).get()), FI16_555_GREEN_MASK);
-  EXPECT_EQ(FreeImage_GetGreenMask(OutputDepth(Row24(kColors), bmp).get()), FI16_565_GREEN_MASK);
+  EXPECT_EQ(FreeImage_GetGreenMask(OutputDepth(Row24(kColors), 16, "tga").get()),
+            FI16_555_GREEN_MASK);
+  EXPECT_EQ(FreeImage_GetGreenMask(OutputDepth(Row24(kColors), 16, "bmp").get()),
+            FI16_565_GREEN_MASK);
 }
 
 TEST(OutputDepth, KeepsAnImageAlreadyAtTheTargetAndFailsAnUnknownTarget) {
-  Job same = JobFor("bmp", 24);
   Bitmap img = Row24(kColors);
   FIBITMAP* before = img.get();
-  EXPECT_EQ(OutputDepth(std::move(img), same).get(), before);
+  EXPECT_EQ(OutputDepth(std::move(img), 24, "bmp").get(), before);
 
   for (int target : {0, 2, 12, 64}) {
-    Job job = JobFor("bmp", target);
-    EXPECT_EQ(OutputDepth(Row24(kColors), job), nullptr) << target;
+    EXPECT_EQ(OutputDepth(Row24(kColors), target, "bmp"), nullptr) << target;
   }
-  Job none = JobFor("psd", 0, 1);
-  EXPECT_EQ(OutputDepth(Bitmap(), none), nullptr);
+  EXPECT_EQ(OutputDepth(Bitmap(), 32, "psd"), nullptr);
 }
 
 TEST(OutputDepth, AutomaticDepthFollowsTheSourceForEachFile) {
+  // The depth the job chooses for its file, and the picture at it.
+  const auto toJobDepth = [](Job& job) {
+    return OutputDepth(Row24(kColors), ChooseOutputDepth(job), job.outputFormat);
+  };
   Job job = JobFor("bmp", 0, 1, 8);
-  EXPECT_EQ(FreeImage_GetBPP(OutputDepth(Row24(kColors), job).get()), 8u);
+  EXPECT_EQ(FreeImage_GetBPP(toJobDepth(job).get()), 8u);
   EXPECT_EQ(job.outputBpp, 8);
   job.sourceBpp = 24;
-  EXPECT_EQ(FreeImage_GetBPP(OutputDepth(Row24(kColors), job).get()), 24u);
+  EXPECT_EQ(FreeImage_GetBPP(toJobDepth(job).get()), 24u);
   EXPECT_EQ(job.outputBpp, 24);
+  // A depth given by hand stays whatever the source.
+  Job fixed = JobFor("bmp", 24, 0, 8);
+  EXPECT_EQ(FreeImage_GetBPP(toJobDepth(fixed).get()), 24u);
 }
 
 }  // namespace

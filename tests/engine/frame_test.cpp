@@ -23,22 +23,22 @@ constexpr Rgb kGreen{0, 255, 0};
 constexpr Rgb kBlue{0, 0, 255};
 constexpr Rgb kYellow{255, 255, 0};
 
-Settings FrameSettingsFor(int left, int right, int top, int bottom) {
-  Settings s;
-  s.Frame.doFrame = 1;
-  s.Frame.solidLeft = left;
-  s.Frame.solidRight = right;
-  s.Frame.solidTop = top;
-  s.Frame.solidBottom = bottom;
+FrameSettings FrameSettingsFor(int left, int right, int top, int bottom) {
+  FrameSettings s;
+  s.doFrame = FrameType::Solid;
+  s.solidLeft = left;
+  s.solidRight = right;
+  s.solidTop = top;
+  s.solidBottom = bottom;
   return s;
 }
 
 TEST(Frame, SidesMeetAlongTheirDiagonals) {
-  Settings s = FrameSettingsFor(10, 20, 30, 40);
-  s.Frame.solidTopColor = "FF0000";
-  s.Frame.solidRightColor = "00FF00";
-  s.Frame.solidBottomColor = "0000FF";
-  s.Frame.solidLeftColor = "FFFF00";
+  FrameSettings s = FrameSettingsFor(10, 20, 30, 40);
+  s.solidTopColor = "FF0000";
+  s.solidRightColor = "00FF00";
+  s.solidBottomColor = "0000FF";
+  s.solidLeftColor = "FFFF00";
   Bitmap out = ApplyFrame(support::solidBitmap(200, 100, kGrey), s);
   ASSERT_TRUE(out);
   EXPECT_EQ(FreeImage_GetWidth(out.get()), 200u);
@@ -64,8 +64,8 @@ TEST(Frame, SidesMeetAlongTheirDiagonals) {
 }
 
 TEST(Frame, HalfOpacityDarkensEvenlyWithoutDarkerDiagonals) {
-  Settings s = FrameSettingsFor(10, 10, 10, 10);
-  s.Frame.solidOpacity = 128;
+  FrameSettings s = FrameSettingsFor(10, 10, 10, 10);
+  s.solidOpacity = 128;
   Bitmap out = ApplyFrame(support::solidBitmap(40, 30, {255, 255, 255}), s);
   ASSERT_TRUE(out);
   for (int y = 0; y < 30; ++y) {
@@ -125,13 +125,13 @@ TEST(Frame, StripsGiveThePixelsOfTheWholeBorderBlendedOverTheWholePicture) {
                  std::to_string(c.bpp) + " bits, sides " + std::to_string(c.left) + " " +
                  std::to_string(c.right) + " " + std::to_string(c.top) + " " +
                  std::to_string(c.bottom) + ", opacity " + std::to_string(c.opacity));
-    Settings s = FrameSettingsFor(c.left, c.right, c.top, c.bottom);
-    s.Frame.solidOpacity = c.opacity;
-    s.Frame.solidTopColor = "FF2010";
-    s.Frame.solidRightColor = "20FF10";
-    s.Frame.solidBottomColor = "1020FF";
-    s.Frame.solidLeftColor = "FFFF00";
-    const Bitmap expected = FramedWhole(Pattern(c.width, c.height, c.bpp), s.Frame);
+    FrameSettings s = FrameSettingsFor(c.left, c.right, c.top, c.bottom);
+    s.solidOpacity = c.opacity;
+    s.solidTopColor = "FF2010";
+    s.solidRightColor = "20FF10";
+    s.solidBottomColor = "1020FF";
+    s.solidLeftColor = "FFFF00";
+    const Bitmap expected = FramedWhole(Pattern(c.width, c.height, c.bpp), s);
     ASSERT_TRUE(expected);
     const Bitmap out = ApplyFrame(Pattern(c.width, c.height, c.bpp), s);
     ASSERT_TRUE(out);
@@ -155,8 +155,8 @@ TEST(BorderStrips, CoverEachSideOnceAndNothingElse) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Settings s = FrameSettingsFor(c.left, c.right, c.top, c.bottom);
-    EXPECT_EQ(BorderStrips(s.Frame, 200, 100), c.expected);
+    const FrameSettings s = FrameSettingsFor(c.left, c.right, c.top, c.bottom);
+    EXPECT_EQ(BorderStrips(s, 200, 100), c.expected);
   }
 }
 
@@ -174,8 +174,8 @@ TEST(Frame, TypesOtherThanSolidOnlyBringTheImageTo24Bits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Settings s = FrameSettingsFor(c.width, c.width, c.width, c.width);
-    s.Frame.doFrame = c.type;
+    FrameSettings s = FrameSettingsFor(c.width, c.width, c.width, c.width);
+    s.doFrame = static_cast<FrameType>(c.type);
     Bitmap grey = support::solidBitmap(6, 4, kGrey, 8);
     Bitmap out = ApplyFrame(std::move(grey), s);
     ASSERT_TRUE(out);
@@ -202,10 +202,11 @@ TEST(To24Bits, KeepsTwentyFourBitsConvertsTheRestAndFailsWithNoImage) {
   const auto unconvertible = [] { return Bitmap(FreeImage_AllocateT(FIT_FLOAT, 6, 4)); };
   ASSERT_TRUE(unconvertible());
   EXPECT_FALSE(To24Bits(unconvertible()));
-  Settings s = FrameSettingsFor(1, 1, 1, 1);
-  EXPECT_FALSE(ApplyFrame(unconvertible(), s));
-  s.Watermark.doWatermark = 2;
-  EXPECT_FALSE(ApplyWatermark(unconvertible(), s, Job{}, nullptr));
+  const FrameSettings frame = FrameSettingsFor(1, 1, 1, 1);
+  EXPECT_FALSE(ApplyFrame(unconvertible(), frame));
+  WatermarkSettings watermark;
+  watermark.doWatermark = WatermarkType::Image;
+  EXPECT_FALSE(ApplyWatermark(unconvertible(), watermark, frame, Job{}, nullptr));
 }
 
 }  // namespace

@@ -11,17 +11,13 @@ namespace {
 
 class AddInputFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    buildInputExtensionList();
-    job.consoleMode = 1;
-  }
+  void SetUp() override { job.consoleMode = 1; }
   support::TempDir dir{"input"};
   Job job;
   InputFileList files;
 };
 
-TEST(BuildInputExtensionList, CollectsTheJpegGroupInRegistryOrder) {
-  buildInputExtensionList();
+TEST(AcceptedExtensions, AreTheJpegGroupInRegistryOrder) {
   EXPECT_EQ(AcceptedExtensions(), (std::vector<std::string>{"jpg", "jpeg", "jpe", "jif"}));
 }
 
@@ -68,20 +64,16 @@ TEST_F(AddInputFile, ASecondFileReplacesTheFirst) {
   EXPECT_EQ(files.begin()->first, dir.file("two.jpg"));
 }
 
-TEST_F(AddInputFile, TheWindowCompletesTheAdditionOutsideAConsoleRun) {
-  std::vector<std::string> completed;
-  const auto complete = [&](const std::string& path) { completed.push_back(path); };
+TEST_F(AddInputFile, AnswersAlikeInAConsoleRunAndInTheWindow) {
   const std::string path = dir.write("a.jpg", "x");
-
-  ASSERT_TRUE(addInputFile(path, job, files, complete));
-  EXPECT_TRUE(completed.empty());
-
-  job.consoleMode = 0;
-  ASSERT_TRUE(addInputFile(path, job, files, complete));
-  EXPECT_EQ(completed, std::vector<std::string>{path});
-
-  EXPECT_FALSE(addInputFile(dir.file("missing.jpg"), job, files, complete));
-  EXPECT_EQ(completed.size(), 1u);
+  for (int8_t consoleMode : {int8_t{1}, int8_t{0}}) {
+    job.consoleMode = consoleMode;
+    files.clear();
+    EXPECT_TRUE(addInputFile(path, job, files)) << int{consoleMode};
+    EXPECT_EQ(files.size(), 1u) << int{consoleMode};
+    EXPECT_FALSE(addInputFile(dir.file("missing.jpg"), job, files)) << int{consoleMode};
+    EXPECT_EQ(files.begin()->first, path) << int{consoleMode};
+  }
 }
 
 TEST_F(AddInputFile, KeepsTheSubfolderBelowTheBaseFolder) {

@@ -197,11 +197,11 @@ TEST(ForEachChannel, OtherDepthsAndFailedChannelsGiveNoPicture) {
 }
 
 TEST(CorrectColors, GivesThePixelsOfOneCallOnTheWholePicture) {
-  Settings s;
-  s.Adjustment.doImageColorCorrection = 1;
-  s.Adjustment.imageBrightness = 10;
-  s.Adjustment.imageContrast = 10;
-  s.Adjustment.imageGamma = 1.2f;
+  ColorCorrectionSettings s;
+  s.doImageColorCorrection = 1;
+  s.imageBrightness = 10;
+  s.imageContrast = 10;
+  s.imageGamma = 1.2f;
   for (const int bpp : {8, 24, 32}) {
     SCOPED_TRACE(bpp);
     const Bitmap whole = Pattern(37, 23, bpp);

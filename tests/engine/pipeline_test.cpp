@@ -230,19 +230,19 @@ TEST_F(PipelineTest, EachExifOrientationGivesTheSamePsdAsEver) {
       {"grey, orientation 8", support::withExifOrientation(grey, 8), none, 0x4e7eae72},
       {"orientation 6, then turned 30 degrees", support::withExifOrientation(photo, 6),
        [](Settings& s) {
-         s.Transform.doImageRotation = 1;
-         s.Transform.imageRotation = 30;
+         s.Transform.rotation.doImageRotation = 1;
+         s.Transform.rotation.imageRotation = 30;
        },
        0x3fb1934f},
       {"orientation 7, then resized", support::withExifOrientation(photo, 7),
        [](Settings& s) {
-         s.Transform.doImageResize = 1;
-         s.Transform.imageWidth = 26;
-         s.Transform.imageHeight = 26;
+         s.Transform.resize.doImageResize = 1;
+         s.Transform.resize.imageWidth = 26;
+         s.Transform.resize.imageHeight = 26;
        },
        0xffe415a7},
       {"orientation 2, then flipped", support::withExifOrientation(photo, 2),
-       [](Settings& s) { s.Transform.doImageFlipVertical = 1; }, 0x19ddcbc5},
+       [](Settings& s) { s.Transform.flip.doImageFlipVertical = 1; }, 0x19ddcbc5},
       {"orientation 8, a profile and an Exif resolution", withExifResolution(profiled, 8), none,
        0x5816f711},
       {"orientation 3, a profile and an Exif resolution", withExifResolution(profiled, 3), none,
@@ -578,10 +578,10 @@ TEST_F(PipelineTest, NamesWithSpacesQuotesAndNonAsciiCharactersSurvive) {
 }
 
 TEST_F(PipelineTest, GreyscaleThresholdAndDitherStillGiveAThirtyTwoBitPicture) {
-  settings.Adjustment.doImageGreyscale = 1;
-  settings.Adjustment.doImageThreshold = 1;
-  settings.Adjustment.imageThreshold = 128;
-  settings.Adjustment.doImageDither = 1;
+  settings.Adjustment.greyscale.doImageGreyscale = 1;
+  settings.Adjustment.threshold.doImageThreshold = 1;
+  settings.Adjustment.threshold.imageThreshold = 128;
+  settings.Adjustment.dither.doImageDither = 1;
   ASSERT_TRUE(convert(in.write("photo.jpg", support::makeJpegBytes(32, 20))));
   const auto layout = support::readPsdLayout(job.outputFile);
   ASSERT_TRUE(layout.ok);
@@ -620,21 +620,21 @@ TEST_F(PipelineTest, PalettePicturesAreWrittenAsTheirWholeThirtyTwoBitConversion
     FIBITMAP* (*oracle)(FIBITMAP*);
   };
   const Case cases[] = {
-      {"greyscale", [](Settings& s) { s.Adjustment.doImageGreyscale = 1; },
+      {"greyscale", [](Settings& s) { s.Adjustment.greyscale.doImageGreyscale = 1; },
        [](FIBITMAP* dib) { return FreeImage_ConvertToGreyscale(dib); }},
       {"threshold", [](Settings& s) {
-         s.Adjustment.doImageThreshold = 1;
-         s.Adjustment.imageThreshold = 100;
+         s.Adjustment.threshold.doImageThreshold = 1;
+         s.Adjustment.threshold.imageThreshold = 100;
        },
        [](FIBITMAP* dib) { return FreeImage_Threshold(dib, 100); }},
       {"Floyd-Steinberg", [](Settings& s) {
-         s.Adjustment.doImageDither = 1;
-         s.Adjustment.imageDitherAlgorithm = 0;
+         s.Adjustment.dither.doImageDither = 1;
+         s.Adjustment.dither.imageDitherAlgorithm = DitherAlgorithm::FloydSteinberg;
        },
        [](FIBITMAP* dib) { return FreeImage_Dither(dib, FID_FS); }},
       {"Bayer 8x8", [](Settings& s) {
-         s.Adjustment.doImageDither = 1;
-         s.Adjustment.imageDitherAlgorithm = 2;
+         s.Adjustment.dither.doImageDither = 1;
+         s.Adjustment.dither.imageDitherAlgorithm = DitherAlgorithm::Bayer8;
        },
        [](FIBITMAP* dib) { return FreeImage_Dither(dib, FID_BAYER8x8); }},
   };
@@ -662,18 +662,18 @@ std::array<uint8_t, 4> pixelAt(const std::vector<uint8_t>& rgba, int width, int 
 }
 
 TEST_F(PipelineTest, TheWatermarkLiesOverTheFrame) {
-  settings.Frame.doFrame = 1;
+  settings.Frame.doFrame = FrameType::Solid;
   settings.Frame.solidLeft = settings.Frame.solidRight = 12;
   settings.Frame.solidTop = settings.Frame.solidBottom = 12;
   for (std::string* color : {&settings.Frame.solidLeftColor, &settings.Frame.solidRightColor,
                              &settings.Frame.solidTopColor, &settings.Frame.solidBottomColor}) {
     *color = "FF0000";
   }
-  settings.Watermark.doWatermark = 1;
+  settings.Watermark.doWatermark = WatermarkType::Text;
   settings.Watermark.text = "WWWW";
   settings.Watermark.fontColor = "00FF00";
   settings.Watermark.fontSize = 20;
-  settings.Watermark.textPosition = 0;  // top left, over the frame's corner
+  settings.Watermark.textPosition = Position::TopLeft;  // top left, over the frame's corner
   settings.Watermark.textXOffset = 0;
   settings.Watermark.textYOffset = 0;
   const auto font = platform::LoadWatermarkFont("Arial", 20, true, false, false, false);

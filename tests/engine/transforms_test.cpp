@@ -46,18 +46,18 @@ std::vector<BYTE> PixelAt(const Bitmap& img, unsigned x, unsigned y) {
   return {line[x * step + FI_RGBA_BLUE], line[x * step + FI_RGBA_GREEN], line[x * step + FI_RGBA_RED]};
 }
 
-Settings Rotation(int type, int angle) {
-  Settings s;
-  s.Transform.doImageRotation = 1;
-  s.Transform.imageRotationType = static_cast<int8_t>(type);
-  s.Transform.imageRotation = angle;
+RotationSettings Rotation(int type, int angle) {
+  RotationSettings s;
+  s.doImageRotation = 1;
+  s.imageRotationType = static_cast<RotationType>(type);
+  s.imageRotation = angle;
   return s;
 }
 
-Settings Flips(bool horizontal, bool vertical) {
-  Settings s;
-  s.Transform.doImageFlipHorizontal = horizontal ? 1 : 0;
-  s.Transform.doImageFlipVertical = vertical ? 1 : 0;
+FlipSettings Flips(bool horizontal, bool vertical) {
+  FlipSettings s;
+  s.doImageFlipHorizontal = horizontal ? 1 : 0;
+  s.doImageFlipVertical = vertical ? 1 : 0;
   return s;
 }
 
@@ -135,8 +135,8 @@ TEST(Rotate, SizeByTypeAndAngle) {
     Bitmap img = Pattern(40, 30, 24);
     FIBITMAP* const raw = img.get();
     const std::vector<BYTE> before = Pixels(img);
-    Settings s = Rotation(c.type, c.angle);
-    s.Transform.doImageRotation = static_cast<int8_t>(c.on);
+    RotationSettings s = Rotation(c.type, c.angle);
+    s.doImageRotation = static_cast<int8_t>(c.on);
     const Bitmap out = Rotate(std::move(img), s);
     ASSERT_TRUE(out);
     EXPECT_EQ(SizeOf(out), c.expected);
@@ -178,8 +178,8 @@ TEST(Rotate, DepthsOtherThan24And32BecomeTrueColour) {
 }
 
 TEST(Rotate, SimpleFillsTheUncoveredCornersWithTheBackColour) {
-  Settings s = Rotation(0, 45);
-  s.Transform.imageRotationBackColor = "FF8010";  // red FF, green 80, blue 10
+  RotationSettings s = Rotation(0, 45);
+  s.imageRotationBackColor = "FF8010";  // red FF, green 80, blue 10
   const Bitmap out = Rotate(Pattern(40, 30, 24), s);
   const ImageSize size = SizeOf(out);
   EXPECT_GT(size.width, 40);
@@ -214,8 +214,8 @@ TEST(Rotate, GivesThePixelsOfOneWholeRotation) {
     const Bitmap expected(c.type == 0 ? FreeImage_Rotate(whole.get(), c.angle, &background)
                                       : FreeImage_RotateEx(whole.get(), c.angle, 0, 0, c.width / 2.0,
                                                            c.height / 2.0, FALSE));
-    Settings s = Rotation(c.type, c.angle);
-    s.Transform.imageRotationBackColor = "FF8010";
+    RotationSettings s = Rotation(c.type, c.angle);
+    s.imageRotationBackColor = "FF8010";
     const Bitmap out = Rotate(Copy(original), s);
     ASSERT_TRUE(out);
     ASSERT_TRUE(expected);
@@ -245,7 +245,7 @@ TEST(Measure, UnitsAndPercentRounding) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.value) + " unit " + std::to_string(c.unit) + " of " +
                  std::to_string(c.current));
-    EXPECT_EQ(Measure(c.value, c.unit, c.current), c.expected);
+    EXPECT_EQ(Measure(c.value, static_cast<SizeUnit>(c.unit), c.current), c.expected);
   }
 }
 
@@ -306,18 +306,17 @@ TEST(Resize, FinalSizeFromTheSettings) {
   };
   for (const ResizeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Settings s;
-    TransformSettings& t = s.Transform;
-    t.doImageResize = 1;
-    t.imageWidth = c.width;
-    t.imageWidthUnit = static_cast<int8_t>(c.widthUnit);
-    t.imageHeight = c.height;
-    t.imageHeightUnit = static_cast<int8_t>(c.heightUnit);
-    t.keepAspectRatio = static_cast<int8_t>(c.keepAspect);
-    t.imageResizeType = static_cast<int8_t>(c.type);
+    ResizeSettings s;
+    s.doImageResize = 1;
+    s.imageWidth = c.width;
+    s.imageWidthUnit = static_cast<SizeUnit>(c.widthUnit);
+    s.imageHeight = c.height;
+    s.imageHeightUnit = static_cast<SizeUnit>(c.heightUnit);
+    s.keepAspectRatio = static_cast<int8_t>(c.keepAspect);
+    s.imageResizeType = static_cast<ResizeType>(c.type);
     const int width = static_cast<int>(c.image.width);
     const int height = static_cast<int>(c.image.height);
-    EXPECT_EQ(ResizeTarget(t, width, height), c.expected);
+    EXPECT_EQ(ResizeTarget(s, width, height), c.expected);
 
     Bitmap img = Pattern(width, height, 8);
     FIBITMAP* const raw = img.get();
@@ -335,13 +334,13 @@ TEST(Resize, FinalSizeFromTheSettings) {
 }
 
 TEST(Resize, SwitchedOffOrNoImageChangesNothing) {
-  Settings s;
-  s.Transform.imageWidth = 10;
-  s.Transform.imageHeight = 10;
+  ResizeSettings s;
+  s.imageWidth = 10;
+  s.imageHeight = 10;
   Bitmap img = Pattern(40, 30, 24);
   FIBITMAP* const raw = img.get();
   EXPECT_EQ(Resize(std::move(img), 40, 30, s).get(), raw);
-  s.Transform.doImageResize = 1;
+  s.doImageResize = 1;
   EXPECT_FALSE(Resize(Bitmap(), 40, 30, s));
 }
 
@@ -371,12 +370,12 @@ TEST(Resize, MapsEachAlgorithmCodeToItsFreeImageFilter) {
     }
   }
   for (const auto& c : cases) {
-    Settings s;
-    s.Transform.doImageResize = 1;
-    s.Transform.imageWidth = 17;
-    s.Transform.imageHeight = 9;
-    s.Transform.keepAspectRatio = 0;
-    s.Transform.imageResizeAlgorithm = static_cast<int8_t>(c.code);
+    ResizeSettings s;
+    s.doImageResize = 1;
+    s.imageWidth = 17;
+    s.imageHeight = 9;
+    s.keepAspectRatio = 0;
+    s.imageResizeAlgorithm = static_cast<ResizeAlgorithm>(c.code);
     EXPECT_EQ(Pixels(Resize(Bitmap(FreeImage_Clone(source.get())), 40, 30, s)), rescaled(c.filter))
         << "code " << c.code;
   }
@@ -400,12 +399,12 @@ TEST(Resize, GivesThePixelsOfOneWholeRescale) {
       const Bitmap original = Pattern(c.width, c.height, c.bpp);
       const Bitmap expected(FreeImage_Rescale(original.get(), c.toWidth, c.toHeight,
                                               kFilters[static_cast<size_t>(algorithm)]));
-      Settings s;
-      s.Transform.doImageResize = 1;
-      s.Transform.imageWidth = c.toWidth;
-      s.Transform.imageHeight = c.toHeight;
-      s.Transform.keepAspectRatio = 0;
-      s.Transform.imageResizeAlgorithm = static_cast<int8_t>(algorithm);
+      ResizeSettings s;
+      s.doImageResize = 1;
+      s.imageWidth = c.toWidth;
+      s.imageHeight = c.toHeight;
+      s.keepAspectRatio = 0;
+      s.imageResizeAlgorithm = static_cast<ResizeAlgorithm>(algorithm);
       const Bitmap out = Resize(Copy(original), c.width, c.height, s);
       ASSERT_TRUE(out);
       ASSERT_TRUE(expected);
@@ -418,11 +417,11 @@ TEST(Resize, GivesThePixelsOfOneWholeRescale) {
 
 TEST(Resize, UnknownAlgorithmActsAsBicubic) {
   const auto scaled = [](int algorithm) {
-    Settings s;
-    s.Transform.doImageResize = 1;
-    s.Transform.imageWidth = 17;
-    s.Transform.imageHeight = 9;
-    s.Transform.imageResizeAlgorithm = static_cast<int8_t>(algorithm);
+    ResizeSettings s;
+    s.doImageResize = 1;
+    s.imageWidth = 17;
+    s.imageHeight = 9;
+    s.imageResizeAlgorithm = static_cast<ResizeAlgorithm>(algorithm);
     return Pixels(Resize(Pattern(40, 30, 24), 40, 30, s));
   };
   const std::vector<BYTE> bicubic = scaled(3);

@@ -12,12 +12,12 @@ TEST(WatermarkArea, IsTheImageUnlessInsideAFrame) {
   frame.solidRight = 20;
   frame.solidTop = 30;
   frame.solidBottom = 40;
-  frame.doFrame = 0;
-  EXPECT_EQ(PlacementArea(1, frame, 200, 100), (Area{0, 0, 200, 100}));
-  frame.doFrame = 1;
-  EXPECT_EQ(PlacementArea(0, frame, 200, 100), (Area{0, 0, 200, 100}));
-  EXPECT_EQ(PlacementArea(1, frame, 200, 100), (Area{10, 30, 170, 30}));
-  EXPECT_EQ(PlacementArea(2, frame, 200, 100), (Area{0, 0, 200, 100}));
+  frame.doFrame = FrameType::None;
+  EXPECT_EQ(PlacementArea(Boundary::Frame, frame, 200, 100), (Area{0, 0, 200, 100}));
+  frame.doFrame = FrameType::Solid;
+  EXPECT_EQ(PlacementArea(Boundary::Image, frame, 200, 100), (Area{0, 0, 200, 100}));
+  EXPECT_EQ(PlacementArea(Boundary::Frame, frame, 200, 100), (Area{10, 30, 170, 30}));
+  EXPECT_EQ(PlacementArea(static_cast<Boundary>(2), frame, 200, 100), (Area{0, 0, 200, 100}));
 }
 
 TEST(WatermarkFit, CutsTheRightAndBottomToTheAreaLessTheOffset) {
@@ -58,20 +58,22 @@ TEST(WatermarkPlace, NinePositionsInTheImageAndInsideTheFrame) {
       {9, {0, 0}, {10, 30}},   {-1, {0, 0}, {10, 30}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(PlaceInArea(c.position, image, 5, 3, stamp), c.inImage) << c.position;
-    EXPECT_EQ(PlaceInArea(c.position, framed, 5, 3, stamp), c.inFrame) << c.position;
+    const auto position = static_cast<Position>(c.position);
+    EXPECT_EQ(PlaceInArea(position, image, 5, 3, stamp), c.inImage) << c.position;
+    EXPECT_EQ(PlaceInArea(position, framed, 5, 3, stamp), c.inFrame) << c.position;
   }
 }
 
 TEST(WatermarkPlace, DefaultsAndFrameCorner) {
   // Bottom right with offsets 10: the stamp ends 10 pixels in from both edges.
-  const Spot corner = PlaceInArea(8, {0, 0, 640, 480}, 10, 10, {120, 18});
+  const Spot corner = PlaceInArea(Position::BottomRight, {0, 0, 640, 480}, 10, 10, {120, 18});
   EXPECT_EQ(corner.x + 120, 630);
   EXPECT_EQ(corner.y + 18, 470);
   // A 20-pixel frame on every side with top-left offsets of 10.
-  EXPECT_EQ(PlaceInArea(0, {20, 20, 160, 60}, 10, 10, {30, 10}), (Spot{30, 30}));
+  EXPECT_EQ(PlaceInArea(Position::TopLeft, {20, 20, 160, 60}, 10, 10, {30, 10}), (Spot{30, 30}));
   // Centred with an odd remainder: the division drops it.
-  EXPECT_EQ(PlaceInArea(4, {0, 0, 201, 101}, 10, 10, {20, 10}), (Spot{90, 45}));
+  EXPECT_EQ(PlaceInArea(Position::MiddleCenter, {0, 0, 201, 101}, 10, 10, {20, 10}),
+            (Spot{90, 45}));
 }
 
 TEST(WatermarkClip, KeepsWhatLiesOnThePicture) {
@@ -119,16 +121,19 @@ TEST(WatermarkPlace, ExtremeSettingsGiveADefinedPlacement) {
   };
   for (const Case& c : cases) {
     FrameSettings frame;
-    frame.doFrame = 1;
+    frame.doFrame = FrameType::Solid;
     frame.solidLeft = c.left;
     frame.solidTop = c.top;
     frame.solidRight = c.right;
     frame.solidBottom = c.bottom;
-    EXPECT_EQ(PlaceStamp(1, frame, c.position, c.x, c.y, {20, 10}, 200, 100), c.expected)
+    EXPECT_EQ(PlaceStamp(Boundary::Frame, frame, static_cast<Position>(c.position), c.x, c.y,
+                         {20, 10}, 200, 100),
+              c.expected)
         << c.name;
   }
   // A stamp larger than any picture is cut to the area first, then centred.
-  EXPECT_EQ(PlaceStamp(0, FrameSettings{}, 4, 0, 0, {kMax, kMax}, 200, 100),
+  EXPECT_EQ(PlaceStamp(Boundary::Image, FrameSettings{}, Position::MiddleCenter, 0, 0,
+                       {kMax, kMax}, 200, 100),
             (Clip{{0, 0}, {200, 100}, {0, 0}}));
 }
 
@@ -141,9 +146,9 @@ TEST(WatermarkText, ExtremePaddingAndLeadingHoldAtTheEndsOfInt) {
   EXPECT_EQ(LayoutTextBlock(one, 0, kMin), (TextBlock{kMin, kMin, 0}));
   EXPECT_EQ(LayoutTextBlock(two, kMax, 0), (TextBlock{90, kMax, kMax}));
   EXPECT_EQ(LayoutTextBlock(two, kMin, 0), (TextBlock{90, 16 + (16 + int64_t{kMin}), 16 + kMin}));
-  EXPECT_EQ(AlignLine(2, 100, 40, kMin), kMax);
-  EXPECT_EQ(AlignLine(2, kMin, 40, kMax), kMin);
-  EXPECT_EQ(AlignLine(1, kMin, kMax, 0), kMin);
+  EXPECT_EQ(AlignLine(TextAlignment::Right, 100, 40, kMin), kMax);
+  EXPECT_EQ(AlignLine(TextAlignment::Right, kMin, 40, kMax), kMin);
+  EXPECT_EQ(AlignLine(TextAlignment::Center, kMin, kMax, 0), kMin);
 }
 
 TEST(WatermarkText, SplitsAtLineBreaksOfAnyCase) {
@@ -178,7 +183,9 @@ TEST(WatermarkText, AlignsLinesInTheBlock) {
       {2, 100, 40, 5, 55}, {3, 100, 40, 5, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(AlignLine(c.alignment, c.block, c.line, c.padding), c.expected) << c.alignment;
+    EXPECT_EQ(AlignLine(static_cast<TextAlignment>(c.alignment), c.block, c.line, c.padding),
+              c.expected)
+        << c.alignment;
   }
 }
 

@@ -32,21 +32,23 @@ Size SizeOf(FIBITMAP* bitmap) {
 
 class ImageWatermark : public ::testing::Test {
  protected:
-  Settings StampSettings(const std::string& path, int position, int x, int y) {
-    Settings s;
-    s.Watermark.doWatermark = 2;
-    s.Watermark.image = path;
-    s.Watermark.imagePosition = static_cast<int8_t>(position);
-    s.Watermark.imageXOffset = x;
-    s.Watermark.imageYOffset = y;
+  WatermarkSettings StampSettings(const std::string& path, int position, int x, int y) {
+    WatermarkSettings s;
+    s.doWatermark = WatermarkType::Image;
+    s.image = path;
+    s.imagePosition = static_cast<Position>(position);
+    s.imageXOffset = x;
+    s.imageYOffset = y;
     return s;
   }
-  Box Stamped(const Settings& s, int width = 200, int height = 100) {
-    Bitmap out = ApplyWatermark(support::solidBitmap(width, height, kWhite), s, job_, nullptr);
+  Box Stamped(const WatermarkSettings& s, int width = 200, int height = 100) {
+    Bitmap out =
+        ApplyWatermark(support::solidBitmap(width, height, kWhite), s, frame_, job_, nullptr);
     EXPECT_EQ(SizeOf(out.get()), (Size{width, height}));
     return changedBox(out.get(), kWhite);
   }
   support::TempDir dir_{"stamp"};
+  FrameSettings frame_;  // no frame unless a test sets one
   Job job_;
 };
 
@@ -66,9 +68,9 @@ TEST_F(ImageWatermark, NinePositionsInTheImageAndInsideTheFrame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "position " << c.position << " boundary " << c.boundary);
-    Settings s = StampSettings(stamp, c.position, 5, 3);
-    s.Watermark.imageBoundary = static_cast<int8_t>(c.boundary);
-    s.Frame = {1, 10, 20, 30, 40};
+    WatermarkSettings s = StampSettings(stamp, c.position, 5, 3);
+    s.imageBoundary = static_cast<Boundary>(c.boundary);
+    frame_ = {FrameType::Solid, 10, 20, 30, 40};
     EXPECT_EQ(Stamped(s), (Box{c.left, c.top, c.left + 19, c.top + 9}));
   }
 }
@@ -96,12 +98,12 @@ TEST_F(ImageWatermark, OutsideThePictureIsClippedNotDropped) {
 
 TEST_F(ImageWatermark, RotationNinetySwapsTheStampsSides) {
   const std::string stamp = support::writeStampPng(dir_, "long.png", 200, 50, kOpaqueRed);
-  Settings s = StampSettings(stamp, 0, 0, 0);
-  s.Watermark.imageRotation = 90;
+  WatermarkSettings s = StampSettings(stamp, 0, 0, 0);
+  s.imageRotation = 90;
   const Box box = Stamped(s, 400, 400);
   EXPECT_EQ(box.right - box.left + 1, 50);
   EXPECT_EQ(box.bottom - box.top + 1, 200);
-  s.Watermark.imageRotation = 360;  // only 1 to 359 turn
+  s.imageRotation = 360;  // only 1 to 359 turn
   const Box unturned = Stamped(s, 400, 400);
   EXPECT_EQ(unturned.right - unturned.left + 1, 200);
 }
@@ -139,10 +141,10 @@ TEST_F(ImageWatermark, HalfOpacityDarkensAnOpaquePictureAndBlendsATransparentOne
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Settings s = StampSettings(c.path, 0, 0, 0);
-    s.Watermark.imageOpacity = 128;
-    s.Watermark.imageGreyscale = c.greyscale;
-    Bitmap out = ApplyWatermark(support::solidBitmap(4, 4, kWhite), s, job_, nullptr);
+    WatermarkSettings s = StampSettings(c.path, 0, 0, 0);
+    s.imageOpacity = 128;
+    s.imageGreyscale = c.greyscale;
+    Bitmap out = ApplyWatermark(support::solidBitmap(4, 4, kWhite), s, frame_, job_, nullptr);
     const Rgb p = pixelAt(out.get(), 1, 0);
     EXPECT_NEAR(p.r, c.expected.r, 1);
     EXPECT_NEAR(p.g, c.expected.g, 1);
@@ -154,7 +156,7 @@ TEST_F(ImageWatermark, HalfOpacityDarkensAnOpaquePictureAndBlendsATransparentOne
 TEST_F(ImageWatermark, OpaqueStampKeepsItsExactColour) {
   const std::string stamp = support::writeStampPng(dir_, "red.png", 3, 3, kOpaqueRed);
   Bitmap out = ApplyWatermark(support::solidBitmap(8, 8, kGrey), StampSettings(stamp, 0, 1, 1),
-                              job_, nullptr);
+                              frame_, job_, nullptr);
   EXPECT_EQ(pixelAt(out.get(), 1, 1), (Rgb{255, 0, 0}));
   EXPECT_EQ(pixelAt(out.get(), 3, 3), (Rgb{255, 0, 0}));
   EXPECT_EQ(pixelAt(out.get(), 4, 4), kGrey);
@@ -175,8 +177,8 @@ TEST_F(ImageWatermark, UnusableFilesLeaveTheImageUnstampedAt24Bits) {
                                dir_.write("text.png", "not a picture at all"), huge, ""};
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
-    Bitmap out = ApplyWatermark(support::solidBitmap(6, 4, kGrey, 8), StampSettings(path, 0, 0, 0),
-                                job_, nullptr);
+    Bitmap out = ApplyWatermark(support::solidBitmap(6, 4, kGrey, 8),
+                                StampSettings(path, 0, 0, 0), frame_, job_, nullptr);
     ASSERT_TRUE(out);
     EXPECT_EQ(FreeImage_GetBPP(out.get()), 24u);
     EXPECT_EQ(changedBox(out.get(), kGrey), Box{});
@@ -185,16 +187,16 @@ TEST_F(ImageWatermark, UnusableFilesLeaveTheImageUnstampedAt24Bits) {
 
 TEST_F(ImageWatermark, TypeDecidesWhatHappens) {
   const std::string stamp = support::writeStampPng(dir_, "red.png", 2, 2, kOpaqueRed);
-  Settings s = StampSettings(stamp, 0, 0, 0);
-  s.Watermark.doWatermark = 0;
-  Bitmap untouched = ApplyWatermark(support::solidBitmap(4, 4, kGrey, 8), s, job_, nullptr);
+  WatermarkSettings s = StampSettings(stamp, 0, 0, 0);
+  s.doWatermark = WatermarkType::None;
+  Bitmap untouched = ApplyWatermark(support::solidBitmap(4, 4, kGrey, 8), s, frame_, job_, nullptr);
   EXPECT_EQ(FreeImage_GetBPP(untouched.get()), 8u);
-  s.Watermark.doWatermark = 3;
-  Bitmap converted = ApplyWatermark(support::solidBitmap(4, 4, kGrey, 8), s, job_, nullptr);
+  s.doWatermark = static_cast<WatermarkType>(3);
+  Bitmap converted = ApplyWatermark(support::solidBitmap(4, 4, kGrey, 8), s, frame_, job_, nullptr);
   EXPECT_EQ(FreeImage_GetBPP(converted.get()), 24u);
   EXPECT_EQ(changedBox(converted.get(), kGrey), Box{});
-  s.Watermark.doWatermark = 1;  // text, but no font loaded
-  Bitmap noFont = ApplyWatermark(support::solidBitmap(4, 4, kGrey, 8), s, job_, nullptr);
+  s.doWatermark = WatermarkType::Text;  // text, but no font loaded
+  Bitmap noFont = ApplyWatermark(support::solidBitmap(4, 4, kGrey, 8), s, frame_, job_, nullptr);
   EXPECT_EQ(FreeImage_GetBPP(noFont.get()), 24u);
   EXPECT_EQ(changedBox(noFont.get(), kGrey), Box{});
 }
@@ -204,30 +206,31 @@ class TextWatermark : public ::testing::Test {
   void SetUp() override {
     font_ = platform::LoadWatermarkFont("Arial", 14, false, false, false, false);
     ASSERT_TRUE(font_);
-    s_.Watermark.doWatermark = 1;
+    s_.doWatermark = WatermarkType::Text;
   }
   // The raster size of one line, as the stamp measures it.
   platform::TextExtent Measure(const std::string& line) {
     auto probe = platform::Canvas::Create(10, 10);
     return probe->measureText(*font_, line, platform::TextMode::Raster);
   }
-  Settings s_;
+  WatermarkSettings s_;
   Job job_;
   std::unique_ptr<platform::WatermarkFont> font_;
 };
 
 TEST_F(TextWatermark, DefaultsPutTheTextTenPixelsInFromTheBottomRight) {
   // A visible background box shows the stamp's full extent.
-  s_.Watermark.text = "Holiday 2024";
-  s_.Watermark.backColor = "0000FF";
-  s_.Watermark.backOpacity = 255;
+  s_.text = "Holiday 2024";
+  s_.backColor = "0000FF";
+  s_.backOpacity = 255;
   Bitmap stamp = RenderText(s_, job_, font_.get());
   ASSERT_TRUE(stamp);
   const Size size = SizeOf(stamp.get());
   const platform::TextExtent line = Measure("Holiday 2024");
   EXPECT_EQ(size, (Size{static_cast<int>(line.width), static_cast<int>(line.height)}));
 
-  Bitmap out = ApplyWatermark(support::solidBitmap(640, 480, kGrey), s_, job_, font_.get());
+  Bitmap out = ApplyWatermark(support::solidBitmap(640, 480, kGrey), s_, FrameSettings{}, job_,
+                              font_.get());
   EXPECT_EQ(changedBox(out.get(), kGrey),
             (Box{630 - size.width, 470 - size.height, 629, 469}));
 }
@@ -235,11 +238,12 @@ TEST_F(TextWatermark, DefaultsPutTheTextTenPixelsInFromTheBottomRight) {
 TEST_F(TextWatermark, TheDefaultTextInTheDefaultFontIsStamped) {
   Settings defaults;
   ApplyDefaults(defaults, true);
-  defaults.Watermark.doWatermark = 1;
+  defaults.Watermark.doWatermark = WatermarkType::Text;
   const auto font = platform::LoadWatermarkFont(defaults.Watermark.font, defaults.Watermark.fontSize,
                                                 false, false, false, false);
   ASSERT_TRUE(font) << defaults.Watermark.font;
-  Bitmap out = ApplyWatermark(support::solidBitmap(640, 480, kGrey), defaults, job_, font.get());
+  Bitmap out = ApplyWatermark(support::solidBitmap(640, 480, kGrey), defaults.Watermark,
+                              defaults.Frame, job_, font.get());
   const Box box = changedBox(out.get(), kGrey);
   EXPECT_EQ(box.right, 629);
   EXPECT_GT(box.right - box.left, 100) << "the whole notice, not a missing-glyph box";
@@ -251,13 +255,13 @@ TEST_F(TextWatermark, TheDefaultTextInTheDefaultFontIsStamped) {
 }
 
 TEST_F(TextWatermark, TwoLinesCentredWithPaddingAndLeading) {
-  s_.Watermark.text = "Hi%EOL%A much longer line";
-  s_.Watermark.textAlignment = 1;
-  s_.Watermark.textPadding = 4;
-  s_.Watermark.fontLeading = 5;
-  s_.Watermark.fontColor = "FF0000";
-  s_.Watermark.backColor = "0000FF";
-  s_.Watermark.backOpacity = 255;
+  s_.text = "Hi%EOL%A much longer line";
+  s_.textAlignment = TextAlignment::Center;
+  s_.textPadding = 4;
+  s_.fontLeading = 5;
+  s_.fontColor = "FF0000";
+  s_.backColor = "0000FF";
+  s_.backOpacity = 255;
   Bitmap stamp = RenderText(s_, job_, font_.get());
   ASSERT_TRUE(stamp);
   const platform::TextExtent shortLine = Measure("Hi");
@@ -291,13 +295,13 @@ TEST_F(TextWatermark, TwoLinesCentredWithPaddingAndLeading) {
 }
 
 TEST_F(TextWatermark, BothDrawingOrdersApplyBothOpacities) {
-  s_.Watermark.text = "Mark";
-  s_.Watermark.textPadding = 3;
-  s_.Watermark.backOpacity = 100;
-  s_.Watermark.textOpacity = 200;
+  s_.text = "Mark";
+  s_.textPadding = 3;
+  s_.backOpacity = 100;
+  s_.textOpacity = 200;
   for (int8_t antialiased : {int8_t{0}, int8_t{1}}) {
     SCOPED_TRACE(antialiased ? "antialiased" : "plain");
-    s_.Watermark.textAntialiasing = antialiased;
+    s_.textAntialiasing = antialiased;
     Bitmap stamp = RenderText(s_, job_, font_.get());
     ASSERT_TRUE(stamp);
     EXPECT_EQ(FreeImage_GetBPP(stamp.get()), 32u);
@@ -315,18 +319,18 @@ TEST_F(TextWatermark, BothDrawingOrdersApplyBothOpacities) {
 
 TEST_F(TextWatermark, TokensAreExpandedBeforeMeasuring) {
   job_.inputFile = "/photos/Holiday.jpg";
-  s_.Watermark.text = "%FILENAME%";
+  s_.text = "%FILENAME%";
   Bitmap stamp = RenderText(s_, job_, font_.get());
   ASSERT_TRUE(stamp);
   EXPECT_EQ(SizeOf(stamp.get()).width, static_cast<int>(Measure("Holiday").width));
 }
 
 TEST_F(TextWatermark, NothingToDrawMeansNoStamp) {
-  s_.Watermark.text = "";
+  s_.text = "";
   EXPECT_FALSE(RenderText(s_, job_, font_.get()));
-  s_.Watermark.text = "Fine";
+  s_.text = "Fine";
   EXPECT_FALSE(RenderText(s_, job_, nullptr));
-  s_.Watermark.textPadding = 40000;  // beyond any drawing space
+  s_.textPadding = 40000;  // beyond any drawing space
   EXPECT_FALSE(RenderText(s_, job_, font_.get()));
 }
 

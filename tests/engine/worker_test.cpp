@@ -239,7 +239,7 @@ TEST_F(WorkerTest, TimestampModesGiveTheOutputItsModificationTime) {
   };
   for (const Case c : {Case{0, 0}, Case{1, inputTime}, Case{2, customUtc}, Case{7, 0}}) {
     SCOPED_TRACE(static_cast<int>(c.mode));
-    settings.Advanced.fileTimestamp = c.mode;
+    settings.Advanced.fileTimestamp = static_cast<FileTimestamp>(c.mode);
     settings.Advanced.customTimestamp = custom;
     inputFiles.clear();
     add(input);
@@ -320,8 +320,8 @@ TEST_F(WorkerTest, AStopAskedForWhileHeldStartsNoFurtherFile) {
 
 TEST_F(WorkerTest, ARealFileCrossesTheStepBoundariesBeforeItIsWritten) {
   const std::string input = dir.write("photo.jpg", support::makeJpegBytes(16, 12));
-  settings.Transform.doImageRotation = 1;
-  settings.Transform.imageRotation = 90;
+  settings.Transform.rotation.doImageRotation = 1;
+  settings.Transform.rotation.imageRotation = 90;
   job.inputFile = input;
   int calls = 0;
   bool decodedFirst = true;

@@ -92,8 +92,8 @@ std::string screenshotFolder() {
 
 TEST(PreferencesWindow, EachPageShowsItsRowsInEnglish) {
   Settings s = Window::defaults();
-  s.Frame.doFrame = 1;
-  s.Watermark.doWatermark = 1;
+  s.Frame.doFrame = FrameType::Solid;
+  s.Watermark.doWatermark = WatermarkType::Text;
   Window w(s);
   const std::vector<std::vector<std::string>> pages = {
       {"Language:", "Check for Updates:", "Save Window's Coords:"},
@@ -196,12 +196,12 @@ TEST(PreferencesWindow, WidgetsDriveTheModelAndShowItsAnswer) {
   QTest::mouseClick(w.window->okButton(), Qt::LeftButton);
   ASSERT_TRUE(w.window->stored().has_value());
   EXPECT_EQ(w.window->result(), QDialog::Accepted);
-  EXPECT_EQ(w.settings.Adjustment.imageBrightness, 100);
-  EXPECT_EQ(w.settings.Adjustment.imageGamma, 1.51f);
-  EXPECT_EQ(w.settings.Adjustment.doImageColorCorrection, 1);
-  EXPECT_EQ(w.settings.Transform.doImageResize, 1);
-  EXPECT_EQ(w.settings.Transform.imageRotationBackColor, "FF8000");
-  EXPECT_EQ(w.settings.Frame.doFrame, 1);
+  EXPECT_EQ(w.settings.Adjustment.correction.imageBrightness, 100);
+  EXPECT_EQ(w.settings.Adjustment.correction.imageGamma, 1.51f);
+  EXPECT_EQ(w.settings.Adjustment.correction.doImageColorCorrection, 1);
+  EXPECT_EQ(w.settings.Transform.resize.doImageResize, 1);
+  EXPECT_EQ(w.settings.Transform.rotation.imageRotationBackColor, "FF8000");
+  EXPECT_EQ(w.settings.Frame.doFrame, FrameType::Solid);
   EXPECT_EQ(w.settings.Watermark.fontColor, "123456");
   EXPECT_EQ(w.settings.Advanced.filenameMask, "%filename%.%ext%");
   EXPECT_EQ(w.settings.Advanced.customTimestamp, 1709214300);  // 2024-02-29 13:45 as counted

@@ -43,7 +43,7 @@ class TestConverter {
   bool waitForPermit = false;
 
   engine::FileConverter function() {
-    return [this](const Settings&, Job& job, const platform::WatermarkFont*,
+    return [this](const Settings&, engine::Job& job, const platform::WatermarkFont*,
                   const engine::StepBoundary& between) {
       ++started;
       {
@@ -123,7 +123,7 @@ class ProgressDialogTest : public WindowTest {
   void inputs(int count) {
     frontEnd.inputFiles.clear();
     for (int i = 0; i < count; ++i) {
-      frontEnd.inputFiles["/in/" + std::to_string(10 + i) + ".jpg"] = InputFileEntry{1, ""};
+      frontEnd.inputFiles["/in/" + std::to_string(10 + i) + ".jpg"] = engine::InputFileEntry{1, ""};
     }
   }
 
@@ -143,7 +143,7 @@ TEST_F(ProgressDialogTest, AFailedCheckWarnsAndOpensNoDialog) {
 
   dialogs.boxes.clear();
   window->addInputFile(photo);
-  frontEnd.settings.Watermark.doWatermark = 2;
+  frontEnd.settings.Watermark.doWatermark = WatermarkType::Image;
   frontEnd.settings.Watermark.image = "";
   startConversion(*window, converter.function());
   ASSERT_EQ(dialogs.messages().size(), 1u);
@@ -322,7 +322,7 @@ TEST_F(ProgressDialogTest, ATypedPathRunsAsTypedAndTheRunKeepsItsOwnFiles) {
     window->inputField()->selectAll();
     QTest::keyClicks(window->inputField(), QString::fromStdString(photo));  // no Return
 
-    InputFileList filesDuringRun;
+    engine::InputFileList filesDuringRun;
     std::string folderDuringRun;
     whenDialogOpens([&](ProgressDialog& dialog) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return held.started == 1; }, 5000));

@@ -139,7 +139,7 @@ TEST(FetchReplyStart, ReadsTheServersReply) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HttpTestServer server(c.script);
-    EXPECT_EQ(fetchReplyStart(server.address(), kTitle), c.start);
+    EXPECT_EQ(FetchReplyStart(server.address(), kTitle), c.start);
   }
 }
 
@@ -147,7 +147,7 @@ TEST(FetchReplyStart, SendsTheRequestBytes) {
   HttpTestServer server({{kHeader + "291"}});
   const std::string address =
       "https://someone@127.0.0.1:" + std::to_string(server.port()) + "/files/kelvaro.dat?v=2";
-  EXPECT_EQ(fetchReplyStart(address, kTitle), "291");
+  EXPECT_EQ(FetchReplyStart(address, kTitle), "291");
   EXPECT_EQ(server.request(),
             "GET /files/kelvaro.dat HTTP/1.0\r\n"
             "Host: 127.0.0.1\r\n"
@@ -166,7 +166,7 @@ TEST(FetchReplyStart, ReadsNoMoreThanTheBuffer) {
   // The server holds the connection open: a full buffer alone ends the wait.
   HttpTestServer server({{reply}, {std::string(100000, 'x'), 50}}, AfterScript::StaySilent);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(fetchReplyStart(server.address(), kTitle), "29");
+  EXPECT_EQ(FetchReplyStart(server.address(), kTitle), "29");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
@@ -188,7 +188,7 @@ TEST(FetchReplyStart, GivesUpAfterTenSecondsOfSilence) {
     HttpTestServer server(c.script, c.after);
     FakeClock fake;
     const auto realStart = std::chrono::steady_clock::now();
-    EXPECT_EQ(fetchReplyStart(server.address(), kTitle, fake.clock()), "");
+    EXPECT_EQ(FetchReplyStart(server.address(), kTitle, fake.clock()), "");
     // The wait ends at the first look more than 10 000 ms after the request,
     // in steps of 20 ms.
     EXPECT_EQ(fake.now - 5000, kReplyWaitMs + kReplyPollMs);
@@ -197,12 +197,12 @@ TEST(FetchReplyStart, GivesUpAfterTenSecondsOfSilence) {
 }
 
 TEST(FetchReplyStart, EmptyWhenNoConnectionOpens) {
-  EXPECT_EQ(fetchReplyStart("", kTitle), "");
-  EXPECT_EQ(fetchReplyStart("http://127.0.0.1:" + std::to_string(support::closedLoopbackPort()) +
+  EXPECT_EQ(FetchReplyStart("", kTitle), "");
+  EXPECT_EQ(FetchReplyStart("http://127.0.0.1:" + std::to_string(support::closedLoopbackPort()) +
                                 "/files/kelvaro.dat",
                             kTitle),
             "");
-  EXPECT_EQ(fetchReplyStart("http://127.0.0.1:0/files/kelvaro.dat", kTitle), "");
+  EXPECT_EQ(FetchReplyStart("http://127.0.0.1:0/files/kelvaro.dat", kTitle), "");
 }
 
 }  // namespace

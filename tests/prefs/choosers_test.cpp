@@ -134,7 +134,7 @@ TEST(FontChooser, AddsNewNamesWithoutCommasAndTakesSizeAndStyle) {
 
 TEST(FontChooser, CancelChangesNothing) {
   Settings s = DefaultSettings();
-  s.Watermark.fontStyle = 2;
+  s.Watermark.fontStyle = FontStyle::Italic;
   PreferencesModel m = Open(s);
   support::AnsweringDialogs dialogs;
   m.choose(RowOf(m, "Watermark", "Font"), dialogs);

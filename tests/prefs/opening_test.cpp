@@ -218,10 +218,10 @@ TEST(Opening, BitsPerPixelSelectsAutoTheMatchingDepthOrNothing) {
 
 TEST(Opening, UnknownListCodesShowNoSelection) {
   Settings s = DefaultSettings();
-  s.Transform.imageResizeAlgorithm = 9;
-  s.Advanced.fileTimestamp = -1;
-  s.Transform.imageWidthUnit = 2;
-  s.Watermark.textSize = 1;
+  s.Transform.resize.imageResizeAlgorithm = static_cast<ResizeAlgorithm>(9);
+  s.Advanced.fileTimestamp = static_cast<FileTimestamp>(-1);
+  s.Transform.resize.imageWidthUnit = static_cast<SizeUnit>(2);
+  s.Watermark.textSize = static_cast<SizeMode>(1);
   const PreferencesModel m = Open(s);
   EXPECT_EQ(Of(m, "Transform", "Image Resize Algorithm").selected, -1);
   EXPECT_EQ(Of(m, "Advanced", "File Timestamp").selected, -1);
@@ -280,16 +280,16 @@ TEST(Opening, ColourListsNameTheirColoursAndSelectTheCurrentOne) {
 
 TEST(Opening, ControlsShowTheirFields) {
   Settings s = DefaultSettings();
-  s.Transform.imageRotationBackColor = "abcdef";
+  s.Transform.rotation.imageRotationBackColor = "abcdef";
   s.Frame.solidLeftColor = "1234567";  // not six characters: black
   s.Frame.solidTopColor = "GG00FF";
-  s.Transform.imageWidth = -40;
-  s.Adjustment.imageBrightness = -20;
-  s.Adjustment.imageGamma = 1.5f;
-  s.Transform.imageRotation = 400;  // beyond the range: shown at its end
+  s.Transform.resize.imageWidth = -40;
+  s.Adjustment.correction.imageBrightness = -20;
+  s.Adjustment.correction.imageGamma = 1.5f;
+  s.Transform.rotation.imageRotation = 400;  // beyond the range: shown at its end
   s.Advanced.customTimestamp = 1700000000;
   s.Watermark.text = "Hello";
-  s.Transform.doImageResize = 2;
+  s.Transform.resize.doImageResize = 2;
   const PreferencesModel m = Open(s);
   EXPECT_EQ(Of(m, "Transform", "Image Rotation Back Color").text, "ABCDEF");
   EXPECT_EQ(Of(m, "Frame", "Solid Left Color").text, "000000");
@@ -312,7 +312,7 @@ TEST(Opening, ControlsShowTheirFields) {
 
 TEST(Opening, SizeListsOfferOnlyFixedAndKeepScaleHidden) {
   Settings s = DefaultSettings();
-  s.Watermark.doWatermark = 1;
+  s.Watermark.doWatermark = WatermarkType::Text;
   const PreferencesModel m = Open(s);
   EXPECT_EQ(Of(m, "Watermark", "Text Size").entries.size(), 1u);
   EXPECT_FALSE(Of(m, "Watermark", "Text Scale").visible);

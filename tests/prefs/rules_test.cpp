@@ -64,11 +64,11 @@ TEST(Rules, CheckBoxesEnableTheirRowsExactlyWhileTicked) {
 
 TEST(Rules, OpeningAppliesTheRulesToTheStoredValues) {
   Settings s = DefaultSettings();
-  s.Transform.doImageResize = 1;
-  s.Adjustment.doImageThreshold = 1;
-  s.Advanced.fileTimestamp = 2;
-  s.Frame.doFrame = 1;
-  s.Watermark.doWatermark = 2;
+  s.Transform.resize.doImageResize = 1;
+  s.Adjustment.threshold.doImageThreshold = 1;
+  s.Advanced.fileTimestamp = FileTimestamp::Custom;
+  s.Frame.doFrame = FrameType::Solid;
+  s.Watermark.doWatermark = WatermarkType::Image;
   s.Input.rawLoadAs = 4;
   const PreferencesModel m = Open(s);
   EXPECT_TRUE(Of(m, "Transform", "Image Height").enabled);

@@ -48,27 +48,28 @@ Settings EverythingChanged() {
   s.Output.tiffColorMode = 1;
   s.Output.webpQuality = 50;
   s.Output.xpmBpp = 24;
-  s.Transform = {1, 1, 45, "ABCDEF", 1, 150, 1, 2000, 0, 0, 1, 5, 1, 1};
-  s.Adjustment = {1, -100, 100, 0.7f, 1, 1, 1, 255, 1, 6};
-  s.Frame = {1, 1, 2, 3, 4, "FF0000", "00FF00", "0000FF", "808080", 1};
+  s.Transform = {1, RotationType::Advanced, 45, "ABCDEF", 1, 150, SizeUnit::Percent, 2000,
+                 SizeUnit::Pixels, 0, ResizeType::LargeImages, ResizeAlgorithm::Lanczos, 1, 1};
+  s.Adjustment = {1, -100, 100, 0.7f, 1, 1, 1, 255, 1, DitherAlgorithm::Cluster16};
+  s.Frame = {FrameType::Solid, 1, 2, 3, 4, "FF0000", "00FF00", "0000FF", "808080", 1};
   WatermarkSettings& w = s.Watermark;
-  w.doWatermark = 2;
+  w.doWatermark = WatermarkType::Image;
   w.text = "%filename% %eol% (c) me";
   w.fonts = "Arial,Tahoma,Verdana,DejaVu Sans";
   w.font = "DejaVu Sans";
   w.fontSize = 72;
   w.fontLeading = -3;
   w.fontColor = "FF8000";
-  w.fontStyle = 3;
-  w.fontEffect = 2;
+  w.fontStyle = FontStyle::BoldItalic;
+  w.fontEffect = FontEffect::Strikethrough;
   w.textAntialiasing = 1;
-  w.textAlignment = 2;
+  w.textAlignment = TextAlignment::Right;
   w.textPadding = 8;
   w.textOpacity = 1;
   w.backColor = "8000FF";
   w.backOpacity = 255;
-  w.textBoundary = 1;
-  w.textPosition = 0;
+  w.textBoundary = Boundary::Frame;
+  w.textPosition = Position::TopLeft;
   w.textXOffset = -25;
   w.textYOffset = INT_MAX;
   w.textRotation = 360;
@@ -76,13 +77,14 @@ Settings EverythingChanged() {
   w.image = "/home/me/mark.png";
   w.imageGreyscale = 1;
   w.imageOpacity = 128;
-  w.imageBoundary = 1;
-  w.imagePosition = 4;
+  w.imageBoundary = Boundary::Frame;
+  w.imagePosition = Position::MiddleCenter;
   w.imageXOffset = INT_MIN;
   w.imageYOffset = 0;
   w.imageRotation = 359;
   w.imageScale = 1;
-  s.Advanced = {"%yyyy%-%mm%/%filename%.%ext%", 2, 1700000000, 0, 50, 0};
+  s.Advanced = {"%yyyy%-%mm%/%filename%.%ext%", FileTimestamp::Custom, 1700000000,
+                FolderHistory::CleanOnExit, 50, 0};
   // Outside the window: must come through untouched.
   s.Window = {1, -5, 7, 900, 300, 1, 0, 0, 0, 0};
   s.File.recentOutFolders = "/a/\t/b/";
@@ -101,20 +103,20 @@ TEST(Ok, AnUntouchedWindowStoresTheRecordItOpenedOn) {
       {"everything changed", EverythingChanged},
       {"range ends", [] {
          Settings s = EverythingChanged();
-         s.Adjustment.imageBrightness = 100;
-         s.Adjustment.imageContrast = -100;
-         s.Adjustment.imageGamma = 9.99f;
+         s.Adjustment.correction.imageBrightness = 100;
+         s.Adjustment.correction.imageContrast = -100;
+         s.Adjustment.correction.imageGamma = 9.99f;
          s.Advanced.outFoldersNumber = 1;
          s.Frame.solidOpacity = 255;
-         s.Transform.imageRotation = 0;
+         s.Transform.rotation.imageRotation = 0;
          s.Interface.uiSize = 2;
          return s;
        }},
       {"colour correction by gamma alone", [] {
          Settings s = DefaultSettings();
-         s.Adjustment.imageGamma = 0.01f;
-         s.Adjustment.doImageColorCorrection = 1;
-         s.Watermark.doWatermark = 1;
+         s.Adjustment.correction.imageGamma = 0.01f;
+         s.Adjustment.correction.doImageColorCorrection = 1;
+         s.Watermark.doWatermark = WatermarkType::Text;
          return s;
        }},
   };
@@ -149,14 +151,23 @@ TEST(Ok, StoresWhatTheControlsShow) {
        [](const Settings& s) { return s.General.language == "en"; }},
       {"bpp not offered stores 0", [](Settings& s) { s.Output.psdBpp = 24; },
        [](const Settings& s) { return s.Output.psdBpp == 0; }},
-      {"unknown list code stores -1", [](Settings& s) { s.Transform.imageResizeAlgorithm = 9; },
-       [](const Settings& s) { return s.Transform.imageResizeAlgorithm == -1; }},
-      {"unknown unit stores -1", [](Settings& s) { s.Transform.imageHeightUnit = 5; },
-       [](const Settings& s) { return s.Transform.imageHeightUnit == -1; }},
+      {"unknown list code stores -1",
+       [](Settings& s) {
+         s.Transform.resize.imageResizeAlgorithm = static_cast<ResizeAlgorithm>(9);
+       },
+       [](const Settings& s) {
+         return s.Transform.resize.imageResizeAlgorithm == static_cast<ResizeAlgorithm>(-1);
+       }},
+      {"unknown unit stores -1",
+       [](Settings& s) { s.Transform.resize.imageHeightUnit = static_cast<SizeUnit>(5); },
+       [](const Settings& s) {
+         return s.Transform.resize.imageHeightUnit == static_cast<SizeUnit>(-1);
+       }},
       {"unknown code of a 32-bit field", [](Settings& s) { s.General.updateRange = 17; },
        [](const Settings& s) { return s.General.updateRange == -1; }},
-      {"colours in upper case", [](Settings& s) { s.Transform.imageRotationBackColor = "abcdef"; },
-       [](const Settings& s) { return s.Transform.imageRotationBackColor == "ABCDEF"; }},
+      {"colours in upper case",
+       [](Settings& s) { s.Transform.rotation.imageRotationBackColor = "abcdef"; },
+       [](const Settings& s) { return s.Transform.rotation.imageRotationBackColor == "ABCDEF"; }},
       {"a colour of the wrong length is black", [](Settings& s) { s.Frame.solidTopColor = "FFF"; },
        [](const Settings& s) { return s.Frame.solidTopColor == "000000"; }},
       {"list colours in upper case", [](Settings& s) {
@@ -175,10 +186,11 @@ TEST(Ok, StoresWhatTheControlsShow) {
        [](const Settings& s) { return s.Watermark.text == "mark"; }},
       {"unknown theme takes the first", [](Settings& s) { s.Interface.uiTheme = "gone"; },
        [](const Settings& s) { return s.Interface.uiTheme == "handdrawn"; }},
-      {"a value beyond the spin range", [](Settings& s) { s.Transform.imageRotation = -30; },
-       [](const Settings& s) { return s.Transform.imageRotation == 0; }},
-      {"gamma in hundredths", [](Settings& s) { s.Adjustment.imageGamma = 1.234f; },
-       [](const Settings& s) { return s.Adjustment.imageGamma == 1.23f; }},
+      {"a value beyond the spin range",
+       [](Settings& s) { s.Transform.rotation.imageRotation = -30; },
+       [](const Settings& s) { return s.Transform.rotation.imageRotation == 0; }},
+      {"gamma in hundredths", [](Settings& s) { s.Adjustment.correction.imageGamma = 1.234f; },
+       [](const Settings& s) { return s.Adjustment.correction.imageGamma == 1.23f; }},
       {"a flag of 2 stores 1", [](Settings& s) { s.Output.pngInterlaced = 2; },
        [](const Settings& s) { return s.Output.pngInterlaced == 1; }},
       {"keep subfolders is carried", [](Settings& s) { s.Advanced.keepSubfolders = 7; },
@@ -215,13 +227,13 @@ TEST(Ok, ColourCorrectionIsDerivedFromItsFourControls) {
   };
   for (const Case& c : cases) {
     Settings s = DefaultSettings();
-    s.Adjustment.doImageColorCorrection = 1;  // stale: OK works it out again
+    s.Adjustment.correction.doImageColorCorrection = 1;  // stale: OK works it out again
     PreferencesModel m = Open(s);
     const int row = RowOf(m, c.section, c.key);
     if (c.spinText) m.setSpinText(row, c.spinText);
     else m.setChecked(row, true);
     m.pressOk();
-    EXPECT_EQ(s.Adjustment.doImageColorCorrection, c.expected)
+    EXPECT_EQ(s.Adjustment.correction.doImageColorCorrection, c.expected)
         << c.key << " " << (c.spinText ? c.spinText : "ticked");
   }
 }
@@ -240,17 +252,17 @@ TEST(Ok, StoresEditedControls) {
   m.setDate(RowOf(m, "Advanced", "Custom Timestamp"), 86400);
   m.setChecked(RowOf(m, "Transform", "Do Image Flip Vertical"), true);
   m.pressOk();
-  EXPECT_EQ(s.Adjustment.imageGamma, 1.5f);
+  EXPECT_EQ(s.Adjustment.correction.imageGamma, 1.5f);
   EXPECT_EQ(s.Advanced.filenameMask, "%filename%.%ext%");
-  EXPECT_EQ(s.Transform.imageWidth, 800);
-  EXPECT_EQ(s.Transform.imageWidthUnit, 1);
+  EXPECT_EQ(s.Transform.resize.imageWidth, 800);
+  EXPECT_EQ(s.Transform.resize.imageWidthUnit, SizeUnit::Percent);
   EXPECT_EQ(s.Frame.solidLeft, 0);
   EXPECT_EQ(s.Output.psdBpp, 32);
-  EXPECT_EQ(s.Transform.imageResizeType, -1);
-  EXPECT_EQ(s.Adjustment.imageBrightness, 50);
-  EXPECT_EQ(s.Adjustment.doImageColorCorrection, 1);
+  EXPECT_EQ(s.Transform.resize.imageResizeType, static_cast<ResizeType>(-1));
+  EXPECT_EQ(s.Adjustment.correction.imageBrightness, 50);
+  EXPECT_EQ(s.Adjustment.correction.doImageColorCorrection, 1);
   EXPECT_EQ(s.Advanced.customTimestamp, 86400);
-  EXPECT_EQ(s.Transform.doImageFlipVertical, 1);
+  EXPECT_EQ(s.Transform.flip.doImageFlipVertical, 1);
 }
 
 TEST(Ok, NumberFieldsStoreTheWholeNumberTheyStartWith) {

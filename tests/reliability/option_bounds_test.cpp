@@ -15,22 +15,22 @@ namespace {
 struct Option {
   const char* name;
   std::function<std::vector<std::string>(const std::string& value)> params;
-  std::function<std::string(const Settings&, const Job&)> stored;
+  std::function<std::string(const Settings&, const engine::Job&)> stored;
 };
 
 TEST(OptionBounds, AValueInOneParameterIsBoundLikeAJoinedOne) {
   const Option options[] = {
       {"-i", [](const std::string& v) { return std::vector<std::string>{"-i", v}; },
-       [](const Settings&, const Job& j) { return j.inputBaseFolder; }},
+       [](const Settings&, const engine::Job& j) { return j.inputBaseFolder; }},
       {"--input=", [](const std::string& v) { return std::vector<std::string>{"--input=" + v}; },
-       [](const Settings&, const Job& j) { return j.inputBaseFolder; }},
+       [](const Settings&, const engine::Job& j) { return j.inputBaseFolder; }},
       {"-o", [](const std::string& v) { return std::vector<std::string>{"-i", "a.jpg", "-o", v}; },
-       [](const Settings&, const Job& j) { return j.outputFolder; }},
+       [](const Settings&, const engine::Job& j) { return j.outputFolder; }},
       {"-c", [](const std::string& v) { return std::vector<std::string>{"-i", "a.jpg", "-c", v}; },
-       [](const Settings&, const Job& j) { return j.outputFormat; }},
+       [](const Settings&, const engine::Job& j) { return j.outputFormat; }},
       {"--wm-text=",
        [](const std::string& v) { return std::vector<std::string>{"--wm-text=" + v}; },
-       [](const Settings& s, const Job&) { return s.Watermark.text; }},
+       [](const Settings& s, const engine::Job&) { return s.Watermark.text; }},
   };
   for (const Option& option : options) {
     SCOPED_TRACE(option.name);
@@ -39,7 +39,7 @@ TEST(OptionBounds, AValueInOneParameterIsBoundLikeAJoinedOne) {
       const std::vector<std::string> params = option.params(value);
       Settings settings;
       ApplyDefaults(settings, true);
-      Job job;
+      engine::Job job;
       const ParseResult result = ReadParameters(params, settings, job);
       if (length <= kMaxJoinedBytes) {
         EXPECT_EQ(result.error, "");

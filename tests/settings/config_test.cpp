@@ -58,6 +58,7 @@ void setDistinct(Settings& s, const SettingField& row, int index) {
     const SettingField& row;
     int index;
     void operator()(int8_t& (*ref)(Settings&)) const { ref(s) = static_cast<int8_t>(-1 - index % 100); }
+    void operator()(CodeRef ref) const { ref.set(s, static_cast<int8_t>(-1 - index % 100)); }
     void operator()(int32_t& (*ref)(Settings&)) const { ref(s) = -100000 - index; }
     void operator()(float& (*ref)(Settings&)) const { ref(s) = 2.5f + static_cast<float>(index); }
     void operator()(std::string& (*ref)(Settings&)) const {
@@ -72,6 +73,63 @@ TEST(SaveConfig, WritesTheDefaultsByteForByte) {
       support::readFile(KELVARO_SOURCE_DIR "/tests/settings/golden/default_config.ini");
   ASSERT_FALSE(golden.empty());
   EXPECT_EQ(FormatConfig(defaultsAt(kFixedDate), kJpg, kPsd), golden);
+}
+
+// The file with the value of one key of one section replaced.
+std::string withValue(const std::string& file, const std::string& section, const std::string& key,
+                      const std::string& value) {
+  const size_t start = file.find("\r\n[" + section + "]\r\n");
+  const std::string line = "\r\n" + key + " = ";
+  const size_t at = file.find(line, start);
+  if (start == std::string::npos || at == std::string::npos) {
+    ADD_FAILURE() << "no " << section << "/" << key;
+    return file;
+  }
+  const size_t valueStart = at + line.size();
+  return file.substr(0, valueStart) + value + file.substr(file.find("\r\n", valueStart));
+}
+
+// An enumerated setting keeps the code the file gives it, in its list or
+// not, and the file is written back byte for byte.
+TEST(SaveConfig, WritesEveryCodeBackAsItWasRead) {
+  const std::string golden =
+      support::readFile(KELVARO_SOURCE_DIR "/tests/settings/golden/default_config.ini");
+  ASSERT_FALSE(golden.empty());
+  EXPECT_EQ(FormatConfig(read(golden), kJpg, kPsd), golden);
+  struct Case { const char* section; const char* key; const char* inList; const char* outside; };
+  const Case cases[] = {
+      {"Transform", "Image Rotation Type", "1", "7"},
+      {"Transform", "Image Width Unit", "1", "2"},
+      {"Transform", "Image Height Unit", "1", "-3"},
+      {"Transform", "Image Resize Type", "1", "127"},
+      {"Transform", "Image Resize Algorithm", "5", "6"},
+      {"Adjustment", "Image Dither Algorithm", "6", "-1"},
+      {"Frame", "Do Frame", "1", "2"},
+      {"Watermark", "Do Watermark", "2", "3"},
+      {"Watermark", "Font Style", "3", "4"},
+      {"Watermark", "Font Effect", "2", "-128"},
+      {"Watermark", "Text Alignment", "2", "3"},
+      {"Watermark", "Text Boundary", "1", "2"},
+      {"Watermark", "Text Position", "0", "9"},
+      {"Watermark", "Text Size", "0", "1"},
+      {"Watermark", "Image Boundary", "1", "-2"},
+      {"Watermark", "Image Position", "4", "100"},
+      {"Watermark", "Image Size", "0", "-1"},
+      {"Advanced", "File Timestamp", "2", "3"},
+      {"Advanced", "Out Folders History", "0", "5"},
+  };
+  std::string allOutside = golden;
+  for (const Case& c : cases) {
+    for (const char* value : {c.inList, c.outside}) {
+      SCOPED_TRACE(std::string(c.section) + "/" + c.key + " = " + value);
+      const std::string file = withValue(golden, c.section, c.key, value);
+      Settings s = read(file);
+      EXPECT_EQ(show(s, c.section, c.key), value);
+      EXPECT_EQ(FormatConfig(s, kJpg, kPsd), file);
+    }
+    allOutside = withValue(allOutside, c.section, c.key, c.outside);
+  }
+  EXPECT_EQ(FormatConfig(read(allOutside), kJpg, kPsd), allOutside);
 }
 
 TEST(SaveConfig, RoundTripsEveryWrittenFieldAndLeavesTheRestAtDefault) {
@@ -146,7 +204,7 @@ TEST(SaveConfig, WritesGammaWithSixDecimals) {
                         {-0.5f, "-0.500000"}};
   for (const Case& c : cases) {
     Settings s = defaultsAt(kFixedDate);
-    s.Adjustment.imageGamma = c.gamma;
+    s.Adjustment.correction.imageGamma = c.gamma;
     EXPECT_NE(FormatConfig(s, kJpg, kPsd).find("\r\nImage Gamma = "s + c.text + "\r\n"),
               std::string::npos)
         << c.text;
@@ -205,8 +263,8 @@ TEST(LoadConfig, MissingKeysTakeTheirDefaults) {
   EXPECT_EQ(s.General.cfg, 0);
   EXPECT_EQ(s.Window.x, 100);
   EXPECT_EQ(s.Window.y, 100);
-  EXPECT_EQ(s.Transform.keepAspectRatio, 1);
-  EXPECT_EQ(s.Watermark.textPosition, 8);
+  EXPECT_EQ(s.Transform.resize.keepAspectRatio, 1);
+  EXPECT_EQ(s.Watermark.textPosition, Position::BottomRight);
   EXPECT_EQ(s.File.txtFields, "username,password,firstname,lastname,title,sex,notes");
   EXPECT_NE(s.General.updateDate, 0);
   EXPECT_NE(s.Advanced.customTimestamp, 0);
@@ -351,7 +409,7 @@ TEST(LoadConfig, FallsBackToTheWindowDefaultsWhenTheFileCannotBeOpened) {
     EXPECT_FALSE(LoadConfig(s, path, DesktopSize{1920, 1080})) << path;
     EXPECT_EQ(s.General.cfg, 19);
     EXPECT_EQ(s.Watermark.fontSize, 14);
-    EXPECT_EQ(s.Transform.keepAspectRatio, 1);
+    EXPECT_EQ(s.Transform.resize.keepAspectRatio, 1);
     EXPECT_EQ(s.Window.x, 705);
     EXPECT_EQ(s.Window.y, 410);
   }

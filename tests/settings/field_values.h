@@ -17,10 +17,14 @@ namespace kelvaro::testing {
 inline std::string show(const SettingField& row, Settings& s) {
   return std::visit(
       [&s](auto ref) -> std::string {
-        const auto& value = ref(s);
-        using T = std::decay_t<decltype(value)>;
-        if constexpr (std::is_same_v<T, std::string>) return value;
-        else return std::to_string(value);
+        if constexpr (std::is_same_v<decltype(ref), CodeRef>) {
+          return std::to_string(ref.get(s));
+        } else {
+          const auto& value = ref(s);
+          using T = std::decay_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, std::string>) return value;
+          else return std::to_string(value);
+        }
       },
       row.field);
 }

@@ -45,10 +45,14 @@ TEST(FormatColor, WritesSixUpperCaseDigitsAndIgnoresAlpha) {
 void changeField(const SettingField& row, Settings& s) {
   std::visit(
       [&s](auto ref) {
-        auto& value = ref(s);
-        using T = std::remove_reference_t<decltype(value)>;
-        if constexpr (std::is_same_v<T, std::string>) value += "x";
-        else value = static_cast<T>(value + 1);
+        if constexpr (std::is_same_v<decltype(ref), CodeRef>) {
+          ref.set(s, static_cast<int8_t>(ref.get(s) + 1));
+        } else {
+          auto& value = ref(s);
+          using T = std::remove_reference_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, std::string>) value += "x";
+          else value = static_cast<T>(value + 1);
+        }
       },
       row.field);
 }
@@ -74,10 +78,24 @@ TEST(SettingFields, ConstReadSeesTheSameFieldAsTheWritableOne) {
   for (const SettingField& row : SettingFields()) {
     const bool same = std::visit(
         [&](auto write, auto read) {
-          using Written = std::remove_cvref_t<decltype(write(s))>;
-          using Seen = std::remove_cvref_t<decltype(read(view))>;
-          return std::is_same_v<Written, Seen> &&
-                 static_cast<const void*>(&write(s)) == static_cast<const void*>(&read(view));
+          using Write = decltype(write);
+          using Read = decltype(read);
+          if constexpr (std::is_same_v<Write, CodeRef> || std::is_same_v<Read, CodeRef>) {
+            if constexpr (std::is_same_v<Write, Read>) {
+              // An enumerated field: a code set through the one is read
+              // back through the other.
+              const auto code = static_cast<int8_t>(read.get(view) + 5);
+              write.set(s, code);
+              return read.get(view) == code;
+            } else {
+              return false;
+            }
+          } else {
+            using Written = std::remove_cvref_t<decltype(write(s))>;
+            using Seen = std::remove_cvref_t<decltype(read(view))>;
+            return std::is_same_v<Written, Seen> &&
+                   static_cast<const void*>(&write(s)) == static_cast<const void*>(&read(view));
+          }
         },
         row.field, row.read);
     EXPECT_TRUE(same) << row.section << "/" << row.key;
@@ -88,7 +106,7 @@ TEST(SettingFields, FindsARowBySectionAndKeyAsSpelt) {
   const SettingField* row = FindField("Transform", "Image Rotation Back Color");
   ASSERT_NE(row, nullptr);
   Settings s;
-  s.Transform.imageRotationBackColor = "123456";
+  s.Transform.rotation.imageRotationBackColor = "123456";
   EXPECT_EQ(std::get<const std::string& (*)(const Settings&)>(row->read)(s), "123456");
   EXPECT_EQ(FindField("Watermark", "Image"), FindField("Watermark", "Image"));
   EXPECT_NE(FindField("Transform", "Image Rotation"), FindField("Watermark", "Image Rotation"));
@@ -100,8 +118,8 @@ TEST(ApplyDefaults, VariantsDifferOnlyInKeepAspectRatio) {
   Settings gui, console;
   ApplyDefaults(gui, false);
   ApplyDefaults(console, true);
-  EXPECT_EQ(gui.Transform.keepAspectRatio, 1);
-  EXPECT_EQ(console.Transform.keepAspectRatio, 0);
+  EXPECT_EQ(gui.Transform.resize.keepAspectRatio, 1);
+  EXPECT_EQ(console.Transform.resize.keepAspectRatio, 0);
   EXPECT_EQ(gui.General.cfg, 19);
   EXPECT_NE(gui.Advanced.customTimestamp, 0);
   EXPECT_EQ(gui.Window.x, 100);
@@ -122,26 +140,6 @@ TEST(ApplyDefaults, CentresTheWindowOnALargeEnoughDesktop) {
     EXPECT_EQ(s.Window.x, c.x) << c.desktop.width;
     EXPECT_EQ(s.Window.y, c.y) << c.desktop.height;
   }
-}
-
-TEST(ResetRunState, ClearsTheJobButKeepsTheLogLevel) {
-  Job job;
-  InputFileList files{{"/a.jpg", {1, ""}}};
-  job.logLevel = "DEBUG";
-  job.inputFile = "/a.jpg";
-  job.outputBpp = 32;
-  job.consoleMode = 1;
-  job.counter = 7;
-  ResetRunState(job, files, "/opt/kelvaro/");
-  EXPECT_EQ(job.logLevel, "DEBUG");
-  EXPECT_EQ(job.programFolder, "/opt/kelvaro/");
-  EXPECT_EQ(job.inputFile, "");
-  EXPECT_EQ(job.outputBpp, 0);
-  EXPECT_EQ(job.consoleMode, 0);
-  EXPECT_EQ(job.counter, 1);
-  EXPECT_GE(job.randomNumber, 1);
-  EXPECT_LE(job.randomNumber, 99999);
-  EXPECT_TRUE(files.empty());
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+#include "engine/run_records.h"
+
+#include "platform/random.h"
+
+namespace kelvaro::engine {
+
+void ResetRunState(Job& job, InputFileList& inputFiles, const std::string& programFolder) {
+  std::string logLevel = std::move(job.logLevel);
+  job = Job{};
+  job.logLevel = std::move(logLevel);
+  job.programFolder = programFolder;
+  job.randomNumber = platform::RandomInt(1, 99999);
+  job.counter = 1;
+  inputFiles.clear();
+}
+
+}  // namespace kelvaro::engine

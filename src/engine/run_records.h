@@ -1,0 +1,58 @@
+#pragma once
+// The records of a conversion run: the job a front end fills and the worker
+// works on, the progress the worker publishes, and the list of input files.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kelvaro::engine {
+
+// Parameters of one conversion run and the per-file values the engine works
+// out. Paths use "/" and folders keep a trailing "/".
+struct Job {
+  std::string programFolder;
+  std::string inputFile;
+  std::string inputBaseFolder;
+  std::string subfolder;
+  std::string outputFile;
+  std::string tempFile;
+  std::string outputFolder;
+  int32_t randomNumber = 1;
+  int32_t counter = 1;
+  int32_t sourceBpp = 0;
+  std::string outputFormat;
+  int32_t outputBpp = 0;
+  int8_t autoBpp = 0;
+  int8_t consoleMode = 0;
+  std::string logLevel;
+  int32_t imageWidth = 0;
+  int32_t imageHeight = 0;
+  int32_t frameNumber = 1;
+  // What the file in progress carried into its PSD beside the pixels (its
+  // colour profile and resolution), as lines of the console's debug output.
+  std::vector<std::string> carriedMetadata;
+};
+
+// What the worker publishes about a run. During the run it is reached only
+// through SharedProgress, which holds it behind its lock.
+struct Progress {
+  int32_t fileIndex = 0;
+  std::string currentFile;
+  int64_t lastFileMs = 0;
+  int32_t convertedCount = 0;
+  int8_t running = 0;
+};
+
+struct InputFileEntry {
+  int32_t added = 0;
+  std::string subfolder;
+};
+
+using InputFileList = std::map<std::string, InputFileEntry>;
+
+// Clears the run state before a console parse or when the window front end
+// starts or clears its input.
+void ResetRunState(Job& job, InputFileList& inputFiles, const std::string& programFolder);
+
+}  // namespace kelvaro::engine
