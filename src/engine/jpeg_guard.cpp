@@ -73,7 +73,10 @@ JpegInspection InspectJpeg(std::span<const uint8_t> bytes) {
     while (at < bytes.size() && bytes[at] == 0xFF) ++at;  // fill bytes
     if (at >= bytes.size()) break;
     const uint8_t marker = bytes[at++];
-    if (marker == 0xD9) break;  // end of image
+    if (marker == 0xD9) {  // end of image
+      result.endSeen = true;
+      break;
+    }
     if (IsStandaloneMarker(marker)) continue;
     if (at + 2 > bytes.size()) break;  // truncated: the decoder copes with what is there
     const uint16_t length = ReadBig16(&bytes[at]);

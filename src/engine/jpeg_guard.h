@@ -34,6 +34,7 @@ struct JpegInspection {
   int scans = 0;
   uint64_t blocks = 0;     // 8 x 8 blocks of the component that has the most
   uint64_t dataBytes = 0;  // entropy-coded bytes of all scans together
+  bool endSeen = false;    // the end-of-image marker came; a file cut short lacks it
 };
 
 // The scan bounds are shared with the watermark picture's decoder.

@@ -1,6 +1,8 @@
 #include "engine/pipeline.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,6 +26,8 @@
 #include "engine/transforms.h"
 #include "engine/upright.h"
 #include "engine/watermark.h"
+#include "platform/c_handle.h"
+#include "platform/path_checks.h"
 #include "platform/removed_on_signal.h"
 #include "platform/unnamed_file.h"
 
@@ -102,17 +106,36 @@ bool readyForPsd(const Bitmap& image, const Job& job) {
 // decoder gets the bytes without their Exif blocks, a copy made only for a
 // file that has one; the picture is then turned upright by the orientation
 // that the program reads itself, which also turns the resolution's sides.
-Bitmap DecodeInput(const InputBytes& input) {
+Bitmap DecodeInput(const InputBytes& input) { return DecodeInput(input, nullptr); }
+
+Bitmap DecodeInput(const InputBytes& input, Job* job) {
+  const auto fail = [job](FileFailure failure) {
+    if (job) job->failure = failure;
+    return nullptr;
+  };
   const JpegInspection inspection = InspectJpeg(input.bytes());
-  if (inspection.verdict != JpegVerdict::Ok) return nullptr;
+  switch (inspection.verdict) {
+    case JpegVerdict::Ok:
+      break;
+    case JpegVerdict::Unreadable:
+      return fail(FileFailure::Unreadable);
+    case JpegVerdict::NotJpeg:
+      return fail(FileFailure::NotJpeg);
+    case JpegVerdict::TooLittleData:
+      return fail(FileFailure::CutShort);
+    default:
+      return fail(FileFailure::Damaged);
+  }
   const uint64_t area = uint64_t{inspection.width} * inspection.height;
-  if (area == 0 || area > kMaxInputPixels) return nullptr;
+  if (area == 0 || area > kMaxInputPixels) return fail(FileFailure::TooLarge);
   Bitmap image;
   if (const std::optional<InputBytes> withoutExif = WithoutExifSegments(input.bytes())) {
     image = LoadJpeg(*withoutExif, kLoadFlags);
   } else {
     image = LoadJpeg(input, kLoadFlags);
   }
+  if (!image) return fail(FileFailure::Undecodable);
+  if (job) job->endedEarly = !inspection.endSeen;
   return TurnUpright(std::move(image), ReadExifOrientation(input.bytes()));
 }
 
@@ -196,13 +219,37 @@ bool mayReplace(const std::string& output, const std::string& input) {
 
 // rename replaces an earlier output in one step, read-only or not; only now
 // is the old file given up. The output is checked once more just before.
-bool publish(const Job& job) {
-  if (!mayReplace(job.outputFile, job.inputFile) ||
-      std::rename(job.tempFile.c_str(), job.outputFile.c_str()) != 0) {
-    ::unlink(job.tempFile.c_str());
-    return false;
+bool publish(Job& job) {
+  if (!mayReplace(job.outputFile, job.inputFile)) {
+    job.failure = FileFailure::OutputTaken;
+  } else if (std::rename(job.tempFile.c_str(), job.outputFile.c_str()) != 0) {
+    job.failure = FileFailure::WriteFailed;
+  } else {
+    return true;
   }
-  return true;
+  ::unlink(job.tempFile.c_str());
+  return false;
+}
+
+// The subfolder below the output folder that Keep Subfolders asks for,
+// made as needed. It must stay below the output folder once links are
+// followed: a link on the way that leads elsewhere fails the file.
+bool makeOutputFolder(const Settings& settings, const Job& job) {
+  const std::string folder = OutputFolder(settings, job);
+  if (folder.size() > job.outputFolder.size()) {
+    size_t at = job.outputFolder.size();
+    while ((at = folder.find('/', at)) != std::string::npos) {
+      const std::string step = folder.substr(0, at);
+      if (::mkdir(step.c_str(), 0777) != 0 && errno != EEXIST) return false;
+      ++at;
+    }
+    const platform::CHandle<char, std::free> base(::realpath(job.outputFolder.c_str(), nullptr));
+    const platform::CHandle<char, std::free> made(::realpath(folder.c_str(), nullptr));
+    if (!base || !made) return false;
+    const std::string baseText = std::string(base.get()) + "/";
+    if (!std::string(made.get()).starts_with(baseText)) return false;
+  }
+  return platform::IsFolder(folder) && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 // The PSD is written into an unnamed file in the output folder and given its
@@ -214,11 +261,15 @@ bool writeOutput(const Settings& settings, Job& job, Size size, const PixelFill&
                  std::span<const uint8_t> resources) {
   std::optional<platform::UnnamedFile> unnamed =
       platform::UnnamedFile::Create(OutputFolder(settings, job));
+  job.failure = FileFailure::WriteFailed;
   if (unnamed && !WritePsd(unnamed->fd(), size.width, size.height, fill, resources)) {
     return false;
   }
   job.tempFile = MakeTempPath(settings, job);
-  if (job.tempFile.empty()) return false;
+  if (job.tempFile.empty()) {
+    job.failure = FileFailure::OutputFolder;
+    return false;
+  }
   const platform::RemovedOnSignal cleanup(job.tempFile);
   if (unnamed) {
     if (!unnamed->giveName(job.tempFile)) return false;
@@ -226,48 +277,91 @@ bool writeOutput(const Settings& settings, Job& job, Size size, const PixelFill&
   } else if (!WritePsd(job.tempFile, size.width, size.height, fill, resources)) {
     return false;
   }
+  job.failure = FileFailure::None;
   return publish(job);
 }
 
 }  // namespace
 
-bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFont* font,
-                 const StepBoundary& betweenSteps) {
+std::optional<PreparedFile> PrepareFile(const Settings& settings, Job& job,
+                                        const platform::WatermarkFont* font,
+                                        const StepBoundary& betweenSteps) {
   const StepBoundary between = betweenSteps ? betweenSteps : StepBoundary([] {});
   job.carriedMetadata.clear();
-  Bitmap image;
-  // The photo's colour profile and resolution, made into the PSD's image
-  // resources right away, so the profile is not held twice through the chain.
-  std::vector<uint8_t> resources;
-  std::vector<std::string> carried;
+  job.failure = FileFailure::None;
+  job.endedEarly = false;
+  PreparedFile prepared;
   {
     // The file is read once; its bytes go as soon as the picture is decoded.
     const std::optional<InputBytes> input = InputBytes::Read(job.inputFile);
-    if (input) image = DecodeInput(*input);
-    if (image) {
+    if (input) {
+      prepared.image = DecodeInput(*input, &job);
+    } else {
+      job.failure = FileFailure::Unreadable;
+    }
+    if (prepared.image) {
+      // The photo's colour profile and resolution, made into the PSD's image
+      // resources right away, so the profile is not held twice through the
+      // chain.
       const PhotoMetadata metadata = ReadPhotoMetadata(input->bytes());
-      resources = MakePsdImageResources(metadata);
-      carried = DescribeCarriedMetadata(metadata);
+      prepared.resources = MakePsdImageResources(metadata);
+      prepared.carried = DescribeCarriedMetadata(metadata);
     }
   }
+  Bitmap& image = prepared.image;
   job.sourceBpp = image ? static_cast<int32_t>(FreeImage_GetBPP(image.get())) : 0;
-  if (!image) return false;
+  if (!image) return std::nullopt;
   const Size loaded = sizeOf(image.get());
-  if (loaded.width == 0 || loaded.height == 0) return false;
+  if (loaded.width == 0 || loaded.height == 0) {
+    job.failure = FileFailure::Undecodable;
+    return std::nullopt;
+  }
   between();
-  image = runSteps(std::move(image), settings, job, font, resources.size(), between);
-  if (!image) return false;
+  image = runSteps(std::move(image), settings, job, font, prepared.resources.size(), between);
+  if (!image) {
+    job.failure = FileFailure::ImageStep;
+    return std::nullopt;
+  }
   const Size size = sizeOf(image.get());
-  if (!readyForPsd(image, job) || !fitsPsd(size, resources.size())) return false;
+  if (!readyForPsd(image, job) || !fitsPsd(size, prepared.resources.size())) {
+    job.failure = FileFailure::TooLargeForPsd;
+    return std::nullopt;
+  }
+  return prepared;
+}
 
+bool WritePreparedFile(const Settings& settings, Job& job, PreparedFile& prepared,
+                       const StepBoundary& betweenSteps, const NameCheck& nameFree) {
+  const StepBoundary between = betweenSteps ? betweenSteps : StepBoundary([] {});
+  const Size size = sizeOf(prepared.image.get());
   // The names come after the steps, so %width%, %height% and %bpp% see this
   // file's values.
   job.outputFile = MakeOutputPath(settings, job);
-  if (!mayReplace(job.outputFile, job.inputFile)) return false;
+  if (nameFree && !nameFree(job.outputFile)) {
+    job.failure = FileFailure::NameMadeTwice;
+    return false;
+  }
+  if (!mayReplace(job.outputFile, job.inputFile)) {
+    job.failure = FileFailure::OutputTaken;
+    return false;
+  }
+  if (!makeOutputFolder(settings, job)) {
+    job.failure = FileFailure::OutputFolder;
+    return false;
+  }
   between();
-  if (!writeOutput(settings, job, size, moveInto(image, size), resources)) return false;
-  job.carriedMetadata = std::move(carried);
+  if (!writeOutput(settings, job, size, moveInto(prepared.image, size), prepared.resources)) {
+    prepared.image.reset();
+    return false;
+  }
+  job.carriedMetadata = std::move(prepared.carried);
   return true;
+}
+
+bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFont* font,
+                 const StepBoundary& betweenSteps) {
+  std::optional<PreparedFile> prepared = PrepareFile(settings, job, font, betweenSteps);
+  return prepared && WritePreparedFile(settings, job, *prepared, betweenSteps);
 }
 
 }  // namespace kelvaro::engine

@@ -4,6 +4,9 @@
 // the output only once it is completely written.
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/bitmap.h"
 #include "engine/input_bytes.h"
@@ -32,6 +35,10 @@ inline constexpr uint64_t kMaxInputPixels = uint64_t{1} << 28;
 // short for the frame it claims; never for an Exif block, which at worst
 // leaves the picture as stored.
 Bitmap DecodeInput(const InputBytes& input);
+// The same, writing into job why no picture came (job->failure) and whether
+// the coded data ended before the end-of-image marker (job->endedEarly: the
+// picture decodes all the same, its missing part grey).
+Bitmap DecodeInput(const InputBytes& input, Job* job);
 
 // Converts job.inputFile. Writes job.sourceBpp, job.imageWidth,
 // job.imageHeight, job.frameNumber, job.outputFile, job.tempFile,
@@ -52,5 +59,29 @@ Bitmap DecodeInput(const InputBytes& input);
 using StepBoundary = std::function<void()>;
 bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFont* font,
                  const StepBoundary& betweenSteps = {});
+
+// ConvertFile in its two halves, so that a run can decode and step several
+// files at once while one writer saves them in order. Each half leaves the
+// reason of a failure in job.failure.
+struct PreparedFile {
+  Bitmap image;                    // through every step, ready for the writer
+  std::vector<uint8_t> resources;  // the PSD's image resources
+  std::vector<std::string> carried;
+};
+
+// Reads, decodes and runs the steps; nothing when the file fails.
+std::optional<PreparedFile> PrepareFile(const Settings& settings, Job& job,
+                                        const platform::WatermarkFont* font,
+                                        const StepBoundary& betweenSteps = {});
+
+// Whether a run may write an output under this name; false gives the file
+// FileFailure::NameMadeTwice before anything is written.
+using NameCheck = std::function<bool(const std::string& outputFile)>;
+
+// Names the output, makes the Keep Subfolders folder below the output folder
+// (never one that a link leads out of) and writes the PSD. The picture is
+// let go as it enters the writer.
+bool WritePreparedFile(const Settings& settings, Job& job, PreparedFile& prepared,
+                       const StepBoundary& betweenSteps = {}, const NameCheck& nameFree = {});
 
 }  // namespace kelvaro::engine

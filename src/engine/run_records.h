@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/file_failure.h"
+
 namespace kelvaro::engine {
 
 // Parameters of one conversion run and the per-file values the engine works
@@ -32,6 +34,10 @@ struct Job {
   // What the file in progress carried into its PSD beside the pixels (its
   // colour profile and resolution), as lines of the console's debug output.
   std::vector<std::string> carriedMetadata;
+  // Why the file in progress was not converted; None after a success.
+  FileFailure failure = FileFailure::None;
+  // The file in progress decoded although its data ended early.
+  bool endedEarly = false;
 };
 
 // What the worker publishes about a run. During the run it is reached only

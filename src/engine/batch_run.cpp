@@ -1,0 +1,191 @@
+#include "engine/batch_run.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include <sched.h>
+
+#include "engine/formats.h"
+#include "engine/pipeline.h"
+#include "platform/random.h"
+
+namespace kelvaro::engine {
+
+namespace {
+
+struct Slot {
+  Job job;
+  std::optional<PreparedFile> prepared;
+  bool ready = false;
+};
+
+class Batch {
+ public:
+  explicit Batch(BatchRun& run) : run_(run), slots_(run.files.size()) {}
+
+  int32_t run() {
+    // The text watermark shares one font and counts with %n% while it draws,
+    // so its files go through the steps one at a time, on this thread.
+    const bool steppedHere = run_.settings.Watermark.doWatermark == WatermarkType::Text;
+    const unsigned jobs = std::clamp(run_.jobs, 1u, kMaxJobs);
+    limit_ = jobs + 1;
+    std::vector<std::thread> workers;
+    if (!steppedHere && slots_.size() > 1) {
+      for (unsigned k = 0; k < jobs && k < slots_.size(); ++k) {
+        try {
+          workers.emplace_back([this] { prepareWhileAny(); });
+        } catch (const std::system_error&) {
+          break;  // the threads that started do the work
+        }
+      }
+    }
+    for (size_t index = 0; index < slots_.size(); ++index) {
+      if (workers.empty()) prepare(claim(index));
+      write(index);
+    }
+    for (std::thread& worker : workers) worker.join();
+    return converted_;
+  }
+
+ private:
+  // A file index for a worker, once the pictures held allow one more;
+  // slots_.size() when none is left.
+  size_t nextForWorker() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return next_ >= slots_.size() || next_ < written_ + limit_; });
+    return next_ < slots_.size() ? next_++ : slots_.size();
+  }
+
+  // The writer's own claim when no worker runs.
+  size_t claim(size_t index) {
+    std::lock_guard lock(mutex_);
+    next_ = index + 1;
+    return index;
+  }
+
+  void prepareWhileAny() {
+    for (size_t index = nextForWorker(); index < slots_.size(); index = nextForWorker()) {
+      prepare(index);
+    }
+  }
+
+  void prepare(size_t index) {
+    Job job = run_.job;
+    const BatchFile& file = run_.files[index];
+    job.inputFile = file.path;
+    job.inputBaseFolder = file.baseFolder;
+    job.subfolder = file.subfolder;
+    if (index < run_.outputFolders.size()) job.outputFolder = run_.outputFolders[index];
+    std::optional<PreparedFile> prepared;
+    try {
+      // The watermark reads the counters of the files converted before.
+      {
+        std::lock_guard lock(mutex_);
+        job.counter = run_.job.counter;
+        job.randomNumber = run_.job.randomNumber;
+      }
+      prepared = PrepareFile(run_.settings, job, run_.font);
+    } catch (const std::bad_alloc&) {
+      job.failure = FileFailure::OutOfMemory;
+    } catch (const std::exception&) {
+      job.failure = FileFailure::ImageStep;
+    }
+    std::lock_guard lock(mutex_);
+    slots_[index].job = std::move(job);
+    slots_[index].prepared = std::move(prepared);
+    slots_[index].ready = true;
+    changed_.notify_all();
+  }
+
+  void print(std::string_view head, std::string_view tail) {
+    if (debug_ && run_.printLine) run_.printLine(std::string(head) + std::string(tail));
+  }
+
+  void write(size_t index) {
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return slots_[index].ready; });
+    }
+    Slot& slot = slots_[index];
+    Job& job = slot.job;
+    if (run_.onStart) run_.onStart(index);
+    print("Processing: ", job.inputFile);
+    if (debug_) print("File Format: ", DetectFileSignature(job.inputFile));
+
+    BatchFileResult result;
+    job.counter = run_.job.counter;
+    job.randomNumber = run_.job.randomNumber;
+    bool ok = false;
+    if (slot.prepared) {
+      try {
+        ok = WritePreparedFile(run_.settings, job, *slot.prepared, {},
+                               [&](const std::string& name) {
+                                 const auto earlier = writtenNames_.find(name);
+                                 if (earlier == writtenNames_.end()) return true;
+                                 result.earlierInput = earlier->second;
+                                 return false;
+                               });
+      } catch (const std::bad_alloc&) {
+        job.failure = FileFailure::OutOfMemory;
+      } catch (const std::exception&) {
+        job.failure = FileFailure::WriteFailed;
+      }
+    }
+    slot.prepared.reset();
+    if (ok) {
+      for (const std::string& line : job.carriedMetadata) print(line, "");
+      print("[OK] Saving As: ", job.outputFile);
+      writtenNames_.emplace(job.outputFile, job.inputFile);
+      ++converted_;
+      ApplyFileTimestamp(run_.settings, job);
+      std::lock_guard lock(mutex_);
+      run_.job.randomNumber = platform::RandomInt(1, 99999);
+      ++run_.job.counter;
+    } else {
+      if (job.failure == FileFailure::None) job.failure = FileFailure::WriteFailed;
+      print("[ERROR] Unable to convert the file!", "");
+    }
+    result.converted = ok;
+    result.failure = ok ? FileFailure::None : job.failure;
+    result.endedEarly = ok && job.endedEarly;
+    result.outputFile = job.outputFile;
+    if (run_.onDone) run_.onDone(index, result);
+    slot.job = Job{};
+    std::lock_guard lock(mutex_);
+    written_ = index + 1;
+    changed_.notify_all();
+  }
+
+  BatchRun& run_;
+  const bool debug_ = run_.job.consoleMode == 1 && run_.job.logLevel == "DEBUG";
+  std::vector<Slot> slots_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  size_t next_ = 0;
+  size_t written_ = 0;
+  size_t limit_ = 2;
+  int32_t converted_ = 0;
+  std::map<std::string, std::string> writtenNames_;  // output -> the input that wrote it
+};
+
+}  // namespace
+
+unsigned AvailableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  unsigned count = 0;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) count = static_cast<unsigned>(CPU_COUNT(&set));
+  if (count == 0) count = std::thread::hardware_concurrency();
+  return std::clamp(count, 1u, kMaxJobs);
+}
+
+int32_t RunBatch(BatchRun& run) { return Batch(run).run(); }
+
+}  // namespace kelvaro::engine

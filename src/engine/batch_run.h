@@ -1,0 +1,60 @@
+#pragma once
+// A console batch: the files of a run decoded and taken through their image
+// steps up to `jobs` at once, while the calling thread alone saves them, in
+// list order (DevIL keeps one save at a time). Each PSD is byte for byte
+// what a run of that file alone writes, and "%n%" counts converted files in
+// list order, as one file after the other would. At most jobs + 1 pictures
+// are held at once: one in the writer, the others in their steps or
+// waiting for it.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/batch_inputs.h"
+#include "engine/run_records.h"
+#include "engine/worker.h"
+#include "platform/watermark_font.h"
+#include "settings/settings.h"
+
+namespace kelvaro::engine {
+
+// Conversions at once: 1 to this many.
+inline constexpr unsigned kMaxJobs = 64;
+
+// The processors this process may run on, at least 1 and at most kMaxJobs.
+unsigned AvailableProcessors();
+
+struct BatchFileResult {
+  bool converted = false;
+  FileFailure failure = FileFailure::None;
+  bool endedEarly = false;         // converted from data that ended early
+  std::string outputFile;          // converted: where it went
+  std::string earlierInput;        // NameMadeTwice: the file that wrote the name first
+};
+
+struct BatchRun {
+  BatchRun(const Settings& settings_, Job& job_, std::vector<BatchFile> files_)
+      : settings(settings_), job(job_), files(std::move(files_)) {}
+
+  const Settings& settings;
+  // The run's parameters; counter and randomNumber move on with each
+  // converted file, as in the worker.
+  Job& job;
+  std::vector<BatchFile> files;
+  // Each file's output folder, when the run has none of its own (no "-o"):
+  // the folder of the file. Empty: job.outputFolder for every file.
+  std::vector<std::string> outputFolders;
+  unsigned jobs = 1;
+  const platform::WatermarkFont* font = nullptr;
+  LinePrinter printLine;  // debug lines; none when empty
+  // In list order on the calling thread: before a file's write, and after it.
+  std::function<void(size_t index)> onStart;
+  std::function<void(size_t index, const BatchFileResult&)> onDone;
+};
+
+// Converts every file; the number converted. A thread that cannot start
+// leaves its share to the others, and to the calling thread at worst.
+int32_t RunBatch(BatchRun& run);
+
+}  // namespace kelvaro::engine
