@@ -1,6 +1,8 @@
 // The program's entry: process-wide set-up, the one-instance lock, then the
-// command line decides which front end runs. The exit status is 0 on every
-// path; failures are reported as text only.
+// command line decides which front end runs. The exit status tells a script
+// what happened: 0 done, 1 a file failed, 2 refused before converting, 3
+// another instance holds the lock (cli/console_run.h).
+#include <cstdio>
 #include <new>
 #include <string>
 #include <vector>
@@ -34,12 +36,17 @@ int main(int argc, char** argv) try {
   const cli::ProgramIdentity program{
       app::MakeProgramTitle(app::kProgramName, app::kVersionNumber),
       app::FormatVersionNumber(app::kVersionNumber)};
-  // A second instance, console runs included, ends before it looks at its
-  // command line, without a word.
-  auto lock = platform::InstanceLock::Acquire(program.title);
-  if (!lock) return 0;
-
   const std::vector<std::string> params(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // A second console run says on standard error that it was refused, so a
+  // script can try again; a second window start ends without a word.
+  auto lock = platform::InstanceLock::Acquire(program.title);
+  if (!lock) {
+    if (!cli::AsksForConsoleRun(params)) return 0;
+    std::fprintf(stderr, "%s: another instance is running; nothing was converted\n",
+                 platform::ProgramFileStem().c_str());
+    return cli::kStatusLocked;
+  }
+
   platform::StdConsole console(start.standardOutputOpen);
   const cli::ParseResult parsed = cli::ParseCommandLine(params, program, records, console);
   // The window modes run in the window module; it loads Qt.
@@ -56,9 +63,11 @@ int main(int argc, char** argv) try {
   window.lockContext = &*lock;
   switch (parsed.outcome) {
     case cli::Outcome::ConsoleRun:
-      cli::RunConsoleConversion(parsed.quiet, program.title, records, console);
+    {
+      const int status = cli::RunConsoleConversion(parsed.quiet, program.title, records, console);
       cli::FinishConsoleRun(console, parsed.pause);
-      return 0;
+      return status;
+    }
     case cli::Outcome::WindowFrontEnd:
       window.mode = KELVARO_WINDOW_MAIN;
       break;
@@ -70,13 +79,13 @@ int main(int argc, char** argv) try {
       break;
     case cli::Outcome::Version:
     case cli::Outcome::Help:
-    case cli::Outcome::Error:
       return 0;
+    case cli::Outcome::Error:
+      return cli::kStatusRefused;
   }
   app::RunWindowMode(window, platform::ProgramFolder());
   return 0;
 } catch (const std::bad_alloc&) {
-  // Memory ran out before or after the conversion's own handling: the exit
-  // status stays 0 all the same.
-  return 0;
+  // Memory ran out before or after the conversion's own handling.
+  return 1;
 }

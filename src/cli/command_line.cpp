@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::string_view kIncorrectParameters = "Incorrect number of parameters";
 constexpr std::string_view kInvalidProfile = "Invalid profile file";
+constexpr std::string_view kInvalidJobs = "Invalid jobs value";
 
 struct FirstMode {
   std::string_view name;
@@ -61,14 +62,17 @@ struct ControlOption {
 constexpr ValueRule kPath{Form::Next, true, true};
 constexpr ValueRule kLongPath{Form::Attached, true, true};
 
-void setInput(Reader& r, std::string v) { r.job.inputBaseFolder = std::move(v); }
+void setInput(Reader& r, std::string v) {
+  r.job.inputBaseFolder = v;
+  r.result.inputs.push_back(std::move(v));
+}
 void setOutput(Reader& r, std::string v) { r.job.outputFolder = std::move(v); }
 void setConversion(Reader& r, std::string v) { r.job.outputFormat = std::move(v); }
 void setDebug(Reader& r, std::string) { r.job.logLevel = "DEBUG"; }
 void setQuiet(Reader& r, std::string) { r.result.quiet = true; }
 void setPause(Reader& r, std::string) { r.result.pause = true; }
 void loadProfile(Reader& r, std::string path) {
-  if (!LoadProfile(path, r.settings)) r.result.error = kInvalidProfile;
+  if (!LoadProfile(path, r.settings, r.result.batch)) r.result.error = kInvalidProfile;
 }
 
 const ControlOption kControlOptions[] = {
@@ -138,6 +142,16 @@ size_t readOption(Reader& r, size_t k, std::string_view name) {
     option->apply(r, std::move(*value));
     return last;
   }
+  if (name == "--RECURSIVE" || name == "--JOBS") {
+    const ValueRule rule = name == "--JOBS" ? ValueRule{Form::Long} : ValueRule{};
+    std::optional<std::string> value = takeValue(r.params, k, rule, last);
+    if (!value) {
+      r.result.error = kIncorrectParameters;
+      return last;
+    }
+    ApplyBatchOption(name, *value, r.result.batch);
+    return last;
+  }
   // Settings options are all long names; the field table describes them.
   if (const SettingField* row = FindOptionField(name)) {
     ValueRule rule;
@@ -173,8 +187,15 @@ ParseResult ReadParameters(Parameters params, Settings& settings, engine::Job& j
   Reader reader{params, settings, job, result};
   for (size_t k = 0; k < params.size() && result.error.empty(); ++k) {
     const std::string name = OptionNameAt(params, k);
-    if (!name.empty()) k = readOption(reader, k, name);
+    if (!name.empty()) {
+      k = readOption(reader, k, name);
+    } else if (job.consoleMode == 1) {
+      // After an input option every bare path is one more input.
+      std::string path = OptionValueAt(params, k);
+      if (!path.empty()) result.inputs.push_back(std::move(path));
+    }
   }
+  if (result.error.empty() && result.batch.jobsInvalid) result.error = kInvalidJobs;
   if (!result.error.empty()) {
     result.outcome = Outcome::Error;
   } else if (job.consoleMode == 1) {
@@ -193,6 +214,8 @@ ParseResult ParseCommandLine(Parameters params, const ProgramIdentity& program,
   records.strings = text::BuildStringTable();
 
   ParseResult result = ReadParameters(params, records.settings, records.job);
+  records.inputs = result.inputs;
+  records.batch = result.batch;
   switch (result.outcome) {
     case Outcome::Version:
     case Outcome::Help:
@@ -234,6 +257,18 @@ ParseResult ParseCommandLine(Parameters params, const ProgramIdentity& program,
       break;
   }
   return result;
+}
+
+bool AsksForConsoleRun(Parameters params) {
+  const std::string first = OptionNameAt(params, 0);
+  for (const FirstMode& mode : kFirstModes) {
+    if (first == mode.name) return false;
+  }
+  for (size_t k = 0; k < params.size(); ++k) {
+    const std::string name = OptionNameAt(params, k);
+    if (name == "-I" || name == "--INPUT") return true;
+  }
+  return false;
 }
 
 void FinishConsoleRun(platform::Console& console, bool pause) {

@@ -4,8 +4,10 @@
 // what comes next. Every path ends the process with status 0; the caller
 // does the ending.
 #include <string>
+#include <vector>
 
 #include "cli/option_values.h"
+#include "cli/profile.h"
 #include "engine/run_records.h"
 #include "platform/console.h"
 #include "settings/settings.h"
@@ -35,6 +37,9 @@ struct ParseResult {
   bool quiet = false;            // "-q"
   bool pause = false;            // "-p"
   std::string screenshotFolder;  // the parameter after "-T"
+  // Every "-i" value and, once one was met, every bare parameter after it.
+  std::vector<std::string> inputs;
+  BatchOptions batch;
 };
 
 // The first-parameter modes, then every parameter from left to right into
@@ -49,6 +54,9 @@ struct ConsoleRecords {
   engine::Progress progress;  // what the last run published, copied after its worker ended
   engine::InputFileList inputFiles;
   text::StringTable strings;
+  // The inputs of a console run; none: job.inputBaseFolder alone.
+  std::vector<std::string> inputs;
+  BatchOptions batch;
 };
 
 // The names the console shows: the program title (console window title)
@@ -68,6 +76,11 @@ struct ProgramIdentity {
 // outcomes everything has been done.
 ParseResult ParseCommandLine(Parameters params, const ProgramIdentity& program,
                              ConsoleRecords& records, platform::Console& console);
+
+// Whether the parameters start a console run (an input option among them,
+// and no mode of the first parameter): what a refused second instance looks
+// at, without reading any file.
+bool AsksForConsoleRun(Parameters params);
 
 // After a console conversion: "Press any key to exit." and the key wait when
 // pause is set, then the console is closed.

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/formats.h"
+#include "engine/batch_inputs.h"
+#include "engine/batch_run.h"
 #include "engine/input_files.h"
 #include "engine/worker.h"
 #include "platform/path_checks.h"
@@ -56,7 +58,7 @@ class ConversionRun {
         records_(records),
         console_(console) {}
 
-  void run(const std::string& programTitle) {
+  int run(const std::string& programTitle) {
     if (!quiet_) {
       say(programTitle);
       say(noticeLine());
@@ -66,21 +68,22 @@ class ConversionRun {
     }
     if (!checkInput() || !checkOutputFolder() || !checkFormat() || !checkTransform() ||
         !checkAdjustment()) {
-      return;
+      return kStatusRefused;
     }
     echoFrame();
-    if (!checkWatermark()) return;
+    if (!checkWatermark()) return kStatusRefused;
     echoAdvanced();
 
     job_.outputBpp = s_.Output.psdBpp;
     job_.autoBpp = s_.Output.psdBpp == 0 ? 1 : 0;
     if (!quiet_) say(text("General", "Importing"));
-    const int added = import();
+    if (!import()) return kStatusRefused;
+    const int added = static_cast<int>(files_.size());
     if (!quiet_) say(text::FillPlaceholders(text("Msg", "Import complete"), number(added)));
     if (added == 0) {
       say(text("Msg", "Conversion is not complete"));
       say(text("Msg", "Empty input files"));
-      return;
+      return kStatusRefused;
     }
     if (!quiet_) say(text("General", "Converting"));
     const int32_t converted = convert();
@@ -94,6 +97,7 @@ class ConversionRun {
       say(text("Msg", "Conversion is not complete"));
     }
     font_.reset();
+    return converted == added ? kStatusConverted : kStatusFileFailed;
   }
 
  private:
@@ -122,19 +126,27 @@ class ConversionRun {
     return line;
   }
 
+  // A folder is an input of its own; any other input is a file by the
+  // rules of a single file: it has an extension, exists and holds bytes. A
+  // folder named like a photo ("x.jpg") is refused as the file it claims to be.
   bool checkInput() {
-    echo("Input: ", job_.inputBaseFolder);
-    if (PathExtension(job_.inputBaseFolder).empty()) {
-      job_.inputBaseFolder.clear();
-      return fail("Invalid input file");
+    if (inputs_.empty()) inputs_.push_back(job_.inputBaseFolder);
+    for (const std::string& input : inputs_) {
+      echo("Input: ", input);
+      const std::string extension = PathExtension(input);
+      if (platform::IsFolder(input) && !engine::HasAcceptedExtension(input)) continue;
+      if (extension.empty() || !platform::IsNonEmptyRegularFile(input)) {
+        job_.inputBaseFolder.clear();
+        return fail("Invalid input file");
+      }
     }
-    job_.inputFile = std::move(job_.inputBaseFolder);
+    job_.inputFile = inputs_.front();
     job_.inputBaseFolder.clear();
-    if (!platform::IsNonEmptyRegularFile(job_.inputFile)) return fail("Invalid input file");
     return true;
   }
 
   bool checkOutputFolder() {
+    besideEachFile_ = job_.outputFolder.empty();
     if (job_.outputFolder.empty()) job_.outputFolder = folderPart(job_.inputFile);
     echo("Output: ", job_.outputFolder);
     if (job_.outputFolder.starts_with("..")) return fail("Incorrect output folder");
@@ -272,27 +284,66 @@ class ConversionRun {
     echo("Keep Subfolders: ", number(a.keepSubfolders));
   }
 
-  int import() {
-    const std::string extension = text::AsciiLower(PathExtension(job_.inputFile));
-    if (extension == "txt" || extension == "lst") return 0;
-    return engine::addInputFile(job_.inputFile, job_, records_.inputFiles) ? 1 : 0;
+  // The files of the run; false after the error line of a folder without
+  // a photo (or an input gone since it was checked).
+  bool import() {
+    std::vector<std::string> inputs;
+    for (const std::string& input : inputs_) {
+      const std::string extension = text::AsciiLower(PathExtension(input));
+      if (extension != "txt" && extension != "lst") inputs.push_back(input);
+    }
+    engine::CollectedInputs collected = engine::CollectInputs(inputs, records_.batch.recursive);
+    switch (collected.problem) {
+      case engine::InputProblem::None:
+        break;
+      case engine::InputProblem::Missing:
+        return fail("Invalid input file");
+      case engine::InputProblem::NoPhoto:
+        return fail("Invalid input folder");
+    }
+    files_ = std::move(collected.files);
+    for (const engine::BatchFile& file : files_) {
+      records_.inputFiles[file.path] = engine::InputFileEntry{1, file.subfolder};
+    }
+    return true;
+  }
+
+  void tellFailure(const engine::BatchFile& file, const engine::BatchFileResult& result) {
+    const std::string head = program_ + ": " + file.path + ": ";
+    if (result.converted) {
+      if (result.endedEarly) {
+        console_.printErrorLine(head + "warning: the data ends early; the rest of the picture "
+                                "is grey");
+      }
+      return;
+    }
+    std::string line = head + std::string(engine::FailureWords(result.failure));
+    if (result.failure == engine::FileFailure::NameMadeTwice) {
+      line += " (" + result.outputFile + " was written for " + result.earlierInput + ")";
+    }
+    console_.printErrorLine(line);
   }
 
   int32_t convert() {
-    engine::SharedProgress progress;
-    engine::WorkerRun work(s_, job_, records_.inputFiles, progress);
-    work.font = font_.get();
-    work.printLine = [this](std::string_view line) { say(line); };
-    try {
-      std::thread worker([&work] { engine::ConversionWorker(work); });
-      worker.join();
-    } catch (const std::system_error&) {
-      // No thread to convert on (memory or the thread limit exhausted): the
-      // run converts nothing and says so.
-      return 0;
+    engine::BatchRun batch(s_, job_, files_);
+    if (besideEachFile_) {
+      // Without "-o" each output goes beside its own file.
+      for (const engine::BatchFile& file : files_) {
+        batch.outputFolders.push_back(
+            ResolveOutputFolder(folderPart(file.path), platform::WorkingFolder()));
+      }
     }
-    records_.progress = progress.snapshot();
-    return records_.progress.convertedCount;
+    batch.jobs = records_.batch.jobs > 0 ? static_cast<unsigned>(records_.batch.jobs)
+                                         : engine::AvailableProcessors();
+    batch.font = font_.get();
+    batch.printLine = [this](std::string_view line) { say(line); };
+    batch.onDone = [this](size_t index, const engine::BatchFileResult& result) {
+      tellFailure(files_[index], result);
+    };
+    const int32_t converted = engine::RunBatch(batch);
+    records_.progress.convertedCount = converted;
+    records_.progress.fileIndex = static_cast<int32_t>(files_.size());
+    return converted;
   }
 
   const bool quiet_;
@@ -302,17 +353,22 @@ class ConversionRun {
   ConsoleRecords& records_;
   platform::Console& console_;
   std::unique_ptr<platform::WatermarkFont> font_;
+  std::vector<std::string> inputs_ = records_.inputs;
+  const std::string program_ = platform::ProgramFileStem();
+  bool besideEachFile_ = false;
+  std::vector<engine::BatchFile> files_;
 };
 
 }  // namespace
 
-void RunConsoleConversion(bool quiet, const std::string& programTitle, ConsoleRecords& records,
-                          platform::Console& console) {
+int RunConsoleConversion(bool quiet, const std::string& programTitle, ConsoleRecords& records,
+                         platform::Console& console) {
   try {
-    ConversionRun(quiet, records, console).run(programTitle);
+    return ConversionRun(quiet, records, console).run(programTitle);
   } catch (const std::bad_alloc&) {
     // Memory ran out outside any one file's conversion.
     console.printLine(records.strings.LocalizedString("Msg", "Conversion is not complete"));
+    return kStatusFileFailed;
   }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The console conversion of the one file named with "-i": banner,
+// The console conversion of the files and folders named with "-i": banner,
 // validation of the settings in a fixed order (the first failure prints one
 // "Error: " line and ends the run), the settings echo of a debug run, the
 // import, the worker thread and the final report. Every line goes to the
@@ -15,9 +15,18 @@ namespace kelvaro::cli {
 
 inline constexpr std::string_view kVendorWebAddress = "https://www.vistrane.example";
 
+// Exit status of a console run: every input converted; at least one file
+// failed; the run refused before converting (an "Error: " line, or no file
+// to convert); another instance holds the lock.
+inline constexpr int kStatusConverted = 0;
+inline constexpr int kStatusFileFailed = 1;
+inline constexpr int kStatusRefused = 2;
+inline constexpr int kStatusLocked = 3;
+
 // Runs the conversion with what the parser left in records. programTitle is
-// the banner's first line.
-void RunConsoleConversion(bool quiet, const std::string& programTitle, ConsoleRecords& records,
+// the banner's first line. Each failed file gets a line on the console's
+// standard error, with programName first. The exit status.
+int RunConsoleConversion(bool quiet, const std::string& programTitle, ConsoleRecords& records,
                           platform::Console& console);
 
 // 1 when text is one of the output formats, compared exactly ("psd" only).

@@ -77,7 +77,11 @@ class Batch {
   }
 
   void prepare(size_t index) {
-    Job job = run_.job;
+    Job job;
+    {
+      std::lock_guard lock(mutex_);
+      job = run_.job;
+    }
     const BatchFile& file = run_.files[index];
     job.inputFile = file.path;
     job.inputBaseFolder = file.baseFolder;
@@ -85,12 +89,6 @@ class Batch {
     if (index < run_.outputFolders.size()) job.outputFolder = run_.outputFolders[index];
     std::optional<PreparedFile> prepared;
     try {
-      // The watermark reads the counters of the files converted before.
-      {
-        std::lock_guard lock(mutex_);
-        job.counter = run_.job.counter;
-        job.randomNumber = run_.job.randomNumber;
-      }
       prepared = PrepareFile(run_.settings, job, run_.font);
     } catch (const std::bad_alloc&) {
       job.failure = FileFailure::OutOfMemory;
@@ -120,8 +118,11 @@ class Batch {
     if (debug_) print("File Format: ", DetectFileSignature(job.inputFile));
 
     BatchFileResult result;
-    job.counter = run_.job.counter;
-    job.randomNumber = run_.job.randomNumber;
+    {
+      std::lock_guard lock(mutex_);
+      job.counter = run_.job.counter;
+      job.randomNumber = run_.job.randomNumber;
+    }
     bool ok = false;
     if (slot.prepared) {
       try {
@@ -145,9 +146,8 @@ class Batch {
       writtenNames_.emplace(job.outputFile, job.inputFile);
       ++converted_;
       ApplyFileTimestamp(run_.settings, job);
-      std::lock_guard lock(mutex_);
-      run_.job.randomNumber = platform::RandomInt(1, 99999);
-      ++run_.job.counter;
+      job.randomNumber = platform::RandomInt(1, 99999);
+      ++job.counter;
     } else {
       if (job.failure == FileFailure::None) job.failure = FileFailure::WriteFailed;
       print("[ERROR] Unable to convert the file!", "");
@@ -157,8 +157,13 @@ class Batch {
     result.endedEarly = ok && job.endedEarly;
     result.outputFile = job.outputFile;
     if (run_.onDone) run_.onDone(index, result);
-    slot.job = Job{};
     std::lock_guard lock(mutex_);
+    // The run's job ends up as the worker leaves it: the last file's values
+    // and the counters moved on by every converted file.
+    job.outputFolder = std::move(run_.job.outputFolder);
+    job.inputBaseFolder = std::move(run_.job.inputBaseFolder);
+    run_.job = std::move(job);
+    slot.job = Job{};
     written_ = index + 1;
     changed_.notify_all();
   }

@@ -26,6 +26,13 @@ void StdConsole::printLine(std::string_view line) {
   std::fflush(stdout);
 }
 
+void StdConsole::printErrorLine(std::string_view line) {
+  std::lock_guard<std::mutex> hold(lock_);
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
 void StdConsole::waitForKey() {
   char key;
   termios saved{};
@@ -47,6 +54,16 @@ void StdConsole::close() { std::fflush(stdout); }
 void RecordingConsole::printLine(std::string_view line) {
   std::lock_guard<std::mutex> hold(lock_);
   lines_.emplace_back(line);
+}
+
+void RecordingConsole::printErrorLine(std::string_view line) {
+  std::lock_guard<std::mutex> hold(lock_);
+  errorLines_.emplace_back(line);
+}
+
+std::vector<std::string> RecordingConsole::errorLines() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return errorLines_;
 }
 
 std::vector<std::string> RecordingConsole::lines() const {

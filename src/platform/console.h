@@ -18,6 +18,8 @@ class Console {
   virtual void setTitle(std::string_view title) = 0;
   // Safe to call from the worker thread while the front end's thread waits.
   virtual void printLine(std::string_view line) = 0;
+  // One line on standard error: what failed, for scripts and the user.
+  virtual void printErrorLine(std::string_view line) = 0;
   // Waits for one key press (or the end of standard input).
   virtual void waitForKey() = 0;
   virtual void close() = 0;
@@ -31,6 +33,7 @@ class StdConsole final : public Console {
   bool open() override;
   void setTitle(std::string_view title) override;
   void printLine(std::string_view line) override;
+  void printErrorLine(std::string_view line) override;
   void waitForKey() override;
   void close() override;
 
@@ -49,16 +52,19 @@ class RecordingConsole final : public Console {
   bool open() override { return available; }
   void setTitle(std::string_view t) override { title = t; }
   void printLine(std::string_view line) override;
+  void printErrorLine(std::string_view line) override;
   void waitForKey() override { ++keyWaits; }
   void close() override {}
 
   std::vector<std::string> lines() const;
   // Every line followed by "\n", as standard output would show it.
   std::string text() const;
+  std::vector<std::string> errorLines() const;
 
  private:
   mutable std::mutex lock_;
   std::vector<std::string> lines_;
+  std::vector<std::string> errorLines_;
 };
 
 }  // namespace kelvaro::platform

@@ -58,10 +58,11 @@ const char* const kHelp =
     "  -p, --pause               Pause at exit\n"
     "  -v, --version             Display version information and exit\n";
 
-TEST(KelvaroBinary, PrintsHelpVersionAndOptionErrorsWithStatusZero) {
+TEST(KelvaroBinary, PrintsHelpVersionAndOptionErrorsWithTheirStatus) {
   struct Case {
     std::vector<std::string> args;
     std::string out;
+    int status = 0;
   };
   const std::string incorrect = "Error: Incorrect number of parameters\n";
   const Case cases[] = {
@@ -70,23 +71,25 @@ TEST(KelvaroBinary, PrintsHelpVersionAndOptionErrorsWithStatusZero) {
       {{"--HELP"}, kHelp},
       {{"-v"}, "2.9\n"},
       {{"--version"}, "2.9\n"},
-      {{"-i"}, incorrect},
-      {{"-p", "-i"}, incorrect},  // no prompt on this path; the key comes from standard input
-      {{"--width", "100"}, incorrect},
-      {{"--profile=missing.ini"}, "Error: Invalid profile file\n"},
+      {{"-i"}, incorrect, 2},
+      {{"-p", "-i"}, incorrect, 2},  // no prompt on this path; the key comes from standard input
+      {{"--width", "100"}, incorrect, 2},
+      {{"--profile=missing.ini"}, "Error: Invalid profile file\n", 2},
+      {{"-i", "x.jpg", "--jobs=0"}, "Error: Invalid jobs value\n", 2},
+      {{"-i", "x.jpg", "--jobs=65"}, "Error: Invalid jobs value\n", 2},
       {{"-T", "shots"}, ""},
   };
   for (const Case& c : cases) {
     const auto r = runKelvaro(c.args, {}, "k", 30);
     const std::string shown = ::testing::PrintToString(c.args);
     EXPECT_FALSE(r.timedOut) << shown;
-    EXPECT_EQ(r.status, 0) << shown;
+    EXPECT_EQ(r.status, c.status) << shown;
     EXPECT_EQ(r.out, c.out) << shown;
     EXPECT_EQ(r.err, "") << shown;
   }
 }
 
-TEST(KelvaroBinary, HostileCommandLinesEndWithStatusZero) {
+TEST(KelvaroBinary, HostileCommandLinesEndWithTheWindowOrARefusal) {
   std::vector<std::string> many(5000, "--width=\"x");
   many.insert(many.begin(), "-p");
   many.push_back("-i");
@@ -104,7 +107,7 @@ TEST(KelvaroBinary, HostileCommandLinesEndWithStatusZero) {
   for (const auto& args : cases) {
     const auto r = runKelvaro(args, noDisplay, "", 30);
     EXPECT_FALSE(r.timedOut) << args.size();
-    EXPECT_EQ(r.status, 0) << args.size();
+    EXPECT_TRUE(r.status == 0 || r.status == 2) << args.size() << ": " << r.status;
     // Nothing (the window front end), or an error line last: the parse's or
     // the console run's.
     const size_t lastLine = r.out.rfind('\n', r.out.size() >= 2 ? r.out.size() - 2 : 0);
@@ -139,11 +142,12 @@ int runIntoClosedPipe(const std::vector<std::string>& args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-TEST(KelvaroBinary, AReaderThatWentAwayLeavesTheStatusAtZero) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--help"}, {"-v"}, {"-p", "-i"},
-        {"-i", "/nonexistent/photo.jpg", "-o", "/tmp"}}) {
-    EXPECT_EQ(runIntoClosedPipe(args), 0) << ::testing::PrintToString(args);
+TEST(KelvaroBinary, AReaderThatWentAwayLeavesTheStatusAsItWas) {
+  const std::pair<std::vector<std::string>, int> cases[] = {
+      {{"--help"}, 0}, {{"-v"}, 0}, {{"-p", "-i"}, 2},
+      {{"-i", "/nonexistent/photo.jpg", "-o", "/tmp"}, 2}};
+  for (const auto& [args, status] : cases) {
+    EXPECT_EQ(runIntoClosedPipe(args), status) << ::testing::PrintToString(args);
   }
 }
 
@@ -155,7 +159,7 @@ TEST(KelvaroBinary, ReadsAProfileFromStandardInput) {
   close(fd);
   const auto r = runKelvaro({"-q", "--profile=/dev/stdin", "-i", photo}, {},
                             "[CLI]\n--psd-bpp=24\n", 30);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "Error: Invalid psd-bpp value\n");
   unlink(photo.c_str());
 }
@@ -302,17 +306,23 @@ class WaitingInstance {
   int output_ = -1;
 };
 
-TEST(KelvaroBinary, ASecondInstanceEndsSilentlyWithStatusZero) {
+// A second console run is refused with status 3 and says so on standard
+// error; other starts end silently with 0.
+TEST(KelvaroBinary, ASecondInstanceIsRefusedAndAConsoleRunSaysSo) {
   WaitingInstance first;
   ASSERT_EQ(first.firstOutput(), "Error: Incorrect number of parameters\n");
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"-v"}, {"-h"}, {"-i", "photo.jpg", "-o", "/tmp"}}) {
+       {std::vector<std::string>{"-v"}, {"-h"}, {"photo.jpg"}}) {
     const auto second = runKelvaro(args, {}, "", 30);
     EXPECT_EQ(second.status, 0);
     EXPECT_EQ(second.out, "");
     EXPECT_EQ(second.err, "");
   }
-  EXPECT_EQ(first.pressKeyAndWait(), 0);
+  const auto refused = runKelvaro({"-q", "-i", "photo.jpg", "-o", "/tmp"}, {}, "", 30);
+  EXPECT_EQ(refused.status, 3);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "kelvaro: another instance is running; nothing was converted\n");
+  EXPECT_EQ(first.pressKeyAndWait(), 2);
   EXPECT_EQ(runKelvaro({"-v"}).out, "2.9\n");  // the lock went with the first instance
 }
 

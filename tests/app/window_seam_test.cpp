@@ -30,13 +30,15 @@ std::string loadedLibraries(const support::ProgramResult& r) {
 TEST(WindowSeam, ConsoleRunsMapNoQtLibrary) {
   support::TempDir dir("seam");
   const std::string photo = dir.write("photo.jpg", "\xFF\xD8\xFF not a picture");
-  const std::vector<std::vector<std::string>> runs = {
-      {"-i", photo, "-o", dir.path()}, {"-h"}, {"-V"}, {"-i"}, {"--width", "5"}};
-  for (const auto& args : runs) {
+  // The photo fails (status 1), help and version end with 0, option errors with 2.
+  const std::vector<std::pair<std::vector<std::string>, int>> runs = {
+      {{"-i", photo, "-o", dir.path()}, 1}, {{"-h"}, 0}, {{"-V"}, 0}, {{"-i"}, 2},
+      {{"--width", "5"}, 2}};
+  for (const auto& [args, status] : runs) {
     const auto r = runKelvaro(args, {{"LD_DEBUG", "libs"}}, "", 60);
     const std::string libraries = loadedLibraries(r);
     SCOPED_TRACE(::testing::PrintToString(args));
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, status);
     ASSERT_NE(libraries.find("libc.so"), std::string::npos) << "no loader trace: " << r.err;
     EXPECT_EQ(libraries.find("Qt"), std::string::npos) << libraries;
     EXPECT_EQ(libraries.find("kelvaro_window"), std::string::npos) << libraries;

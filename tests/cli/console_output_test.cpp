@@ -149,7 +149,7 @@ TEST_F(ConsoleOutputTest, ValidationErrorsThroughTheCommandLine) {
     std::vector<std::string> args = c.args;
     args.insert(args.begin(), "-q");
     const auto r = kelvaro(args);
-    EXPECT_EQ(r.status, 0) << c.line;
+    EXPECT_EQ(r.status, 2) << c.line;  // refused before converting
     EXPECT_EQ(r.out, std::string(c.line) + "\n") << c.line;
   }
   EXPECT_FALSE(fs::exists(dir.file("in/photo.psd")));
