@@ -138,7 +138,8 @@ TEST_F(FaultInjectionTest, ACleanFailureKeepsTheFolderAsItWasAndReportsTheFile) 
     const auto before = snapshot(out);
 
     const auto r = c.launch(*this);
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1) << r.err;  // the file failed
+    EXPECT_NE(r.err.find("photo.jpg: "), std::string::npos) << r.err;
     EXPECT_TRUE(endsWith(r.out, kStopped)) << r.out << r.err;
     EXPECT_EQ(snapshot(out), before) << "output changed or temporary file left";
   }

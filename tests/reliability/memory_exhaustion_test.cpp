@@ -51,7 +51,7 @@ std::string lastLine(std::string text) {
   return newline == std::string::npos ? text : text.substr(newline + 1);
 }
 
-TEST(MemoryExhaustion, EveryLimitEndsWithTheUsualLinesAndStatusZero) {
+TEST(MemoryExhaustion, EveryLimitEndsWithTheUsualLinesAndTheirStatus) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer reserves more address space than any limit leaves";
 #else
@@ -68,10 +68,15 @@ TEST(MemoryExhaustion, EveryLimitEndsWithTheUsualLinesAndStatusZero) {
                                     std::string::npos) {
       continue;  // the dynamic loader gave up before the program ran
     }
-    EXPECT_EQ(ending.status, 0) << ending.output;
     const std::string last = lastLine(ending.output);
-    if (last == "Conversion stopped") ++stopped;
-    else if (last == "Files converted: 1 of 1") ++converted;
+    // A stopped run fails its file (status 1); a whole one ends with 0.
+    if (last == "Conversion stopped") {
+      ++stopped;
+      EXPECT_EQ(ending.status, 1) << ending.output;
+    } else if (last == "Files converted: 1 of 1") {
+      ++converted;
+      EXPECT_EQ(ending.status, 0) << ending.output;
+    }
     else ADD_FAILURE() << ending.output;
     for (const auto& entry : fs::directory_iterator(dir.file("out"))) {
       EXPECT_EQ(entry.path().filename(), "photo.psd") << "a file was left behind";
