@@ -86,7 +86,11 @@ class Batch {
     job.inputFile = file.path;
     job.inputBaseFolder = file.baseFolder;
     job.subfolder = file.subfolder;
-    if (index < run_.outputFolders.size()) job.outputFolder = run_.outputFolders[index];
+    if (index < run_.outputFolders.size()) {
+      // The file's own folder already holds its subfolder.
+      job.outputFolder = run_.outputFolders[index];
+      job.subfolder.clear();
+    }
     std::optional<PreparedFile> prepared;
     try {
       prepared = PrepareFile(run_.settings, job, run_.font);
