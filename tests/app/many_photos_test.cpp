@@ -72,13 +72,13 @@ class ManyPhotos : public ::testing::Test {
 
 // The folders every row starts from:
 //   one/a.jpg  one/b.JPEG  one/c.jpe
-//   mixed/d.jpg  mixed/e.png  mixed/sub/f.jpg  mixed/sub/deeper/g.jif
-//   mixed/.hidden/h.jpg
+//   mixed/d.jpg  mixed/e.png  mixed/aa/b.jpg  mixed/sub/f.jpg
+//   mixed/sub/deeper/g.jif  mixed/.hidden/h.jpg
 class CommandLineInputs : public ManyPhotos {
  protected:
   void SetUp() override {
     for (const char* name : {"one/a.jpg", "one/b.JPEG", "one/c.jpe", "mixed/d.jpg",
-                             "mixed/sub/f.jpg", "mixed/sub/deeper/g.jif", "mixed/.hidden/h.jpg"}) {
+                             "mixed/aa/b.jpg", "mixed/sub/f.jpg", "mixed/sub/deeper/g.jif", "mixed/.hidden/h.jpg"}) {
       photo(name);
     }
     dir_.write("mixed/e.png", "\x89PNG\r\n\x1a\n not a photo");
@@ -110,11 +110,19 @@ TEST_F(CommandLineInputs, EachLineConvertsItsFilesIntoTheirPlaces) {
        "Files converted: 1 of 1"},
       {"recursive mirrors the subfolders and skips the hidden one",
        {"-i", "@mixed", "--recursive"},
-       {"d.psd", "sub/f.psd", "sub/deeper/g.psd"},
-       "Files converted: 3 of 3"},
+       {"d.psd", "aa/b.psd", "sub/f.psd", "sub/deeper/g.psd"},
+       "Files converted: 4 of 4"},
       {"recursive without subfolders puts every output in the folder",
        {"-i", "@mixed", "--recursive", "--no-subfolders"},
-       {"d.psd", "f.psd", "g.psd"},
+       {"d.psd", "b.psd", "f.psd", "g.psd"},
+       "Files converted: 4 of 4"},
+      {"a folder's files in path order, its subfolders walked depth first",
+       {"-i", "@mixed", "--recursive", "--no-subfolders", "--filename-mask=%n%_%filename%.%ext%"},
+       {"00001_b.psd", "00002_d.psd", "00003_g.psd", "00004_f.psd"},
+       "Files converted: 4 of 4"},
+      {"inputs in the order given",
+       {"-i", "@one/c.jpe", "@mixed/sub", "@one/a.jpg", "--filename-mask=%n%_%filename%.%ext%"},
+       {"00001_c.psd", "00002_f.psd", "00003_a.psd"},
        "Files converted: 3 of 3"},
       {"a folder and a file below it", {"-i", "@mixed/sub", "@mixed/d.jpg"},
        {"f.psd", "d.psd"}, "Files converted: 2 of 2"},
@@ -148,7 +156,8 @@ TEST_F(CommandLineInputs, EachLineConvertsItsFilesIntoTheirPlaces) {
 TEST_F(CommandLineInputs, WithoutAnOutputFolderEachPsdGoesBesideItsPhoto) {
   const auto r = run({"-i", "@mixed", "--recursive"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  for (const char* psd : {"mixed/d.psd", "mixed/sub/f.psd", "mixed/sub/deeper/g.psd"}) {
+  for (const char* psd :
+       {"mixed/d.psd", "mixed/aa/b.psd", "mixed/sub/f.psd", "mixed/sub/deeper/g.psd"}) {
     EXPECT_TRUE(fs::is_regular_file(path(psd))) << psd;
   }
   EXPECT_FALSE(fs::exists(path("mixed/sub/sub")));
