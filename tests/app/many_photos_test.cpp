@@ -199,7 +199,7 @@ TEST_F(ManyPhotos, TheExitStatusTellsHowTheRunEnded) {
     const char* name;
     std::vector<std::string> args;
     int status;
-    std::string outLine;  // a whole line standard output must hold
+    std::string outLine;  // a whole line standard output must hold; none when empty
     std::string errHead;  // the start of the one line on standard error; none when empty
   };
   const Case cases[] = {
@@ -208,6 +208,8 @@ TEST_F(ManyPhotos, TheExitStatusTellsHowTheRunEnded) {
        {"-i", "@good"},
        1,
        "Files converted: 2 of 3",
+       "kelvaro: " + bad + ": "},
+      {"quiet, and still the failed file's line", {"-q", "-i", "@good"}, 1, "",
        "kelvaro: " + bad + ": "},
       {"a folder without a photo", {"-i", "@empty"}, 2, "Error: Invalid input folder", ""},
       {"a folder without a photo after a good file",
@@ -232,7 +234,11 @@ TEST_F(ManyPhotos, TheExitStatusTellsHowTheRunEnded) {
     const auto r = run(args);
     EXPECT_EQ(r.status, c.status) << r.out << r.err;
     const std::vector<std::string> out = linesOf(r.out);
-    EXPECT_NE(std::find(out.begin(), out.end(), c.outLine), out.end()) << r.out;
+    if (c.outLine.empty()) {
+      EXPECT_EQ(r.out, "");
+    } else {
+      EXPECT_NE(std::find(out.begin(), out.end(), c.outLine), out.end()) << r.out;
+    }
     if (c.errHead.empty()) {
       EXPECT_EQ(r.err, "");
     } else {
