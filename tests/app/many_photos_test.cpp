@@ -73,7 +73,7 @@ class ManyPhotos : public ::testing::Test {
 // The folders every row starts from:
 //   one/a.jpg  one/b.JPEG  one/c.jpe
 //   mixed/d.jpg  mixed/e.png  mixed/aa/b.jpg  mixed/sub/f.jpg
-//   mixed/sub/deeper/g.jif  mixed/.hidden/h.jpg
+//   mixed/sub/deeper/g.jif  mixed/.hidden/h.jpg  mixed/linked -> ../one
 class CommandLineInputs : public ManyPhotos {
  protected:
   void SetUp() override {
@@ -83,6 +83,7 @@ class CommandLineInputs : public ManyPhotos {
     }
     dir_.write("mixed/e.png", "\x89PNG\r\n\x1a\n not a photo");
     fs::create_hard_link(path("one/a.jpg"), path("a-again.jpg"));
+    fs::create_directory_symlink("../one", path("mixed/linked"));
   }
 };
 
@@ -108,7 +109,7 @@ TEST_F(CommandLineInputs, EachLineConvertsItsFilesIntoTheirPlaces) {
        {"-i", "@mixed"},
        {"d.psd"},
        "Files converted: 1 of 1"},
-      {"recursive mirrors the subfolders and skips the hidden one",
+      {"recursive mirrors the subfolders, skips the hidden one and the linked one",
        {"-i", "@mixed", "--recursive"},
        {"d.psd", "aa/b.psd", "sub/f.psd", "sub/deeper/g.psd"},
        "Files converted: 4 of 4"},
@@ -126,6 +127,8 @@ TEST_F(CommandLineInputs, EachLineConvertsItsFilesIntoTheirPlaces) {
        "Files converted: 3 of 3"},
       {"a folder and a file below it", {"-i", "@mixed/sub", "@mixed/d.jpg"},
        {"f.psd", "d.psd"}, "Files converted: 2 of 2"},
+      {"a linked folder named as an input", {"-i", "@mixed/linked"}, {"a.psd", "b.psd", "c.psd"},
+       "Files converted: 3 of 3"},
       {"the same file twice converts once", {"-i", "@one/a.jpg", "@one/a.jpg"}, {"a.psd"},
        "Files converted: 1 of 1"},
       {"the same file through a second name converts once",
