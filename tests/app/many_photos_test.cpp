@@ -190,6 +190,35 @@ TEST_F(ManyPhotos, ANameMadeTwiceKeepsTheFirstOutputAndFailsTheSecond) {
   EXPECT_TRUE(outputs.count("p.psd") && outputs.at("p.psd") == firstPsd);
 }
 
+// A mask that gives every photo one name: the first photo in the list keeps
+// it, even when a smaller one behind it is ready first.
+TEST_F(ManyPhotos, TheFirstInTheListKeepsANameEveryPhotoMakes) {
+  const std::string large = dir_.write("large.jpg", support::makeJpegBytes(900, 600));
+  const std::string small1 = photo("small1.jpg");
+  const std::string small2 = photo("small2.jpg");
+  fs::create_directory(path("alone"));
+  ASSERT_EQ(run({"-i", large, "-o", "@alone", "--filename-mask=same.%ext%"}).status, 0);
+  const std::string largePsd = support::readFile(path("alone/same.psd"));
+  for (const char* jobs : {"1", "4"}) {
+    SCOPED_TRACE(jobs);
+    fs::remove_all(path("out"));
+    fs::create_directory(path("out"));
+    const auto r = run({"-i", large, small1, small2, "-o", "@out", "--filename-mask=same.%ext%",
+                        std::string("--jobs=") + jobs});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Files converted: 1 of 3\n"), std::string::npos) << r.out;
+    const std::vector<std::string> err = linesOf(r.err);
+    ASSERT_EQ(err.size(), 2u) << r.err;
+    for (size_t k = 0; k < 2; ++k) {
+      EXPECT_TRUE(err[k].starts_with("kelvaro: " + (k == 0 ? small1 : small2) + ": ")) << err[k];
+      EXPECT_NE(err[k].find(large), std::string::npos) << err[k];
+    }
+    const auto outputs = filesBelow(path("out"));
+    EXPECT_EQ(namesOf(outputs), std::set<std::string>{"same.psd"});
+    EXPECT_TRUE(outputs.count("same.psd") && outputs.at("same.psd") == largePsd);
+  }
+}
+
 TEST_F(ManyPhotos, TheExitStatusTellsHowTheRunEnded) {
   photo("good/a.jpg");
   photo("good/b.jpg");
