@@ -190,6 +190,19 @@ TEST_F(ManyPhotos, ANameMadeTwiceKeepsTheFirstOutputAndFailsTheSecond) {
   EXPECT_TRUE(outputs.count("p.psd") && outputs.at("p.psd") == firstPsd);
 }
 
+// A name a failed photo never wrote stays free for the next one.
+TEST_F(ManyPhotos, ANameAFailedPhotoDidNotWriteStaysFree) {
+  const std::string bad = dir_.write("x/p.jpg", "not a picture");
+  photo("y/p.jpg");
+  fs::create_directory(path("out"));
+  const auto r = run({"-i", "@x", "@y", "--no-subfolders", "-o", "@out"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("Files converted: 1 of 2\n"), std::string::npos) << r.out;
+  EXPECT_EQ(linesOf(r.err).size(), 1u) << r.err;
+  EXPECT_TRUE(r.err.starts_with("kelvaro: " + bad + ": ")) << r.err;
+  EXPECT_EQ(namesOf(filesBelow(path("out"))), std::set<std::string>{"p.psd"});
+}
+
 // A mask that gives every photo one name: the first photo in the list keeps
 // it, even when a smaller one behind it is ready first.
 TEST_F(ManyPhotos, TheFirstInTheListKeepsANameEveryPhotoMakes) {
