@@ -301,8 +301,9 @@ TEST_F(ManyPhotos, TheExitStatusTellsHowTheRunEnded) {
 // two or four conversions run at once, and each is what a run of its photo
 // alone writes; "%n%" counts the files in the order given.
 TEST_F(ManyPhotos, HowManyRunAtOnceNeverChangesANameOrAByte) {
-  std::vector<std::string> photos;
-  for (const char* name : {"set/p1.jpg", "set/p2.jpg", "set/p3.jpg", "set/p4.jpg", "set/p5.jpg"}) {
+  // The first is the largest, so that the others are ready before it.
+  std::vector<std::string> photos = {dir_.write("set/p1.jpg", support::makeJpegBytes(640, 480))};
+  for (const char* name : {"set/p2.jpg", "set/p3.jpg", "set/p4.jpg", "set/p5.jpg"}) {
     photos.push_back(photo(name));
   }
   const std::string mask = "--filename-mask=%filename%_%n%.%ext%";
