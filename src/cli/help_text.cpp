@@ -15,13 +15,16 @@ constexpr std::string_view kHelp[] = {
     "  %s1% -i c:\\tmp\\example.%s2%",
     "  %s1% -i c:\\tmp\\example.%s2% -o d:\\converted",
     "  %s1% -i c:\\tmp\\example.%s2% -o d:\\converted --jpg-quality=95",
+    "  %s1% -i c:\\photos d:\\more.%s2% -o d:\\converted --recursive",
     " ",
     "Options:",
     " ",
     "  -h, -?, --help            Display this help and exit",
-    "  -i FILE, --input=FILE     Set input file",
+    "  -i FILE, --input=FILE     Set input file or folder; more may follow",
     "  -o PATH, --output=PATH    Set output folder",
     "  -c STR, --conversion=STR  Set output extension, STR = (jpg | bmp | ...)",
+    "  --recursive               Also convert the subfolders of input folders",
+    "  --jobs=NUM                Convert NUM files at once, NUM = 1..64",
     " ",
     "Advanced options:",
     " ",
@@ -44,6 +47,9 @@ constexpr std::string_view kHelp[] = {
     "  -d, --debug               Print debug information to stdout",
     "  -p, --pause               Pause at exit",
     "  -v, --version             Display version information and exit",
+    " ",
+    "Exit status: 0 all files converted, 1 a file failed (named on stderr),",
+    "2 refused before converting, 3 another instance is running.",
 };
 
 }  // namespace

@@ -28,13 +28,16 @@ const char* const kHelp =
     "  kelvaro -i c:\\tmp\\example.jpg\n"
     "  kelvaro -i c:\\tmp\\example.jpg -o d:\\converted\n"
     "  kelvaro -i c:\\tmp\\example.jpg -o d:\\converted --jpg-quality=95\n"
+    "  kelvaro -i c:\\photos d:\\more.jpg -o d:\\converted --recursive\n"
     " \n"
     "Options:\n"
     " \n"
     "  -h, -?, --help            Display this help and exit\n"
-    "  -i FILE, --input=FILE     Set input file\n"
+    "  -i FILE, --input=FILE     Set input file or folder; more may follow\n"
     "  -o PATH, --output=PATH    Set output folder\n"
     "  -c STR, --conversion=STR  Set output extension, STR = (jpg | bmp | ...)\n"
+    "  --recursive               Also convert the subfolders of input folders\n"
+    "  --jobs=NUM                Convert NUM files at once, NUM = 1..64\n"
     " \n"
     "Advanced options:\n"
     " \n"
@@ -56,7 +59,10 @@ const char* const kHelp =
     "  -q, --quiet               Don't print status messages to stdout\n"
     "  -d, --debug               Print debug information to stdout\n"
     "  -p, --pause               Pause at exit\n"
-    "  -v, --version             Display version information and exit\n";
+    "  -v, --version             Display version information and exit\n"
+    " \n"
+    "Exit status: 0 all files converted, 1 a file failed (named on stderr),\n"
+    "2 refused before converting, 3 another instance is running.\n";
 
 TEST(KelvaroBinary, PrintsHelpVersionAndOptionErrorsWithTheirStatus) {
   struct Case {

@@ -402,11 +402,12 @@ TEST(ParseCommandLine, PrintsVersionAndHelp) {
 
   const auto help = run({"--help"});
   const std::vector<std::string> lines = help->console.lines();
-  ASSERT_EQ(lines.size(), 36u);
+  ASSERT_EQ(lines.size(), 42u);
   EXPECT_EQ(lines[0], " ");
   EXPECT_EQ(lines[1], "Usage: test_cli -i <filename> [options]");
   EXPECT_EQ(lines[3], "  test_cli -i example.jpg");
-  EXPECT_EQ(lines[35], "  -v, --version             Display version information and exit");
+  EXPECT_EQ(lines[38], "  -v, --version             Display version information and exit");
+  EXPECT_EQ(lines[40], "Exit status: 0 all files converted, 1 a file failed (named on stderr),");
   EXPECT_EQ(help->console.keyWaits, 0);
 }
 
