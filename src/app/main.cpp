@@ -64,7 +64,9 @@ int main(int argc, char** argv) try {
   switch (parsed.outcome) {
     case cli::Outcome::ConsoleRun:
     {
-      const int status = cli::RunConsoleConversion(parsed.quiet, program.title, records, console);
+      cli::TerminalStatus progress;
+      const int status =
+          cli::RunConsoleConversion(parsed.quiet, program.title, records, console, &progress);
       cli::FinishConsoleRun(console, parsed.pause);
       return status;
     }

@@ -1,6 +1,8 @@
 #include "cli/console_run.h"
 
+#include <chrono>
 #include <charconv>
+#include <functional>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -8,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/progress_line.h"
 #include "engine/formats.h"
 #include "engine/batch_inputs.h"
 #include "engine/batch_run.h"
@@ -50,13 +53,15 @@ using Echo = std::pair<const char*, std::string>;
 
 class ConversionRun {
  public:
-  ConversionRun(bool quiet, ConsoleRecords& records, platform::Console& console)
+  ConversionRun(bool quiet, ConsoleRecords& records, platform::Console& console,
+                TerminalStatus* status)
       : quiet_(quiet),
         debug_(records.job.logLevel == "DEBUG"),
         s_(records.settings),
         job_(records.job),
         records_(records),
-        console_(console) {}
+        console_(console),
+        status_(status) {}
 
   int run(const std::string& programTitle) {
     if (!quiet_) {
@@ -336,11 +341,34 @@ class ConversionRun {
     batch.jobs = records_.batch.jobs > 0 ? static_cast<unsigned>(records_.batch.jobs)
                                          : engine::AvailableProcessors();
     batch.font = font_.get();
-    batch.printLine = [this](std::string_view line) { say(line); };
-    batch.onDone = [this](size_t index, const engine::BatchFileResult& result) {
-      tellFailure(files_[index], result);
+    // A batch on a terminal shows how far it is on standard error; a quiet
+    // run shows nothing but its errors.
+    TerminalStatus* status = status_;
+    if (status && (quiet_ || files_.size() < 2 || !status->onTerminal())) status = nullptr;
+    const auto started = std::chrono::steady_clock::now();
+    const auto printAround = [status](const std::function<void()>& print) {
+      if (status) status->around(print);
+      else print();
+    };
+    batch.printLine = [this, &printAround](std::string_view line) {
+      printAround([&] { say(line); });
+    };
+    batch.onStart = [this, status, started](size_t index) {
+      if (!status) return;
+      const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::steady_clock::now() - started);
+      const std::string& path = files_[index].path;
+      const std::string name = path.substr(path.find_last_of('/') + 1);
+      status->show(FormatProgressLine(index, files_.size(), name,
+                                      EstimateMsLeft(index, files_.size(), elapsed.count()),
+                                      status->width()));
+    };
+    batch.onDone = [this, &printAround](size_t index, const engine::BatchFileResult& result) {
+      if (result.converted && !result.endedEarly) return;  // nothing to tell
+      printAround([&] { tellFailure(files_[index], result); });
     };
     const int32_t converted = engine::RunBatch(batch);
+    if (status) status->clear();
     records_.progress.convertedCount = converted;
     records_.progress.fileIndex = static_cast<int32_t>(files_.size());
     return converted;
@@ -352,6 +380,7 @@ class ConversionRun {
   engine::Job& job_;
   ConsoleRecords& records_;
   platform::Console& console_;
+  TerminalStatus* const status_;
   std::unique_ptr<platform::WatermarkFont> font_;
   std::vector<std::string> inputs_ = records_.inputs;
   const std::string program_ = platform::ProgramFileStem();
@@ -362,9 +391,9 @@ class ConversionRun {
 }  // namespace
 
 int RunConsoleConversion(bool quiet, const std::string& programTitle, ConsoleRecords& records,
-                         platform::Console& console) {
+                         platform::Console& console, TerminalStatus* status) {
   try {
-    return ConversionRun(quiet, records, console).run(programTitle);
+    return ConversionRun(quiet, records, console, status).run(programTitle);
   } catch (const std::bad_alloc&) {
     // Memory ran out outside any one file's conversion.
     console.printLine(records.strings.LocalizedString("Msg", "Conversion is not complete"));

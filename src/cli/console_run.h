@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cli/command_line.h"
+#include "cli/terminal_status.h"
 #include "platform/console.h"
 #include "settings/font_flags.h"
 
@@ -25,9 +26,11 @@ inline constexpr int kStatusLocked = 3;
 
 // Runs the conversion with what the parser left in records. programTitle is
 // the banner's first line. Each failed file gets a line on the console's
-// standard error, with programName first. The exit status.
+// standard error, with programName first. With a status on a terminal, a
+// batch of several files shows its progress there (not with quiet). The
+// exit status.
 int RunConsoleConversion(bool quiet, const std::string& programTitle, ConsoleRecords& records,
-                          platform::Console& console);
+                         platform::Console& console, TerminalStatus* status = nullptr);
 
 // 1 when text is one of the output formats, compared exactly ("psd" only).
 bool IsValidConversion(std::string_view text);
