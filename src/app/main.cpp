@@ -11,7 +11,6 @@
 #include "app/window_loader.h"
 #include "cli/command_line.h"
 #include "cli/console_run.h"
-#include "engine/psd_writer.h"
 #include "platform/console.h"
 #include "platform/instance_lock.h"
 #include "platform/paths.h"
@@ -29,9 +28,10 @@ int main(int argc, char** argv) try {
   const platform::ProcessStart start = platform::PrepareProcess();
 
   // The records the front ends work on. The format lists and registries are
-  // constant tables that the engine builds on first use.
+  // constant tables that the engine builds on first use; the PSD writer sets
+  // itself up at the first write, so a run that writes nothing never pays
+  // for it.
   cli::ConsoleRecords records;
-  engine::InitPsdWriter();
 
   const cli::ProgramIdentity program{
       app::MakeProgramTitle(app::kProgramName, app::kVersionNumber),

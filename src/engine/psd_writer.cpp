@@ -293,6 +293,7 @@ void InitPsdWriter() {
 bool WritePsd(int fd, uint32_t width, uint32_t height, const PixelFill& fill,
               std::span<const uint8_t> imageResources) {
   if (fd < 0 || !fill || !FitsPsd(width, height, imageResources.size())) return false;
+  InitPsdWriter();
   std::lock_guard<std::mutex> hold(saveLock);
   // DevIL opens its output by name; the name only leads it back to fd.
   OutputFile file(fd, "kelvaro output.psd", imageResources);

@@ -31,7 +31,9 @@ constexpr bool FitsPsd(uint64_t width, uint64_t height, uint64_t resourceBytes =
          kPsdHeaderBytes + resourceBytes + width * height * 4 <= kMaxPsdBytes;
 }
 
-// Initialises DevIL and ILU; called once at program start.
+// Initialises DevIL and ILU once, whichever thread asks first and however
+// many ask at once. The first write does it itself; a caller needs it only
+// to pay for it ahead of time.
 void InitPsdWriter();
 
 // Saves width x height pixels, rows bottom-up, each pixel the bytes blue,

@@ -1,7 +1,11 @@
 #include "engine/psd_writer.h"
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include <IL/il.h>
 #include <gtest/gtest.h>
@@ -83,6 +87,29 @@ TEST_F(PsdWriterTest, WritesPixelsThatAReaderSeesUprightAndUnchanged) {
   for (size_t i = 0; i < layout.planes[3].size(); ++i) {
     ASSERT_EQ(layout.planes[3][i], rgba[i * 4 + 3]) << "alpha of pixel " << i;
   }
+}
+
+// Nothing sets the writer up beforehand: the first writes do it themselves,
+// four threads at once included. The writes run in a process started
+// afresh, where no earlier test has set it up.
+TEST(PsdWriterFirstUse, WritesWithoutBeingSetUpFromSeveralThreadsAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const support::TempDir dir{"psd-first"};
+        const Pattern pattern(9, 7);
+        std::atomic<int> good{0};
+        std::vector<std::thread> writers;
+        for (int k = 0; k < 4; ++k) {
+          writers.emplace_back([&, k] {
+            const std::string path = dir.file("out" + std::to_string(k) + ".psd");
+            if (pattern.writeTo(path) && support::readRgba(path) == pattern.rgbaTopDown()) ++good;
+          });
+        }
+        for (std::thread& writer : writers) writer.join();
+        std::exit(good == 4 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PsdWriterTest, KeepsTransparencyInTheFourthChannel) {
