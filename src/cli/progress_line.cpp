@@ -59,19 +59,23 @@ int64_t EstimateMsLeft(size_t done, size_t total, int64_t elapsedMs) {
 std::string FormatProgressLine(size_t done, size_t total, std::string_view name, int64_t msLeft,
                                size_t width) {
   const std::string head = std::to_string(done) + " of " + std::to_string(total) + "  ";
-  const std::string tail = msLeft < 0 ? std::string() : "  " + Duration(msLeft) + " left";
+  std::string tail = msLeft < 0 ? std::string() : "  " + Duration(msLeft) + " left";
   // The last column stays free: a character there moves some terminals'
   // cursor to the next line, and "\r" would no longer reach this one.
   const size_t room = width > 0 ? width - 1 : 0;
+  // Without room for a piece of the name the time goes first, then the
+  // line loses its end.
+  if (CharacterCount(head) + CharacterCount(tail) + CharacterCount(name) > room &&
+      CharacterCount(head) + CharacterCount(tail) + kCut.size() >= room) {
+    tail.clear();
+  }
   const size_t fixed = CharacterCount(head) + CharacterCount(tail);
   std::string line;
-  if (fixed + CharacterCount(name) <= room) {
+  if (fixed + CharacterCount(name) <= room || fixed + kCut.size() >= room) {
     line = head + std::string(name) + tail;
-  } else if (fixed + kCut.size() < room) {
+  } else {
     line = head + std::string(kCut) + std::string(LastCharacters(name, room - fixed - kCut.size())) +
            tail;
-  } else {
-    line = head + std::string(name) + tail;
   }
   return std::string(FirstCharacters(line, room));
 }

@@ -30,8 +30,11 @@ TEST(ProgressLine, ShowsCountNameAndTimeLeftWithinTheWidth) {
       // One character more: the name loses its beginning.
       {3, 10, "holiday.jpg", 65'000, 31, "3 of 10  ...day.jpg  1:05 left"},
       {3, 10, "holiday.jpg", 65'000, 25, "3 of 10  ...g  1:05 left"},
-      // No room left for a piece of the name: the line loses its end.
-      {3, 10, "holiday.jpg", 65'000, 24, "3 of 10  holiday.jpg  1"},
+      // No room left for a piece of the name: the time goes first.
+      {3, 10, "holiday.jpg", 65'000, 24, "3 of 10  holiday.jpg"},
+      {3, 10, "holiday.jpg", 65'000, 14, "3 of 10  ...g"},
+      // Then the line loses its end.
+      {3, 10, "holiday.jpg", 65'000, 13, "3 of 10  hol"},
       {3, 10, "holiday.jpg", 65'000, 5, "3 of"},
       {3, 10, "holiday.jpg", 65'000, 1, ""},
       {3, 10, "holiday.jpg", 65'000, 0, ""},
