@@ -38,7 +38,7 @@ std::string TwoDigits(int64_t value) {
 }
 
 std::string Duration(int64_t ms) {
-  const int64_t seconds = (ms + 999) / 1000;  // a part of a second still to wait counts
+  const int64_t seconds = (ms + 999) / 1000;  // a started second still to wait counts
   const int64_t hours = seconds / 3600;
   const int64_t minutes = seconds / 60 % 60;
   if (hours > 0) {

@@ -20,7 +20,7 @@ TEST(ProgressLine, ShowsCountNameAndTimeLeftWithinTheWidth) {
       {0, 10, "a.jpg", -1, 80, "0 of 10  a.jpg"},
       {3, 10, "holiday.jpg", 65'000, 80, "3 of 10  holiday.jpg  1:05 left"},
       {3, 10, "holiday.jpg", 0, 80, "3 of 10  holiday.jpg  0:00 left"},
-      // A part of a second still to wait shows as a whole one.
+      // A fraction of a second still to wait shows as a whole one.
       {3, 10, "holiday.jpg", 1, 80, "3 of 10  holiday.jpg  0:01 left"},
       {1, 2, "b.jpg", 59'999, 80, "1 of 2  b.jpg  1:00 left"},
       {1, 900, "b.jpg", 3'600'000, 80, "1 of 900  b.jpg  1:00:00 left"},
