@@ -47,7 +47,7 @@ class Batch {
       }
     }
     for (size_t index = 0; index < slots_.size(); ++index) {
-      if (workers.empty()) prepare(claim(index));
+      if (workers.empty()) prepare(claim(index), false);
       write(index);
     }
     for (std::thread& worker : workers) worker.join();
@@ -72,11 +72,11 @@ class Batch {
 
   void prepareWhileAny() {
     for (size_t index = nextForWorker(); index < slots_.size(); index = nextForWorker()) {
-      prepare(index);
+      prepare(index, true);
     }
   }
 
-  void prepare(size_t index) {
+  void prepare(size_t index, bool inWorker) {
     Job job;
     {
       std::lock_guard lock(mutex_);
@@ -94,6 +94,9 @@ class Batch {
     std::optional<PreparedFile> prepared;
     try {
       prepared = PrepareFile(run_.settings, job, run_.font);
+      // A worker also saves the picture: DevIL's saves, one at a time, then
+      // run beside the other files' steps instead of holding up the writer.
+      if (prepared && inWorker && !SaveAhead(run_.settings, job, *prepared)) prepared.reset();
     } catch (const std::bad_alloc&) {
       job.failure = FileFailure::OutOfMemory;
     } catch (const std::exception&) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,6 +28,7 @@
 #include "engine/upright.h"
 #include "engine/watermark.h"
 #include "platform/c_handle.h"
+#include "platform/file_descriptor.h"
 #include "platform/path_checks.h"
 #include "platform/removed_on_signal.h"
 #include "platform/unnamed_file.h"
@@ -252,18 +254,37 @@ bool makeOutputFolder(const Settings& settings, const Job& job) {
   return platform::IsFolder(folder) && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
+// A complete, synced unnamed file gets its temporary name, then the
+// output's.
+bool nameWritten(const Settings& settings, Job& job, const platform::UnnamedFile& file) {
+  job.tempFile = MakeTempPath(settings, job);
+  if (job.tempFile.empty()) {
+    job.failure = FileFailure::OutputFolder;
+    return false;
+  }
+  const platform::RemovedOnSignal cleanup(job.tempFile);
+  if (!file.giveName(job.tempFile)) {
+    job.failure = FileFailure::WriteFailed;
+    return false;
+  }
+  job.failure = FileFailure::None;
+  return publish(job);
+}
+
 // The PSD is written into an unnamed file in the output folder and given its
 // temporary name only when complete and synced, so a run killed while it
 // writes leaves nothing behind. Where the file system has no unnamed files,
 // it is written under the temporary name, which an interrupting signal
 // removes.
-bool writeOutput(const Settings& settings, Job& job, Size size, const PixelFill& fill,
-                 std::span<const uint8_t> resources) {
-  std::optional<platform::UnnamedFile> unnamed =
-      platform::UnnamedFile::Create(OutputFolder(settings, job));
-  job.failure = FileFailure::WriteFailed;
-  if (unnamed && !WritePsd(unnamed->fd(), size.width, size.height, fill, resources)) {
-    return false;
+bool writeOutput(const Settings& settings, Job& job,
+                 const std::function<bool(int fd)>& writeInto) {
+  if (const std::optional<platform::UnnamedFile> unnamed =
+          platform::UnnamedFile::Create(OutputFolder(settings, job))) {
+    if (!writeInto(unnamed->fd())) {
+      job.failure = FileFailure::WriteFailed;
+      return false;
+    }
+    return nameWritten(settings, job, *unnamed);
   }
   job.tempFile = MakeTempPath(settings, job);
   if (job.tempFile.empty()) {
@@ -271,10 +292,8 @@ bool writeOutput(const Settings& settings, Job& job, Size size, const PixelFill&
     return false;
   }
   const platform::RemovedOnSignal cleanup(job.tempFile);
-  if (unnamed) {
-    if (!unnamed->giveName(job.tempFile)) return false;
-    unnamed.reset();
-  } else if (!WritePsd(job.tempFile, size.width, size.height, fill, resources)) {
+  if (!platform::WriteNewFile(job.tempFile, writeInto)) {
+    job.failure = FileFailure::WriteFailed;
     return false;
   }
   job.failure = FileFailure::None;
@@ -327,13 +346,39 @@ std::optional<PreparedFile> PrepareFile(const Settings& settings, Job& job,
     job.failure = FileFailure::TooLargeForPsd;
     return std::nullopt;
   }
+  prepared.width = size.width;
+  prepared.height = size.height;
   return prepared;
+}
+
+bool SaveAhead(const Settings& settings, Job& job, PreparedFile& prepared) {
+  if (!prepared.image) return true;
+  const Size size{prepared.width, prepared.height};
+  prepared.psd = MakePsdInMemory(size.width, size.height, moveInto(prepared.image, size));
+  prepared.image.reset();
+  if (!prepared.psd) {
+    job.failure = FileFailure::WriteFailed;
+    return false;
+  }
+  // Where the output folder can be made and takes unnamed files, the file
+  // is written and synced here as well, and its bytes let go: only its name
+  // waits for the writer. A folder that cannot be made fails the file there,
+  // after the checks that come first.
+  if (!makeOutputFolder(settings, job)) return true;
+  prepared.unnamed = platform::UnnamedFile::Create(OutputFolder(settings, job));
+  if (!prepared.unnamed) return true;
+  if (!WritePsd(prepared.unnamed->fd(), *prepared.psd, prepared.resources)) {
+    job.failure = FileFailure::WriteFailed;
+    return false;
+  }
+  prepared.psd.reset();
+  return true;
 }
 
 bool WritePreparedFile(const Settings& settings, Job& job, PreparedFile& prepared,
                        const StepBoundary& betweenSteps, const NameCheck& nameFree) {
   const StepBoundary between = betweenSteps ? betweenSteps : StepBoundary([] {});
-  const Size size = sizeOf(prepared.image.get());
+  const Size size{prepared.width, prepared.height};
   // The names come after the steps, so %width%, %height% and %bpp% see this
   // file's values.
   job.outputFile = MakeOutputPath(settings, job);
@@ -350,10 +395,23 @@ bool WritePreparedFile(const Settings& settings, Job& job, PreparedFile& prepare
     return false;
   }
   between();
-  if (!writeOutput(settings, job, size, moveInto(prepared.image, size), prepared.resources)) {
+  const std::span<const uint8_t> resources = prepared.resources;
+  bool written = false;
+  if (prepared.unnamed) {
+    written = nameWritten(settings, job, *prepared.unnamed);
+    prepared.unnamed.reset();
+  } else if (prepared.psd) {
+    written = writeOutput(settings, job,
+                          [&](int fd) { return WritePsd(fd, *prepared.psd, resources); });
+    prepared.psd.reset();
+  } else {
+    const PixelFill fill = moveInto(prepared.image, size);
+    written = writeOutput(settings, job, [&](int fd) {
+      return WritePsd(fd, size.width, size.height, fill, resources);
+    });
     prepared.image.reset();
-    return false;
   }
+  if (!written) return false;
   job.carriedMetadata = std::move(prepared.carried);
   return true;
 }

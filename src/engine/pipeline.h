@@ -10,7 +10,9 @@
 
 #include "engine/bitmap.h"
 #include "engine/input_bytes.h"
+#include "engine/psd_writer.h"
 #include "engine/run_records.h"
+#include "platform/unnamed_file.h"
 #include "platform/watermark_font.h"
 #include "settings/settings.h"
 
@@ -65,6 +67,10 @@ bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFo
 // reason of a failure in job.failure.
 struct PreparedFile {
   Bitmap image;                    // through every step, ready for the writer
+  uint32_t width = 0;              // its size, also once it is saved in memory
+  uint32_t height = 0;
+  std::optional<PsdInMemory> psd;  // the picture saved in memory by SaveAhead
+  std::optional<platform::UnnamedFile> unnamed;  // or already written, waiting for its name
   std::vector<uint8_t> resources;  // the PSD's image resources
   std::vector<std::string> carried;
 };
@@ -73,6 +79,12 @@ struct PreparedFile {
 std::optional<PreparedFile> PrepareFile(const Settings& settings, Job& job,
                                         const platform::WatermarkFont* font,
                                         const StepBoundary& betweenSteps = {});
+
+// Saves the prepared picture ahead of the writer, letting the picture go:
+// DevIL's save (one at a time in the process) into memory, then, where the
+// output folder takes unnamed files, the file itself, synced. The writer
+// then only names it. False, with job.failure set, when the save fails.
+bool SaveAhead(const Settings& settings, Job& job, PreparedFile& prepared);
 
 // Whether a run may write an output under this name; false gives the file
 // FileFailure::NameMadeTwice before anything is written.

@@ -6,11 +6,14 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
+#include <utility>
 
 #include <IL/il.h>
 #include <IL/ilu.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -324,19 +327,102 @@ bool WritePsd(int fd, uint32_t width, uint32_t height, const PixelFill& fill,
   return saved && file.opened() && file.finished() && !file.failed();
 }
 
+namespace {
+
+// Faults in the pages of a large block ahead of its use, so that whoever
+// writes it later does not pay for them; where the kernel cannot, the
+// writes fault them in as usual.
+void populate(uint8_t* block, size_t size) {
+  const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(page - 1);
+  if (end > begin) {
+    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+  }
+}
+
+// Blue and red change places: DevIL's PSD writer works from RGBA.
+void bgraToRgba(uint8_t* block, size_t pixels) {
+  for (uint8_t* p = block; p != block + pixels * 4; p += 4) std::swap(p[0], p[2]);
+}
+
+}  // namespace
+
+std::optional<PsdInMemory> MakePsdInMemory(uint32_t width, uint32_t height,
+                                           const PixelFill& fill) {
+  if (!fill || !FitsPsd(width, height)) return std::nullopt;
+  InitPsdWriter();
+  PsdInMemory psd;
+  psd.size = kPsdHeaderBytes + size_t{width} * height * 4;
+  ILuint saved = 0;
+  std::unique_lock<std::mutex> hold(saveLock);
+  {
+    DevilImage image;
+    ilBindImage(image.name());
+    const ILint depth = ilGetInteger(IL_IMAGE_DEPTH);
+    uint8_t* block = nullptr;
+    if (ilTexImage(width, height, static_cast<ILuint>(depth), 4, IL_RGBA, IL_UNSIGNED_BYTE,
+                   nullptr)) {
+      block = ilGetData();
+    }
+    if (block) {
+      // Only the save needs DevIL to itself. The block is this image's
+      // alone, so it is filled, and the output's pages made ready, while
+      // another thread saves.
+      hold.unlock();
+      try {
+        fill(block);
+        bgraToRgba(block, size_t{width} * height);
+        psd.bytes = std::make_unique_for_overwrite<uint8_t[]>(psd.size);
+        populate(psd.bytes.get(), psd.size);
+      } catch (...) {
+        hold.lock();
+        throw;
+      }
+      hold.lock();
+      ilBindImage(image.name());
+      ilRegisterOrigin(IL_ORIGIN_UPPER_LEFT);
+      saved = ilSaveL(IL_PSD, psd.bytes.get(), static_cast<ILuint>(psd.size));
+    }
+    while (ilGetError() != IL_NO_ERROR) {
+    }
+  }
+  hold.unlock();
+  // DevIL writes exactly the header, the empty sections and the planes; any
+  // other length means its file is not the one the resources go into.
+  static constexpr uint8_t kSignature[] = {'8', 'B', 'P', 'S'};
+  if (saved != psd.size || std::memcmp(psd.bytes.get(), kSignature, sizeof kSignature) != 0 ||
+      ReadBig32(psd.bytes.get() + kColorModeLengthAt) != 0 ||
+      ReadBig32(psd.bytes.get() + kResourcesLengthAt) != 0) {
+    return std::nullopt;
+  }
+  return psd;
+}
+
+bool WritePsd(int fd, const PsdInMemory& psd, std::span<const uint8_t> imageResources) {
+  if (fd < 0 || !psd.bytes || psd.size < kResourcesAt ||
+      psd.size + imageResources.size() > kMaxPsdBytes) {
+    return false;
+  }
+  uint8_t head[kResourcesAt];
+  std::memcpy(head, psd.bytes.get(), kResourcesAt);
+  const auto length = static_cast<uint32_t>(imageResources.size());
+  for (size_t i = 0; i < 4; ++i) {
+    head[kResourcesLengthAt + i] = static_cast<uint8_t>(length >> (24 - 8 * i));
+  }
+  const auto writeAll = [fd](const uint8_t* bytes, size_t size) {
+    return platform::WriteAll(fd, {reinterpret_cast<const char*>(bytes), size});
+  };
+  return writeAll(head, kResourcesAt) &&
+         writeAll(imageResources.data(), imageResources.size()) &&
+         writeAll(psd.bytes.get() + kResourcesAt, psd.size - kResourcesAt) && ::fsync(fd) == 0;
+}
+
 bool WritePsd(const std::string& path, uint32_t width, uint32_t height, const PixelFill& fill,
               std::span<const uint8_t> imageResources) {
   if (!fill || !FitsPsd(width, height, imageResources.size())) return false;
-  // A new file only: an existing one (or a link planted under the name) is
-  // never written through.
-  platform::FileDescriptor file(
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (!file) return false;
-  bool ok = WritePsd(file.get(), width, height, fill, imageResources);
-  // close(2) can be the first to report a failed write.
-  if (!file.close()) ok = false;
-  if (!ok) ::unlink(path.c_str());
-  return ok;
+  return platform::WriteNewFile(
+      path, [&](int fd) { return WritePsd(fd, width, height, fill, imageResources); });
 }
 
 bool WritePsd(const std::string& path, const uint8_t* bgraBottomUp, uint32_t width,

@@ -7,6 +7,8 @@
 // with checked write(2) calls, fsync and close, and remembers any failure.
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -61,5 +63,24 @@ bool WritePsd(const std::string& path, uint32_t width, uint32_t height, const Pi
 // device. On failure the file holds whatever was written.
 bool WritePsd(int fd, uint32_t width, uint32_t height, const PixelFill& fill,
               std::span<const uint8_t> imageResources = {});
+
+// A PSD made by DevIL in memory, without image resources: for a run that
+// saves several pictures, where DevIL's one save at a time can then run on
+// any thread and the file is written out later, beside the next save.
+// Holds the whole file, 4 bytes a pixel, so a single file is saved through
+// the streaming writer above instead.
+struct PsdInMemory {
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t size = 0;
+};
+
+// The same pixels as the streaming writer takes, saved by DevIL into memory;
+// nothing when DevIL fails or the picture does not fit a PSD.
+std::optional<PsdInMemory> MakePsdInMemory(uint32_t width, uint32_t height,
+                                           const PixelFill& fill);
+
+// Writes psd into fd with imageResources put in after its header, then
+// syncs: the same bytes as the streaming writer writes for the same pixels.
+bool WritePsd(int fd, const PsdInMemory& psd, std::span<const uint8_t> imageResources = {});
 
 }  // namespace kelvaro::engine

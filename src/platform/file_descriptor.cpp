@@ -49,13 +49,27 @@ size_t ReadUpTo(const FileDescriptor& file, void* into, size_t size) {
 }
 
 bool WriteAll(const FileDescriptor& file, std::string_view bytes) {
+  return WriteAll(file.get(), bytes);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(file.get(), bytes.data(), bytes.size());
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<size_t>(n));
   }
   return true;
+}
+
+bool WriteNewFile(const std::string& path, const std::function<bool(int fd)>& writeInto) {
+  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!file) return false;
+  bool ok = writeInto(file.get());
+  // close(2) can be the first to report a failed write.
+  if (!file.close()) ok = false;
+  if (!ok) ::unlink(path.c_str());
+  return ok;
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxBytes,

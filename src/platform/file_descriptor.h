@@ -1,6 +1,7 @@
 #pragma once
 // The one owner of a file descriptor, and the reads and writes built on it.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,12 @@ size_t ReadUpTo(const FileDescriptor& file, void* into, size_t size);
 // Every byte, retrying interrupted and partial writes. False when a write
 // fails or writes nothing.
 bool WriteAll(const FileDescriptor& file, std::string_view bytes);
+bool WriteAll(int fd, std::string_view bytes);
+
+// A new file at path, never one that stands there already (nor a link
+// planted under the name), for writeInto to fill; removed again when
+// writeInto, or closing the file, fails.
+bool WriteNewFile(const std::string& path, const std::function<bool(int fd)>& writeInto);
 
 // What ReadWholeFile takes besides a regular file.
 enum class FileKind {

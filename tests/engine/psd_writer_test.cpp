@@ -4,16 +4,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <IL/il.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include "engine/child_process.h"
 #include "engine/image_oracle.h"
 #include "engine/jpeg_fixtures.h"
 #include "engine/psd_resources.h"
+#include "platform/file_descriptor.h"
 #include "support/temp_dir.h"
 
 namespace kelvaro::engine {
@@ -58,6 +63,24 @@ struct Pattern {
 
   bool writeTo(const std::string& path) const {
     return WritePsd(path, bgraBottomUp.data(), width, height);
+  }
+
+  // The writer's fill: top row first.
+  PixelFill fill() const {
+    return [this](uint8_t* block) {
+      const size_t pitch = size_t{width} * 4;
+      for (size_t row = 0; row < height; ++row) {
+        std::memcpy(block + row * pitch, bgraBottomUp.data() + (height - 1 - row) * pitch, pitch);
+      }
+    };
+  }
+
+  // Saved in memory, then written out to a new file at path.
+  bool writeInMemory(const std::string& path, std::span<const uint8_t> resources = {}) const {
+    const std::optional<PsdInMemory> psd = MakePsdInMemory(width, height, fill());
+    if (!psd) return false;
+    platform::FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666));
+    return file && WritePsd(file.get(), *psd, resources) && file.close();
   }
 };
 
@@ -297,25 +320,49 @@ TEST_F(PsdWriterTest, PutsTheImageResourcesIntoDevilsFile) {
       metadata.icc = {IccProfileState::Found, std::vector<uint8_t>(profile.begin(), profile.end())};
     }
     const std::vector<uint8_t> resources = MakePsdImageResources(metadata);
-    const std::string path = dir.file(std::string(c.name) + ".psd");
-    ASSERT_TRUE(WritePsd(
-        path, pattern.width, pattern.height,
-        [&](uint8_t* block) {
-          const size_t pitch = size_t{pattern.width} * 4;
-          for (size_t row = 0; row < pattern.height; ++row) {
-            std::memcpy(block + row * pitch,
-                        pattern.bgraBottomUp.data() + (pattern.height - 1 - row) * pitch, pitch);
-          }
-        },
-        resources))
-        << c.name;
     std::string length(4, '\0');
     for (size_t i = 0; i < 4; ++i) length[i] = static_cast<char>(resources.size() >> (24 - 8 * i));
     const std::string expected = plain.substr(0, 30) + length +
                                  std::string(resources.begin(), resources.end()) +
                                  plain.substr(34);
-    EXPECT_TRUE(support::readFile(path) == expected) << c.name;
-    EXPECT_EQ(support::readRgba(path), pattern.rgbaTopDown()) << c.name;
+    // Streamed into the file as DevIL saves, and saved in memory first.
+    const std::string streamed = dir.file(std::string(c.name) + ".psd");
+    ASSERT_TRUE(WritePsd(streamed, pattern.width, pattern.height, pattern.fill(), resources))
+        << c.name;
+    EXPECT_TRUE(support::readFile(streamed) == expected) << c.name;
+    EXPECT_EQ(support::readRgba(streamed), pattern.rgbaTopDown()) << c.name;
+    const std::string inMemory = dir.file(std::string(c.name) + " in memory.psd");
+    ASSERT_TRUE(pattern.writeInMemory(inMemory, resources)) << c.name;
+    EXPECT_TRUE(support::readFile(inMemory) == expected) << c.name;
+  }
+}
+
+// Saves in memory fill DevIL's blocks outside its lock while another thread
+// saves: every file must still hold its own picture, byte for byte.
+TEST_F(PsdWriterTest, SavesInMemoryFromSeveralThreadsAtOnceEachItsOwnPicture) {
+  std::vector<Pattern> patterns;
+  for (uint32_t k = 0; k < 6; ++k) patterns.emplace_back(301 + 17 * k, 203 + 11 * k);
+  std::vector<std::string> expected;
+  for (size_t k = 0; k < patterns.size(); ++k) {
+    const std::string path = dir.file("devil " + std::to_string(k) + ".psd");
+    ASSERT_TRUE(saveThroughDevil(patterns[k], path));
+    expected.push_back(support::readFile(path));
+  }
+  std::vector<std::thread> threads;
+  for (size_t k = 0; k < patterns.size(); ++k) {
+    threads.emplace_back([&, k] {
+      for (int round = 0; round < 3; ++round) {
+        patterns[k].writeInMemory(dir.file(std::to_string(k) + "-" + std::to_string(round)));
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (size_t k = 0; k < patterns.size(); ++k) {
+    for (int round = 0; round < 3; ++round) {
+      EXPECT_TRUE(support::readFile(dir.file(std::to_string(k) + "-" + std::to_string(round))) ==
+                  expected[k])
+          << k << " round " << round;
+    }
   }
 }
 
