@@ -1,11 +1,13 @@
 #pragma once
-// A console batch: the files of a run decoded and taken through their image
-// steps up to `jobs` at once, while the calling thread alone saves them, in
-// list order (DevIL keeps one save at a time). Each PSD is byte for byte
-// what a run of that file alone writes, and "%n%" counts converted files in
-// list order, as one file after the other would. At most jobs + 1 pictures
-// are held at once: one in the writer, the others in their steps or
-// waiting for it.
+// A console batch: the files of a run read, decoded, taken through their
+// image steps and saved up to `jobs` at once (DevIL's part of a save runs one
+// at a time, beside the other files' work), while the calling thread names
+// the finished files in list order. Each PSD is byte for byte what a run of
+// that file alone writes, and "%n%" counts converted files in list order,
+// as one file after the other would. At most jobs + 1 files are in work at
+// once: those on their threads and the ones waiting for their names, whose
+// PSDs already stand in unnamed files (or, where the output folder has no
+// unnamed files, wait in memory).
 #include <cstdint>
 #include <functional>
 #include <string>
