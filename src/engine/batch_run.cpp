@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include <malloc.h>
 #include <sched.h>
 
 #include "engine/formats.h"
@@ -19,6 +20,18 @@
 namespace kelvaro::engine {
 
 namespace {
+
+// Every file of a batch allocates and frees the same large blocks (the
+// decoded picture, DevIL's block, the PSD), and by default the allocator
+// hands freed memory back to the system at once, so the next file faults
+// every page in again: for small photos that is a tenth of the work. Blocks
+// up to the allocator's largest threshold, 32 MiB, stay in its heaps and
+// freed memory is kept up to 64 MiB. Larger blocks are mapped and returned
+// as before.
+void keepFreedMemory() {
+  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
 
 struct Slot {
   Job job;
@@ -37,6 +50,7 @@ class Batch {
     const unsigned jobs = std::clamp(run_.jobs, 1u, kMaxJobs);
     limit_ = jobs + 1;
     std::vector<std::thread> workers;
+    if (slots_.size() > 1) keepFreedMemory();
     if (!steppedHere && slots_.size() > 1) {
       for (unsigned k = 0; k < jobs && k < slots_.size(); ++k) {
         try {
