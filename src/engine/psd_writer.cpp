@@ -1,6 +1,7 @@
 #include "engine/psd_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -341,9 +342,16 @@ void populate(uint8_t* block, size_t size) {
   }
 }
 
-// Blue and red change places: DevIL's PSD writer works from RGBA.
+// Blue and red change places: DevIL's PSD writer works from RGBA. Whole
+// pixels at a time, which the compiler turns into vector code.
+static_assert(std::endian::native == std::endian::little);
 void bgraToRgba(uint8_t* block, size_t pixels) {
-  for (uint8_t* p = block; p != block + pixels * 4; p += 4) std::swap(p[0], p[2]);
+  for (size_t i = 0; i < pixels; ++i) {
+    uint32_t pixel;
+    std::memcpy(&pixel, block + i * 4, 4);
+    pixel = (pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16);
+    std::memcpy(block + i * 4, &pixel, 4);
+  }
 }
 
 }  // namespace
