@@ -185,9 +185,10 @@ Bitmap runSteps(Bitmap image, const Settings& settings, Job& job,
 }
 
 // Copies the working image into the writer's block (top row first, each
-// pixel blue, green, red, alpha; FreeImage keeps its rows bottom-up, so the
-// writer has no flip to make) and lets it go at once, so that the picture is
-// held twice only for the moment of the copy.
+// pixel red, green, blue, alpha; FreeImage keeps its rows bottom-up and its
+// pixels blue first, so each line is turned as it goes in, while it is
+// still in the cache) and lets it go at once, so that the picture is held
+// twice only for the moment of the copy.
 PixelFill moveInto(Bitmap& image, Size size) {
   return [&image, size](uint8_t* block) {
     const size_t pitch = size_t{size.width} * 4;
@@ -196,10 +197,12 @@ PixelFill moveInto(Bitmap& image, Size size) {
       for (unsigned row = 0; row < size.height; ++row) {
         BYTE* line = FreeImage_GetScanLine(image.get(), static_cast<int>(size.height - 1 - row));
         widen(block + row * pitch, line, static_cast<int>(size.width), palette);
+        SwapRedAndBlue(block + row * pitch, size.width);
       }
     } else {
       FreeImage_ConvertToRawBits(block, image.get(), static_cast<int>(pitch), kPsdBpp,
                                  FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, TRUE);
+      SwapRedAndBlue(block, size_t{size.width} * size.height);
     }
     image.reset();
   };

@@ -307,18 +307,16 @@ bool WritePsd(int fd, uint32_t width, uint32_t height, const PixelFill& fill,
     DevilImage image;
     ilBindImage(image.name());
     const ILint depth = ilGetInteger(IL_IMAGE_DEPTH);
-    // The pixels go straight into DevIL's own buffer, top row first, and are
-    // swapped in place to the RGBA its PSD writer works from; with the origin
-    // registered as upper left, the writer makes no copies of its own.
-    if (ilTexImage(width, height, static_cast<ILuint>(depth), 4, IL_BGRA, IL_UNSIGNED_BYTE,
+    // The pixels go straight into DevIL's own buffer, top row first, in the
+    // RGBA its PSD writer works from; with the origin registered as upper
+    // left, the writer makes no copies of its own.
+    if (ilTexImage(width, height, static_cast<ILuint>(depth), 4, IL_RGBA, IL_UNSIGNED_BYTE,
                    nullptr) &&
         ilGetData()) {
       fill(ilGetData());
-      if (ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE)) {
-        ilRegisterOrigin(IL_ORIGIN_UPPER_LEFT);
-        WriteCallbacks callbacks(file);
-        saved = ilSave(IL_PSD, file.name().c_str()) == IL_TRUE;
-      }
+      ilRegisterOrigin(IL_ORIGIN_UPPER_LEFT);
+      WriteCallbacks callbacks(file);
+      saved = ilSave(IL_PSD, file.name().c_str()) == IL_TRUE;
     }
     // Clear whatever error the save left, so it is not reported for the next.
     while (ilGetError() != IL_NO_ERROR) {
@@ -339,18 +337,6 @@ void populate(uint8_t* block, size_t size) {
   const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(page - 1);
   if (end > begin) {
     ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-  }
-}
-
-// Blue and red change places: DevIL's PSD writer works from RGBA. Whole
-// pixels at a time, which the compiler turns into vector code.
-static_assert(std::endian::native == std::endian::little);
-void bgraToRgba(uint8_t* block, size_t pixels) {
-  for (size_t i = 0; i < pixels; ++i) {
-    uint32_t pixel;
-    std::memcpy(&pixel, block + i * 4, 4);
-    pixel = (pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16);
-    std::memcpy(block + i * 4, &pixel, 4);
   }
 }
 
@@ -380,7 +366,6 @@ std::optional<PsdInMemory> MakePsdInMemory(uint32_t width, uint32_t height,
       hold.unlock();
       try {
         fill(block);
-        bgraToRgba(block, size_t{width} * height);
         psd.bytes = std::make_unique_for_overwrite<uint8_t[]>(psd.size);
         populate(psd.bytes.get(), psd.size);
       } catch (...) {
@@ -433,6 +418,17 @@ bool WritePsd(const std::string& path, uint32_t width, uint32_t height, const Pi
       path, [&](int fd) { return WritePsd(fd, width, height, fill, imageResources); });
 }
 
+// Whole pixels at a time, which the compiler can turn into vector code.
+static_assert(std::endian::native == std::endian::little);
+void SwapRedAndBlue(uint8_t* block, size_t pixels) {
+  for (size_t i = 0; i < pixels; ++i) {
+    uint32_t pixel;
+    std::memcpy(&pixel, block + i * 4, 4);
+    pixel = (pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16);
+    std::memcpy(block + i * 4, &pixel, 4);
+  }
+}
+
 bool WritePsd(const std::string& path, const uint8_t* bgraBottomUp, uint32_t width,
               uint32_t height) {
   if (!bgraBottomUp) return false;
@@ -440,6 +436,7 @@ bool WritePsd(const std::string& path, const uint8_t* bgraBottomUp, uint32_t wid
   return WritePsd(path, width, height, [&](uint8_t* pixels) {
     for (size_t row = 0; row < height; ++row) {
       std::memcpy(pixels + row * pitch, bgraBottomUp + (height - 1 - row) * pitch, pitch);
+      SwapRedAndBlue(pixels + row * pitch, width);
     }
   });
 }

@@ -46,9 +46,14 @@ bool WritePsd(const std::string& path, const uint8_t* bgraBottomUp, uint32_t wid
               uint32_t height);
 
 // Fills the pixel block it is given: width x height pixels, top row first,
-// each pixel the bytes blue, green, red, alpha. Top row first is the order the
-// PSD holds its rows in, so the writer need not flip the block.
-using PixelFill = std::function<void(uint8_t* bgraTopDown)>;
+// each pixel the bytes red, green, blue, alpha: the order DevIL's PSD writer
+// works from, and the order of the PSD's rows, so the writer need neither
+// swap nor flip the block.
+using PixelFill = std::function<void(uint8_t* rgbaTopDown)>;
+
+// Swaps the first and third byte of each of the pixels at block: BGRA to
+// RGBA and back.
+void SwapRedAndBlue(uint8_t* block, size_t pixels);
 
 // The same, with the pixels put straight into the writer's own block by fill,
 // which saves the memory of a second copy of the picture. imageResources is

@@ -65,13 +65,11 @@ struct Pattern {
     return WritePsd(path, bgraBottomUp.data(), width, height);
   }
 
-  // The writer's fill: top row first.
+  // The writer's fill: top row first, red first.
   PixelFill fill() const {
     return [this](uint8_t* block) {
-      const size_t pitch = size_t{width} * 4;
-      for (size_t row = 0; row < height; ++row) {
-        std::memcpy(block + row * pitch, bgraBottomUp.data() + (height - 1 - row) * pitch, pitch);
-      }
+      const std::vector<uint8_t> rgba = rgbaTopDown();
+      std::memcpy(block, rgba.data(), rgba.size());
     };
   }
 
