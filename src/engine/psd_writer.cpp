@@ -330,8 +330,10 @@ namespace {
 
 // Faults in the pages of a large block ahead of its use, so that whoever
 // writes it later does not pay for them; where the kernel cannot, the
-// writes fault them in as usual.
+// writes fault them in as usual. A small block mostly comes from memory the
+// allocator kept, already in place, and is left alone.
 void populate(uint8_t* block, size_t size) {
+  if (size < (size_t{4} << 20)) return;
   const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
   const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(page - 1);
