@@ -300,8 +300,12 @@ size_t spaceBefore(std::string_view text, size_t at) {
   return at;
 }
 
-bool isGps(const Name& name) {
-  return name.uri == kExifNamespace && name.local.starts_with("GPS");
+// An exif:GPS... property. An attribute without a prefix is in no namespace
+// and no property at all; one named GPS... is taken for a position all the
+// same, in case a lenient reader takes it for one.
+bool isGps(const Name& name, bool attribute) {
+  if (name.uri == kExifNamespace && name.local.starts_with("GPS")) return true;
+  return attribute && name.uri.empty() && name.qualified.starts_with("GPS");
 }
 
 // Edits that take out every property that matches: attributes from their
@@ -312,19 +316,19 @@ std::vector<Edit> removals(const Document& document, Match matches) {
   size_t removedUpTo = 0;
   for (const Element& element : document.elements()) {
     if (element.begin < removedUpTo) continue;  // inside one already taken out
-    if (matches(element.name)) {
+    if (matches(element.name, false)) {
       edits.push_back({spaceBefore(document.text(), element.begin), element.end, {}});
       removedUpTo = element.end;
       continue;
     }
     for (const Attribute& attribute : element.attributes) {
-      if (matches(attribute.name)) edits.push_back({attribute.begin, attribute.end, {}});
+      if (matches(attribute.name, true)) edits.push_back({attribute.begin, attribute.end, {}});
     }
   }
   return edits;
 }
 
-bool isExtendedPointer(const Name& name) {
+bool isExtendedPointer(const Name& name, bool = false) {
   return name.uri == kNoteNamespace && name.local == "HasExtendedXMP";
 }
 
@@ -437,9 +441,9 @@ bool HasXmpGps(std::string_view packet) {
   const std::optional<Document> document = Document::Parse(packet);
   if (!document) return true;
   for (const Element& element : document->elements()) {
-    if (isGps(element.name)) return true;
+    if (isGps(element.name, false)) return true;
     for (const Attribute& attribute : element.attributes) {
-      if (isGps(attribute.name)) return true;
+      if (isGps(attribute.name, true)) return true;
     }
   }
   return false;

@@ -119,6 +119,13 @@ TEST(RemoveXmpGps, InsideStructuresAndUnderAnyPrefix) {
   EXPECT_FALSE(has(packet, "GPS")) << packet;
   EXPECT_TRUE(has(packet, "<Iptc4xmpExt:City>Paris</Iptc4xmpExt:City>")) << "place names stay";
   EXPECT_TRUE(has(packet, "photoshop:City=\"Paris\""));
+
+  // An attribute without a prefix is no property, but a lenient reader
+  // might take GPSLatitude for one.
+  std::string unprefixed = xmpPacket(" GPSLatitude=\"48,51.4N\"", "");
+  EXPECT_TRUE(HasXmpGps(unprefixed));
+  EXPECT_TRUE(RemoveXmpGps(unprefixed));
+  EXPECT_EQ(unprefixed, xmpPacket("", ""));
 }
 
 TEST(HasXmpGps, CountsAPacketThatDoesNotParseAsHavingOne) {
