@@ -195,6 +195,128 @@ Bytes withIptc(const Bytes& jpeg) {
 
 Bytes withComment(const Bytes& jpeg) { return withSegment(jpeg, '\xFE', "made for the fuzzer"); }
 
+Bytes be16(uint16_t v) { return {static_cast<char>(v >> 8), static_cast<char>(v)}; }
+
+// A big-endian Exif block as a camera writes it: make, orientation 6, an
+// Exif directory with the date taken, and a GPS directory with a latitude,
+// so the fuzzer has a location to strip and offsets of every kind to bend.
+Bytes withCameraExif(const Bytes& jpeg) {
+  const auto entry = [](uint16_t tag, uint16_t type, uint32_t count, const Bytes& value) {
+    return be16(tag) + be16(type) + be32(count) + value;
+  };
+  // The first directory at 8: four entries, then its values.
+  const uint32_t make = 8 + 2 + 4 * 12 + 4, exif = make + 6, date = exif + 18, gps = date + 20;
+  const uint32_t latitude = gps + 2 + 2 * 12 + 4;
+  Bytes tiff("MM\0*\0\0\0\x08", 8);
+  tiff += be16(4) + entry(0x010F, 2, 6, be32(make)) + entry(0x0112, 3, 1, be16(6) + be16(0));
+  tiff += entry(0x8769, 4, 1, be32(exif)) + entry(0x8825, 4, 1, be32(gps)) + be32(0);
+  tiff += Bytes("Canon\0", 6);
+  tiff += be16(1) + entry(0x9003, 2, 20, be32(date)) + be32(0);
+  tiff += Bytes("2024:05:17 10:30:00\0", 20);
+  tiff += be16(2) + entry(0x0001, 2, 2, Bytes("N\0\0\0", 4)) + entry(0x0002, 5, 3, be32(latitude));
+  tiff += be32(0) + be32(48) + be32(1) + be32(51) + be32(1) + be32(2400) + be32(100);
+  return withSegment(jpeg, '\xE1', Bytes("Exif\0\0", 6) + tiff);
+}
+
+const Bytes kXmpTag("http://ns.adobe.com/xap/1.0/\0", 29);
+const Bytes kGuid = "0123456789ABCDEF0123456789ABCDEF";
+
+Bytes xmpPacket(const Bytes& attributes, const Bytes& properties) {
+  return "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+         "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF"
+         " xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+         "<rdf:Description rdf:about=\"\" xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\""
+         " xmlns:exif=\"http://ns.adobe.com/exif/1.0/\""
+         " xmlns:xmpNote=\"http://ns.adobe.com/xmp/note/\""
+         " xmlns:Iptc4xmpExt=\"http://iptc.org/std/Iptc4xmpExt/2008-02-29/\"" +
+         attributes + ">" + properties +
+         "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
+}
+
+// An XMP packet with the orientation and a GPS position as an attribute, as
+// an element and inside a location structure.
+Bytes withGpsXmp(const Bytes& jpeg) {
+  return withSegment(
+      jpeg, '\xE1',
+      kXmpTag + xmpPacket(" tiff:Orientation=\"6\" exif:GPSLatitude=\"48,51.4N\"",
+                          "<exif:GPSAltitude>35/1</exif:GPSAltitude>"
+                          "<Iptc4xmpExt:LocationShown><rdf:Bag><rdf:li rdf:parseType=\"Resource\">"
+                          "<exif:GPSLongitude>2,21.05E</exif:GPSLongitude>"
+                          "</rdf:li></rdf:Bag></Iptc4xmpExt:LocationShown>"));
+}
+
+Bytes extendedChunk(uint32_t fullLength, uint32_t offset, const Bytes& piece) {
+  return Bytes("http://ns.adobe.com/xmp/extension/\0", 35) + kGuid + be32(fullLength) +
+         be32(offset) + piece;
+}
+
+// A main packet naming an extended one, and the extended packet's chunks:
+// all of them stored second first, one missing, or one claiming 2 GiB.
+enum class Extended { Complete, Incomplete, Oversized };
+
+Bytes withExtendedXmp(const Bytes& jpeg, Extended kind) {
+  const Bytes extended =
+      "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF"
+      " xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\""
+      " xmlns:exif=\"http://ns.adobe.com/exif/1.0/\">"
+      "<rdf:Description rdf:about=\"\" exif:GPSLatitude=\"1,2N\"/></rdf:RDF></x:xmpmeta>";
+  const auto full = static_cast<uint32_t>(extended.size());
+  const size_t half = extended.size() / 2;
+  Bytes out = withSegment(jpeg, '\xE1', extendedChunk(full, 0, extended.substr(0, half)));
+  switch (kind) {
+    case Extended::Complete:
+      out = withSegment(out, '\xE1', extendedChunk(full, static_cast<uint32_t>(half),
+                                                   extended.substr(half)));
+      break;
+    case Extended::Incomplete:
+      break;
+    case Extended::Oversized:
+      out = withSegment(out, '\xE1', extendedChunk(0x7FFFFFFF, static_cast<uint32_t>(half),
+                                                   extended.substr(half)));
+      break;
+  }
+  return withSegment(out, '\xE1',
+                     kXmpTag + xmpPacket(" xmpNote:HasExtendedXMP=\"" + kGuid + "\"", ""));
+}
+
+Bytes withBrokenXmp(const Bytes& jpeg) {
+  return withSegment(jpeg, '\xE1', kXmpTag + xmpPacket("", "<a>").substr(0, 200));
+}
+
+Bytes withDoctypeXmp(const Bytes& jpeg) {
+  return withSegment(jpeg, '\xE1',
+                     kXmpTag + "<!DOCTYPE x [<!ENTITY a \"aaaa\">]>" + xmpPacket("", "&a;"));
+}
+
+Bytes photoshopResource(uint16_t id, const Bytes& data) {
+  Bytes block = "8BIM" + be16(id) + Bytes(2, '\0') + be32(static_cast<uint32_t>(data.size())) + data;
+  if (data.size() % 2 != 0) block += '\0';
+  return block;
+}
+
+Bytes iptcDataset(uint8_t dataset, const Bytes& text) {
+  return Bytes{'\x1C', '\x02', static_cast<char>(dataset)} +
+         be16(static_cast<uint16_t>(text.size())) + text;
+}
+
+// IPTC records in Photoshop blocks: a caption, by-line and copyright after
+// another resource, split over two APP13 segments, with a dataset running
+// past its record, or behind a block whose length runs past the segment.
+enum class Iptc { Whole, Split, DatasetTooLong, BlockTooLong };
+
+Bytes withPhotoshopIptc(const Bytes& jpeg, Iptc kind) {
+  Bytes record = iptcDataset(0x78, "Eiffel Tower at dawn") + iptcDataset(0x50, "Jane Doe") +
+                 iptcDataset(0x74, "(c) 2024 Jane Doe");
+  if (kind == Iptc::DatasetTooLong) record += Bytes("\x1C\x02\x78\x7F\xFF" "cut", 8);
+  Bytes blocks = photoshopResource(0x0425, Bytes(16, 'd')) + photoshopResource(1028, record);
+  if (kind == Iptc::BlockTooLong) blocks = "8BIM" + be16(0x0425) + Bytes(2, '\0') + be32(0xFFFF) + blocks;
+  const Bytes tag("Photoshop 3.0\0", 14);
+  if (kind != Iptc::Split) return withSegment(jpeg, '\xED', tag + blocks);
+  // Segments put in after the start-of-image marker, so the second first.
+  return withSegment(withSegment(jpeg, '\xED', tag + blocks.substr(30)), '\xED',
+                     tag + blocks.substr(0, 30));
+}
+
 Bytes parameters(const std::vector<std::string>& params) {
   Bytes joined;
   for (size_t i = 0; i < params.size(); ++i) {
@@ -256,6 +378,8 @@ int main(int argc, char** argv) {
   save(convert, "exif-directory-at-0.jpg", withExifDirectoryAtZero(colour));
   save(convert, "exif-self-linked.jpg", withSelfLinkedExif(colour));
   save(convert, "fujifilm-maker-note.jpg", withFujifilmMakerNote(grey));
+  save(convert, "all-three.jpg",
+       withPhotoshopIptc(withGpsXmp(withCameraExif(colour)), Iptc::Whole));
 
   const fs::path metadata = corpus / "photo_metadata";
   save(metadata, "rgb-profile.jpg", withRgbProfileInTwoChunks(colour));
@@ -264,6 +388,19 @@ int main(int argc, char** argv) {
   save(metadata, "jfif.jpg", colour);
   save(metadata, "exif-directory-at-0.jpg", withExifDirectoryAtZero(colour));
   save(metadata, "exif-self-linked.jpg", withSelfLinkedExif(colour));
+  save(metadata, "exif-camera-gps.jpg", withCameraExif(grey));
+  save(metadata, "xmp-gps.jpg", withGpsXmp(grey));
+  save(metadata, "xmp-extended.jpg", withExtendedXmp(grey, Extended::Complete));
+  save(metadata, "xmp-extended-incomplete.jpg", withExtendedXmp(grey, Extended::Incomplete));
+  save(metadata, "xmp-extended-oversized.jpg", withExtendedXmp(grey, Extended::Oversized));
+  save(metadata, "xmp-broken.jpg", withBrokenXmp(grey));
+  save(metadata, "xmp-doctype.jpg", withDoctypeXmp(grey));
+  save(metadata, "iptc.jpg", withPhotoshopIptc(grey, Iptc::Whole));
+  save(metadata, "iptc-split.jpg", withPhotoshopIptc(grey, Iptc::Split));
+  save(metadata, "iptc-dataset-too-long.jpg", withPhotoshopIptc(grey, Iptc::DatasetTooLong));
+  save(metadata, "photoshop-block-too-long.jpg", withPhotoshopIptc(grey, Iptc::BlockTooLong));
+  save(metadata, "all-three.jpg",
+       withPhotoshopIptc(withGpsXmp(withCameraExif(colour)), Iptc::Whole));
 
   const fs::path stamp = corpus / "watermark_image";
   save(stamp, "alpha.png", pngAlpha);

@@ -286,7 +286,9 @@ class ConversionRun {
     if (a.fileTimestamp == FileTimestamp::Custom) {
       echo("Custom Timestamp: ", number(a.customTimestamp));
     }
-    echo("Keep Subfolders: ", number(a.keepSubfolders));
+    echo({{"Keep Subfolders: ", number(a.keepSubfolders)},
+          {"Strip Location: ", number(a.stripLocation)},
+          {"Strip Metadata: ", number(a.stripMetadata)}});
   }
 
   // The files of the run; false after the error line of a folder without

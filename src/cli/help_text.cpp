@@ -38,6 +38,8 @@ constexpr std::string_view kHelp[] = {
     "  --gamma=NUM               Set output image gamma, NUM = 0.01..9.99",
     "  --invert                  Invert output image",
     "  --greyscale               Greyscale output image",
+    "  --strip-location          Leave the photo's GPS position out of the PSD",
+    "  --strip-metadata          Leave the photo's Exif, XMP and IPTC out of the PSD",
     "  --profile=FILE            Set configuration file with required settings",
     "    ...                     Refer documentation for all available options",
     " ",

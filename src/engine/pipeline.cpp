@@ -21,6 +21,7 @@
 #include "engine/input_bytes.h"
 #include "engine/jpeg_guard.h"
 #include "engine/naming.h"
+#include "engine/photo_blocks.h"
 #include "engine/photo_metadata.h"
 #include "engine/psd_resources.h"
 #include "engine/psd_writer.h"
@@ -322,12 +323,18 @@ std::optional<PreparedFile> PrepareFile(const Settings& settings, Job& job,
       job.failure = FileFailure::Unreadable;
     }
     if (prepared.image) {
-      // The photo's colour profile and resolution, made into the PSD's image
-      // resources right away, so the profile is not held twice through the
-      // chain.
+      // The photo's colour profile, resolution, Exif, XMP and IPTC, made
+      // into the PSD's image resources right away, so none is held twice
+      // through the chain.
       const PhotoMetadata metadata = ReadPhotoMetadata(input->bytes());
-      prepared.resources = MakePsdImageResources(metadata);
+      const PhotoBlocks blocks =
+          ReadPhotoBlocks(input->bytes(), {settings.Advanced.stripLocation != 0,
+                                           settings.Advanced.stripMetadata != 0});
+      prepared.resources = MakePsdImageResources(metadata, blocks);
       prepared.carried = DescribeCarriedMetadata(metadata);
+      for (std::string& line : DescribeCarriedBlocks(blocks)) {
+        prepared.carried.push_back(std::move(line));
+      }
     }
   }
   Bitmap& image = prepared.image;

@@ -45,8 +45,10 @@ Bitmap DecodeInput(const InputBytes& input, Job* job);
 // Converts job.inputFile. Writes job.sourceBpp, job.imageWidth,
 // job.imageHeight, job.frameNumber, job.outputFile, job.tempFile,
 // job.carriedMetadata and, with job.autoBpp, job.outputBpp. True when the PSD
-// stands under job.outputFile. The photo's RGB colour profile and its
-// resolution go into the PSD's image resources.
+// stands under job.outputFile. The photo's RGB colour profile, its
+// resolution and its Exif, XMP and IPTC blocks (ReadPhotoBlocks, as
+// Advanced.stripLocation and Advanced.stripMetadata choose) go into the
+// PSD's image resources.
 //
 // An earlier file at job.outputFile is replaced only by a completely written
 // new one: a file that fails anywhere (decoding, a step, the size limits,

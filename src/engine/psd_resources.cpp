@@ -73,21 +73,52 @@ std::string describeResolution(const Resolution& resolution) {
          (resolution.unit == ResolutionUnit::PerCm ? " dots per cm" : " dpi");
 }
 
+std::string describeBlock(const PhotoBlock& block) {
+  switch (block.state) {
+    case BlockState::None:
+      return "none";
+    case BlockState::Malformed:
+      return "malformed, left out";
+    case BlockState::TooLarge:
+      return block.why + ", left out";
+    case BlockState::LeftOut:
+      return std::to_string(block.foundBytes) + " bytes, left out: " + block.why;
+    case BlockState::Carried:
+      break;
+  }
+  std::string line = std::to_string(block.bytes.size()) + " bytes";
+  for (const std::string& change : block.changes) line += ", " + change;
+  return line;
+}
+
+void putCarried(std::vector<uint8_t>& out, uint16_t id, const PhotoBlock& block) {
+  if (block.state == BlockState::Carried) putBlock(out, id, block.bytes);
+}
+
 }  // namespace
+
+std::vector<std::string> DescribeCarriedBlocks(const PhotoBlocks& blocks) {
+  return {"Exif: " + describeBlock(blocks.exif), "XMP: " + describeBlock(blocks.xmp),
+          "IPTC: " + describeBlock(blocks.iptc)};
+}
 
 std::vector<std::string> DescribeCarriedMetadata(const PhotoMetadata& metadata) {
   return {"ICC Profile: " + describeProfile(metadata.icc),
           "Resolution: " + describeResolution(metadata.resolution)};
 }
 
-std::vector<uint8_t> MakePsdImageResources(const PhotoMetadata& metadata) {
+std::vector<uint8_t> MakePsdImageResources(const PhotoMetadata& metadata,
+                                           const PhotoBlocks& blocks) {
   std::vector<uint8_t> out;
   if (metadata.resolution.unit != ResolutionUnit::None) {
     putBlock(out, kPsdResolutionInfo, resolutionInfo(metadata.resolution));
   }
+  putCarried(out, kPsdIptc, blocks.iptc);
   if (metadata.icc.state == IccProfileState::Found && metadata.icc.isRgb()) {
     putBlock(out, kPsdIccProfile, metadata.icc.bytes);
   }
+  putCarried(out, kPsdExif, blocks.exif);
+  putCarried(out, kPsdXmp, blocks.xmp);
   return out;
 }
 

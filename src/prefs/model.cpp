@@ -287,6 +287,8 @@ void PreferencesModel::applyRules() {
   at("Watermark", "Text Scale").visible = at("Watermark", "Text Size").selected == 1;
   at("Watermark", "Image Scale").visible = at("Watermark", "Image Size").selected == 1;
   at("Advanced", "Custom Timestamp").enabled = at("Advanced", "File Timestamp").selected == 2;
+  // Without the metadata there is no location left to strip.
+  at("Advanced", "Strip Location").enabled = !at("Advanced", "Strip Metadata").checked;
 }
 
 void PreferencesModel::selectPage(int index) {

@@ -304,6 +304,8 @@ std::vector<SettingField> buildTable() {
       Row("Advanced", "Out Folders History", REF(Advanced, outFoldersHistory)),
       Row("Advanced", "Out Folders Number", REF(Advanced, outFoldersNumber)),
       Row("Advanced", "Keep Subfolders", REF(Advanced, keepSubfolders)).flag("--NO-SUBFOLDERS", 0),
+      Row("Advanced", "Strip Location", REF(Advanced, stripLocation)).flag("--STRIP-LOCATION"),
+      Row("Advanced", "Strip Metadata", REF(Advanced, stripMetadata)).flag("--STRIP-METADATA"),
 
       Row("File", "Recent Out Folders", REF(File, recentOutFolders)),
       Row("File", "Recent Files", REF(File, recentFiles)),

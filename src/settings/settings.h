@@ -299,6 +299,10 @@ struct AdvancedSettings {
   FolderHistory outFoldersHistory = FolderHistory::KeepRecent;
   int8_t outFoldersNumber = 5;
   int8_t keepSubfolders = 1;
+  // The PSD carries the photo's Exif, XMP and IPTC (engine/photo_blocks.h):
+  // without its GPS position, or not at all.
+  int8_t stripLocation = 0;
+  int8_t stripMetadata = 0;
 
   bool operator==(const AdvancedSettings&) const = default;
 };

@@ -345,6 +345,8 @@ constexpr SourcePair kEnglish[] = {
     {"Keep Folders", "Keep Recent"},
     {"Out Folders Number", "Output Folders Number:"},
     {"Keep Subfolders", "Keep Subfolders:"},
+    {"Strip Location", "Strip GPS Location:"},
+    {"Strip Metadata", "Strip Photo Metadata:"},
     {"Export", "Export"},
     {"Txt", "TXT"},
     {"Txt Export", "Export to TXT"},

@@ -51,6 +51,8 @@ const char* const kHelp =
     "  --gamma=NUM               Set output image gamma, NUM = 0.01..9.99\n"
     "  --invert                  Invert output image\n"
     "  --greyscale               Greyscale output image\n"
+    "  --strip-location          Leave the photo's GPS position out of the PSD\n"
+    "  --strip-metadata          Leave the photo's Exif, XMP and IPTC out of the PSD\n"
     "  --profile=FILE            Set configuration file with required settings\n"
     "    ...                     Refer documentation for all available options\n"
     " \n"

@@ -94,12 +94,17 @@ TEST_F(ConsoleOutputTest, ADebugRunEchoesTheSettingsAndEveryStepOfTheWorker) {
       "Watermark: NONE\n"
       "Filename Mask: %filename%_%n%.%ext%\n"
       "File Timestamp: ORIGINAL\n"
-      "Keep Subfolders: 1\n";
+      "Keep Subfolders: 1\n"
+      "Strip Location: 0\n"
+      "Strip Metadata: 0\n";
   const std::string worker =
       "Processing: " + photo + "\n" +
       "File Format: JPEG/JFIF\n"
       "ICC Profile: 580 bytes (RGB)\n"
       "Resolution: 300 x 300 dpi\n"
+      "Exif: none\n"
+      "XMP: none\n"
+      "IPTC: none\n"
       "[OK] Saving As: " + out + "/photo_00001.psd\n";
   const std::vector<std::string> args = {"-d",   "-i",
                                          photo,  "-o",

@@ -285,6 +285,8 @@ TEST_F(ConsoleRunTest, DebugEchoesEverySettingBetweenPreparingAndImporting) {
       "File Timestamp: CUSTOM",
       "Custom Timestamp: 1234567",
       "Keep Subfolders: 1",
+      "Strip Location: 0",
+      "Strip Metadata: 0",
   };
   ASSERT_GE(lines.size(), 5 + echo.size() + 1);
   EXPECT_EQ(lines[4], "Preparing...");

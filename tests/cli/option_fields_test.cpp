@@ -149,6 +149,8 @@ const Case kCases[] = {
     {"--file-timestamp", "Advanced", "File Timestamp", K, "custom", "2"},
     {"--file-timestamp-custom", "Advanced", "Custom Timestamp", I},
     {"--no-subfolders", "Advanced", "Keep Subfolders", F, "", "0"},
+    {"--strip-location", "Advanced", "Strip Location", F, "", "1"},
+    {"--strip-metadata", "Advanced", "Strip Metadata", F, "", "1"},
 };
 
 std::vector<std::string> parametersFor(const Case& c) {

@@ -184,6 +184,15 @@ TEST_F(PipelineTest, TheResolutionTurnsWithThePicture) {
   }
 }
 
+// The PSD with an empty image-resources section: header and pixels only.
+std::string withoutResources(const std::string& psd) {
+  constexpr size_t kLengthAt = 30;  // after the header and the colour-mode section
+  if (psd.size() < kLengthAt + 4) return psd;
+  size_t length = 0;
+  for (size_t i = 0; i < 4; ++i) length = length << 8 | static_cast<uint8_t>(psd[kLengthAt + i]);
+  return psd.substr(0, kLengthAt) + std::string(4, '\0') + psd.substr(kLengthAt + 4 + length);
+}
+
 uint32_t fileCrc(const std::string& path) {
   const std::string bytes = support::readFile(path);
   return static_cast<uint32_t>(
@@ -194,7 +203,8 @@ uint32_t fileCrc(const std::string& path) {
 // the Exif block and turned the picture itself. Every orientation of a
 // picture that no turn or mirror maps onto itself, alone and before the
 // steps that follow it, must keep giving those files byte for byte: the
-// pixels, the size, and the resolution and profile in the resources.
+// pixels, the size, and the resolution and profile in the resources. They
+// carried no Exif block then; with Strip Metadata they carry none now.
 TEST_F(PipelineTest, EachExifOrientationGivesTheSamePsdAsEver) {
   const std::string photo = support::makeJpegBytes(13, 7);
   const std::string grey = support::makeJpegBytes(13, 7, true);
@@ -252,9 +262,17 @@ TEST_F(PipelineTest, EachExifOrientationGivesTheSamePsdAsEver) {
     settings = Settings{};
     ApplyDefaults(settings, true);
     c.configure(settings);
+    settings.Advanced.stripMetadata = 1;
     ASSERT_TRUE(convert(in.write("turned.jpg", c.jpeg))) << c.name;
     EXPECT_EQ(fileCrc(job.outputFile), c.crc)
         << c.name << ": 0x" << std::hex << fileCrc(job.outputFile);
+    // Carried, the Exif block changes the resources and nothing else.
+    const std::string stripped = support::readFile(job.outputFile);
+    settings.Advanced.stripMetadata = 0;
+    ASSERT_TRUE(convert(in.write("turned.jpg", c.jpeg))) << c.name;
+    const std::string carried = support::readFile(job.outputFile);
+    EXPECT_GT(carried.size(), stripped.size()) << c.name;
+    EXPECT_EQ(withoutResources(carried), withoutResources(stripped)) << c.name;
   }
 }
 
@@ -298,25 +316,37 @@ TEST_F(PipelineTest, AnExifBlockThatDoesNotHoldTogetherLeavesThePictureAsStored)
   withThumbnail.entry(0x0202, 4, 1, static_cast<uint32_t>(thumbnail.size())).u32(0);
   withThumbnail.raw(thumbnail);
 
+  // A block that does not hold together is not carried either, so the PSD
+  // is the same to the byte; a sound one goes into the resources.
   struct Case {
     const char* name;
     std::string jpeg;
     const std::string& psd;
+    bool carried;
   };
   const Case cases[] = {
-      {"first directory at 0, big-endian", support::withExif(photo, Tiff(true).header(0)), stored},
-      {"first directory at 0, little-endian", support::withExif(photo, Tiff().header(0)), stored},
-      {"first directory in the header", support::withExif(photo, inHeader), stored},
-      {"first directory past the end", support::withExif(photo, pastTheEnd), stored},
-      {"next directory linking to itself", support::withExif(photo, selfLinked), stored},
-      {"a value past the end", support::withExif(photo, valuePastTheEnd), stored},
-      {"a FUJIFILM maker note of 65535 entries", support::withExif(photo, fujifilm), stored},
+      {"first directory at 0, big-endian", support::withExif(photo, Tiff(true).header(0)), stored,
+       false},
+      {"first directory at 0, little-endian", support::withExif(photo, Tiff().header(0)), stored,
+       false},
+      {"first directory in the header", support::withExif(photo, inHeader), stored, false},
+      {"first directory past the end", support::withExif(photo, pastTheEnd), stored, false},
+      {"next directory linking to itself", support::withExif(photo, selfLinked), stored, false},
+      {"a value past the end", support::withExif(photo, valuePastTheEnd), stored, false},
+      {"a FUJIFILM maker note of 65535 entries", support::withExif(photo, fujifilm), stored, true},
       {"too short to be told from Exif",
-       support::withSegments(photo, support::jpegSegment(0xE1, "Exif")), stored},
-      {"a thumbnail claiming 8000 x 8000 pixels", support::withExif(photo, withThumbnail), turned},
+       support::withSegments(photo, support::jpegSegment(0xE1, "Exif")), stored, false},
+      {"a thumbnail claiming 8000 x 8000 pixels", support::withExif(photo, withThumbnail), turned,
+       true},
   };
   for (const Case& c : cases) {
-    EXPECT_TRUE(psdOf(c.jpeg) == c.psd) << c.name;
+    const std::string psd = psdOf(c.jpeg);
+    if (c.carried) {
+      EXPECT_NE(psd, c.psd) << c.name;
+      EXPECT_TRUE(withoutResources(psd) == withoutResources(c.psd)) << c.name;
+    } else {
+      EXPECT_TRUE(psd == c.psd) << c.name;
+    }
   }
 }
 

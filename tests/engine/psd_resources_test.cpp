@@ -129,5 +129,84 @@ TEST(DescribeCarriedMetadata, SaysWhatWentInAndWhatWasLeftOut) {
   }
 }
 
+PhotoBlock carried(const std::string& bytes, std::vector<std::string> changes = {}) {
+  PhotoBlock block;
+  block.state = BlockState::Carried;
+  block.bytes.assign(bytes.begin(), bytes.end());
+  block.foundBytes = bytes.size();
+  block.changes = std::move(changes);
+  return block;
+}
+
+// The ids of the section's blocks in their order, each block's data.
+std::vector<std::pair<uint16_t, Bytes>> blocksOf(const Bytes& section) {
+  std::vector<std::pair<uint16_t, Bytes>> blocks;
+  size_t at = 0;
+  while (at + 12 <= section.size()) {
+    const uint16_t id = static_cast<uint16_t>(section[at + 4] << 8 | section[at + 5]);
+    const size_t length = size_t{section[at + 8]} << 24 | size_t{section[at + 9]} << 16 |
+                          size_t{section[at + 10]} << 8 | section[at + 11];
+    blocks.emplace_back(id, Bytes(section.begin() + static_cast<long>(at) + 12,
+                                  section.begin() + static_cast<long>(at + 12 + length)));
+    at += 12 + length + length % 2;
+  }
+  EXPECT_EQ(at, section.size());
+  return blocks;
+}
+
+TEST(MakePsdImageResources, TheBlocksInAscendingOrderOfTheirIds) {
+  PhotoMetadata metadata;
+  metadata.resolution = {ResolutionUnit::PerInch, 300, 300};
+  metadata.icc = profile("RGB ", 129);
+  PhotoBlocks blocks;
+  blocks.exif = carried("II*\0exif");
+  blocks.xmp = carried("<x:xmpmeta/>");
+  blocks.iptc = carried("\x1C\x02\x78\0\x01" "c");
+  const auto found = blocksOf(MakePsdImageResources(metadata, blocks));
+  ASSERT_EQ(found.size(), 5u);
+  const uint16_t ids[] = {kPsdResolutionInfo, kPsdIptc, kPsdIccProfile, kPsdExif, kPsdXmp};
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(found[i].first, ids[i]);
+  EXPECT_EQ(found[1].second, blocks.iptc.bytes);
+  EXPECT_EQ(found[3].second, blocks.exif.bytes);
+  EXPECT_EQ(found[4].second, blocks.xmp.bytes);
+  EXPECT_EQ(std::vector<uint16_t>({1005, 1028, 1039, 1058, 1060}),
+            std::vector<uint16_t>(std::begin(ids), std::end(ids)));
+}
+
+TEST(MakePsdImageResources, BlocksLeftOutAddNothing) {
+  PhotoMetadata metadata;
+  metadata.resolution = {ResolutionUnit::PerInch, 72, 72};
+  PhotoBlocks leftOut;
+  leftOut.exif.state = BlockState::LeftOut;
+  leftOut.exif.foundBytes = 100;
+  leftOut.xmp.state = BlockState::Malformed;
+  leftOut.iptc.state = BlockState::TooLarge;
+  const Bytes plain = MakePsdImageResources(metadata);
+  EXPECT_EQ(MakePsdImageResources(metadata, leftOut), plain);
+  EXPECT_EQ(MakePsdImageResources(metadata, {}), plain);
+  EXPECT_TRUE(MakePsdImageResources({}, {}).empty());
+}
+
+TEST(DescribeCarriedBlocks, OneLinePerKindWithWhatChangedOrWhyLeftOut) {
+  PhotoBlocks blocks;
+  EXPECT_EQ(DescribeCarriedBlocks(blocks),
+            (std::vector<std::string>{"Exif: none", "XMP: none", "IPTC: none"}));
+  blocks.exif = carried(std::string(12840, 'e'), {"Orientation set to 1", "GPS removed"});
+  blocks.xmp.state = BlockState::Malformed;
+  blocks.iptc.state = BlockState::TooLarge;
+  blocks.iptc.why = "larger than 1 MiB";
+  EXPECT_EQ(DescribeCarriedBlocks(blocks),
+            (std::vector<std::string>{"Exif: 12840 bytes, Orientation set to 1, GPS removed",
+                                      "XMP: malformed, left out",
+                                      "IPTC: larger than 1 MiB, left out"}));
+  blocks.exif = {};
+  blocks.exif.state = BlockState::LeftOut;
+  blocks.exif.foundBytes = 12840;
+  blocks.exif.why = "--strip-metadata";
+  blocks.xmp = carried(std::string(4096, 'x'));
+  EXPECT_EQ(DescribeCarriedBlocks(blocks)[0], "Exif: 12840 bytes, left out: --strip-metadata");
+  EXPECT_EQ(DescribeCarriedBlocks(blocks)[1], "XMP: 4096 bytes");
+}
+
 }  // namespace
 }  // namespace kelvaro::engine

@@ -113,7 +113,7 @@ TEST(PreferencesWindow, EachPageShowsItsRowsInEnglish) {
        "Text Opacity:", "Background Color:", "Background Opacity:", "Boundary:", "Position:",
        "X-Offset:", "Y-Offset:", "Rotation Angle:", "Size:"},
       {"Filename Mask:", "File Timestamp:", "Custom Timestamp:", "Output Folders History:",
-       "Output Folders Number:"},
+       "Output Folders Number:", "Strip GPS Location:", "Strip Photo Metadata:"},
   };
   const std::string folder = screenshotFolder();
   for (int page = 0; page < prefs::kPageCount; ++page) {

@@ -62,6 +62,24 @@ TEST(Rules, CheckBoxesEnableTheirRowsExactlyWhileTicked) {
   }
 }
 
+// Without the metadata there is no location to strip: the row stays as it
+// was set, greyed out, and is stored as it shows.
+TEST(Rules, StripMetadataGreysOutStripLocation) {
+  Settings s = DefaultSettings();
+  s.Advanced.stripLocation = 1;
+  s.Advanced.stripMetadata = 1;
+  PreferencesModel m = Open(s);
+  EXPECT_FALSE(Of(m, "Advanced", "Strip Location").enabled);
+  EXPECT_TRUE(Of(m, "Advanced", "Strip Location").checked);
+  m.setChecked(RowOf(m, "Advanced", "Strip Metadata"), false);
+  EXPECT_TRUE(Of(m, "Advanced", "Strip Location").enabled);
+  m.setChecked(RowOf(m, "Advanced", "Strip Metadata"), true);
+  EXPECT_FALSE(Of(m, "Advanced", "Strip Location").enabled);
+  m.pressOk();
+  EXPECT_EQ(s.Advanced.stripLocation, 1);
+  EXPECT_EQ(s.Advanced.stripMetadata, 1);
+}
+
 TEST(Rules, OpeningAppliesTheRulesToTheStoredValues) {
   Settings s = DefaultSettings();
   s.Transform.resize.doImageResize = 1;

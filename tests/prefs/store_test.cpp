@@ -251,6 +251,7 @@ TEST(Ok, StoresEditedControls) {
   m.moveSlider(RowOf(m, "Adjustment", "Image Brightness"), 150);
   m.setDate(RowOf(m, "Advanced", "Custom Timestamp"), 86400);
   m.setChecked(RowOf(m, "Transform", "Do Image Flip Vertical"), true);
+  m.setChecked(RowOf(m, "Advanced", "Strip Location"), true);
   m.pressOk();
   EXPECT_EQ(s.Adjustment.correction.imageGamma, 1.5f);
   EXPECT_EQ(s.Advanced.filenameMask, "%filename%.%ext%");
@@ -263,6 +264,8 @@ TEST(Ok, StoresEditedControls) {
   EXPECT_EQ(s.Adjustment.correction.doImageColorCorrection, 1);
   EXPECT_EQ(s.Advanced.customTimestamp, 86400);
   EXPECT_EQ(s.Transform.flip.doImageFlipVertical, 1);
+  EXPECT_EQ(s.Advanced.stripLocation, 1);
+  EXPECT_EQ(s.Advanced.stripMetadata, 0);
 }
 
 TEST(Ok, NumberFieldsStoreTheWholeNumberTheyStartWith) {
