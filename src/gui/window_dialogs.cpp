@@ -1,5 +1,6 @@
 #include "gui/window_dialogs.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtWidgets/QApplication>
@@ -40,6 +41,9 @@ QString boxText(const std::string& text) {
   return result;
 }
 
+// How long a window manager takes to frame a new box, at most.
+constexpr int kFramedMs = 150;
+
 // The box's answer; Escape and the close box give the escape button's.
 QMessageBox::StandardButton showBox(QWidget* parent, desktop::BoxIcon icon,
                                     const std::string& title, const std::string& text,
@@ -47,6 +51,20 @@ QMessageBox::StandardButton showBox(QWidget* parent, desktop::BoxIcon icon,
                                     QMessageBox::StandardButton preset) {
   QMessageBox box(boxIcon(icon), QString::fromStdString(title), boxText(text), buttons, parent);
   if (preset != QMessageBox::NoButton) box.setDefaultButton(preset);
+  // Centred on the window it opens over, frame included, once both have
+  // their final size: a box asked for right after the main window came up
+  // would otherwise sit over its menu bar.
+  // Once more when the window manager has framed the box, since the frame
+  // changes the size that is centred.
+  if (parent && parent->isVisible()) {
+    const auto centre = [&box, parent] {
+      const QRect over = parent->window()->frameGeometry();
+      const QSize own = box.frameGeometry().size();
+      box.move(over.center() - QPoint(own.width() / 2, own.height() / 2));
+    };
+    QTimer::singleShot(0, &box, centre);
+    QTimer::singleShot(kFramedMs, &box, centre);
+  }
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -28,6 +28,7 @@
 #include "gui/main_window.h"
 #include "gui/path_field.h"
 #include "gui/preferences_window.h"
+#include "gui/update_command.h"
 #include "settings/recent_folders.h"
 #include "modal_answers.h"
 #include "support/http_server.h"
@@ -159,6 +160,7 @@ TEST_F(MainWindowTest, EveryMenuItemToolbarButtonAndFieldButtonReachesItsCommand
         continue;  // closes the window; the shortcut test covers it
       }
       const auto issued = commandsOf([&] { item->trigger(); });
+      QTRY_VERIFY_WITH_TIMEOUT(!UpdateCheckRunning(w), 15000);  // its box comes when the reply is in
       ASSERT_EQ(issued.size(), 1u) << item->text().toStdString();
       EXPECT_EQ(issued[0], id) << item->text().toStdString();
       seen.push_back(id);
@@ -173,6 +175,7 @@ TEST_F(MainWindowTest, EveryMenuItemToolbarButtonAndFieldButtonReachesItsCommand
   for (QAction* a : w.toolbar()->actions()) {
     if (a->isSeparator()) continue;
     const auto issued = commandsOf([&] { a->trigger(); });
+    QTRY_VERIFY_WITH_TIMEOUT(!UpdateCheckRunning(w), 15000);
     ASSERT_EQ(issued.size(), 1u);
     toolbarIds.push_back(issued[0]);
   }

@@ -3,6 +3,9 @@
 // presses, the answer, and the window each opens over.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include <QtTest/QTest>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QWidget>
 
@@ -46,6 +49,24 @@ TEST_F(SystemDialogsTest, AMessageHasItsIconAndOkAndShowsLineFeeds) {
     EXPECT_EQ(box.parent, &owner);
     EXPECT_TRUE(answers.unexpected().empty());
   }
+}
+
+TEST_F(SystemDialogsTest, ABoxIsCentredOnTheWindowItOpensOver) {
+  owner.setGeometry(200, 150, 600, 260);
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  QPoint boxCentre;
+  support::ModalAnswers answers;
+  answers.then([&](QWidget* modal) {
+    QTest::qWait(50);
+    boxCentre = modal->frameGeometry().center();
+    static_cast<QMessageBox*>(modal)->done(QMessageBox::Yes);
+  });
+  dialogs.askYesNo(BoxIcon::Question, Preset::Yes, "Check for Updates",
+                   "Do you want to check for updates?");
+  const QPoint ownerCentre = owner.frameGeometry().center();
+  EXPECT_LE(std::abs(boxCentre.x() - ownerCentre.x()), 2);
+  EXPECT_LE(std::abs(boxCentre.y() - ownerCentre.y()), 2);
 }
 
 TEST_F(SystemDialogsTest, AQuestionHasYesAndNoItsPresetAndGivesTheAnswer) {
