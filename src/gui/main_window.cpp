@@ -95,7 +95,7 @@ std::string menuBarLetters(const std::vector<std::string>& titles) {
 
 MainWindow::MainWindow(desktop::FrontEnd& frontEnd, desktop::Dialogs* dialogs)
     : frontEnd_(frontEnd),
-      ownDialogs_(dialogs ? nullptr : std::make_unique<SystemDialogs>(this)),
+      ownDialogs_(dialogs ? nullptr : std::make_unique<SystemDialogs>(this, &frontEnd.strings)),
       dialogs_(dialogs ? dialogs : ownDialogs_.get()) {
   const Settings& s = frontEnd_.settings;
   setWindowTitle(QString::fromStdString(frontEnd_.program.title));

@@ -3,13 +3,18 @@
 #include <QtCore/QTimer>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
+#include <QtGui/QFontInfo>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFontDialog>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
+
+#include "text/placeholders.h"
 
 namespace kelvaro::gui {
 
@@ -121,15 +126,38 @@ std::optional<uint32_t> SystemDialogs::chooseColor(uint32_t initial) {
 }
 
 std::optional<desktop::FontChoice> SystemDialogs::chooseFont(const std::string& name, int size) {
-  QFontDialog dialog(QFont(QString::fromStdString(name), size > 0 ? size : -1), parent());
+  // The family that fontconfig draws for the name: Arial is drawn as
+  // Liberation Sans where only that is installed.
+  const QString asked = QString::fromStdString(name);
+  QFont wanted(asked);
+  if (size > 0) wanted.setPointSize(size);
+  const QString shown = QFontInfo(wanted).family();
+  const bool standIn = !asked.isEmpty() && shown.compare(asked, Qt::CaseInsensitive) != 0;
+  QFont start(shown);
+  if (size > 0) start.setPointSize(size);
+
+  QFontDialog dialog(parent());
   dialog.setOption(QFontDialog::DontUseNativeDialog);
+  dialog.setCurrentFont(start);
   // The watermark's effects are chosen in the window itself.
   for (QGroupBox* box : dialog.findChildren<QGroupBox*>()) {
     if (!box->findChildren<QCheckBox*>().isEmpty()) box->hide();
   }
+  if (standIn && strings_) {
+    auto* note = new QLabel(QString::fromStdString(text::FillPlaceholders(
+                                strings_->LocalizedString("Dialog", "Closest Font"), name,
+                                shown.toStdString())),
+                            &dialog);
+    note->setObjectName(QStringLiteral("closestFontNote"));
+    note->setWordWrap(true);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+      grid->addWidget(note, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+  }
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QFont font = dialog.selectedFont();
-  return desktop::FontChoice{font.family().toStdString(), font.pointSize(),
+  const bool kept = standIn && font.family().compare(shown, Qt::CaseInsensitive) == 0;
+  return desktop::FontChoice{kept ? name : font.family().toStdString(), font.pointSize(),
                              font.weight() >= QFont::Bold, font.italic()};
 }
 

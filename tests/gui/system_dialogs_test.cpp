@@ -6,12 +6,17 @@
 #include <cstdlib>
 
 #include <QtTest/QTest>
+#include <QtGui/QFontInfo>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QFontDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QWidget>
 
 #include "gui/window_dialogs.h"
 #include "modal_answers.h"
 #include "support/qt_test_application.h"
+#include "text/string_table.h"
 
 namespace kelvaro::gui {
 namespace {
@@ -67,6 +72,53 @@ TEST_F(SystemDialogsTest, ABoxIsCentredOnTheWindowItOpensOver) {
   const QPoint ownerCentre = owner.frameGeometry().center();
   EXPECT_LE(std::abs(boxCentre.x() - ownerCentre.x()), 2);
   EXPECT_LE(std::abs(boxCentre.y() - ownerCentre.y()), 2);
+}
+
+TEST_F(SystemDialogsTest, TheFontChooserOpensOnTheListedFontOrItsStandIn) {
+  // Arial is drawn as its installed stand-in (Liberation Sans where fonts-
+  // liberation is installed): the chooser opens on that, says so, shows a
+  // sample, and OK unchanged keeps "Arial". A font picked there comes back
+  // as picked.
+  text::StringTable strings = text::BuildStringTable();
+  SystemDialogs withTexts(&owner, &strings);
+  const QString standIn = QFontInfo(QFont(QStringLiteral("Arial"))).family();
+  for (const bool pickAnother : {false, true}) {
+    SCOPED_TRACE(pickAnother);
+    QString opened;
+    QString note;
+    QString sample;
+    support::ModalAnswers answers;
+    answers.then([&](QWidget* modal) {
+      auto* chooser = qobject_cast<QFontDialog*>(modal);
+      ASSERT_NE(chooser, nullptr);
+      opened = chooser->currentFont().family();
+      if (auto* label = chooser->findChild<QLabel*>(QStringLiteral("closestFontNote"))) {
+        note = label->text();
+      }
+      for (QLineEdit* field : chooser->findChildren<QLineEdit*>()) {
+        if (field->isReadOnly() || field->text().startsWith(QStringLiteral("AaBb"))) {
+          sample += field->text();
+        }
+      }
+      if (pickAnother) chooser->setCurrentFont(QFont(QStringLiteral("DejaVu Serif"), 20));
+      chooser->accept();
+    });
+    const auto chosen = withTexts.chooseFont("Arial", 14);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(opened, standIn);
+    EXPECT_FALSE(sample.isEmpty());
+    if (standIn.compare(QStringLiteral("Arial"), Qt::CaseInsensitive) != 0) {
+      EXPECT_EQ(note.toStdString(), "Arial is not installed: its closest match, " +
+                                        standIn.toStdString() + ", is shown.");
+    }
+    if (pickAnother) {
+      EXPECT_EQ(chosen->name, "DejaVu Serif");
+      EXPECT_EQ(chosen->size, 20);
+    } else {
+      EXPECT_EQ(chosen->name, "Arial");
+      EXPECT_EQ(chosen->size, 14);
+    }
+  }
 }
 
 TEST_F(SystemDialogsTest, AQuestionHasYesAndNoItsPresetAndGivesTheAnswer) {
