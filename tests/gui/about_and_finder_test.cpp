@@ -160,7 +160,7 @@ TEST_F(AuxiliaryWindowsTest, FinderOpensTheSearchForTheSanitisedPair) {
     FindConverterWindow finder(frontEnd, dialogs, nullptr);
     EXPECT_EQ(finder.windowTitle(), "Find a File Converter");
     EXPECT_EQ(finder.size(), QSize(370, 60));
-    EXPECT_EQ(finder.searchButton()->text(), "Search");
+    EXPECT_EQ(finder.searchButton()->text(), "&Search");
     showAndFocus(finder);
     EXPECT_EQ(finder.focusWidget(), finder.fromField());
     QTest::keyClicks(finder.fromField(), c.from);
