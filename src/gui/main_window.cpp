@@ -119,6 +119,7 @@ MainWindow::MainWindow(desktop::FrontEnd& frontEnd, desktop::Dialogs* dialogs)
   folderList_ = new QComboBox(container_);
   folderList_->setEditable(true);
   folderList_->setLineEdit(new PathField(folderList_));
+  folderList_->lineEdit()->setAcceptDrops(false);  // a dropped file is an input, as above
   folderList_->setInsertPolicy(QComboBox::NoInsert);
   folderList_->completer()->setCaseSensitivity(Qt::CaseSensitive);
   folderList_->view()->setTextElideMode(Qt::ElideMiddle);
