@@ -95,8 +95,10 @@ TEST_F(SystemDialogsTest, TheFontChooserOpensOnTheListedFontOrItsStandIn) {
       if (auto* label = chooser->findChild<QLabel*>(QStringLiteral("closestFontNote"))) {
         note = label->text();
       }
+      // The sample line shows letters in the font opened on.
       for (QLineEdit* field : chooser->findChildren<QLineEdit*>()) {
-        if (field->isReadOnly() || field->text().startsWith(QStringLiteral("AaBb"))) {
+        if (field->text().startsWith(QStringLiteral("AaBb")) &&
+            field->font().family() == chooser->currentFont().family()) {
           sample += field->text();
         }
       }
