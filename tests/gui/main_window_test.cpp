@@ -28,6 +28,7 @@
 #include "gui/main_window.h"
 #include "gui/path_field.h"
 #include "gui/preferences_window.h"
+#include "gui/progress_dialog.h"
 #include "gui/update_command.h"
 #include "settings/recent_folders.h"
 #include "modal_answers.h"
@@ -328,11 +329,18 @@ TEST_F(MainWindowTest, ATypedOrPastedOutputFolderIsTheOneConvertedInto) {
   ASSERT_TRUE(w.addInputFile(jpeg("in/a.jpg")));
   EXPECT_EQ(w.outputFolderList()->currentText().toStdString(), dir.path() + "typed out");
   support::ModalAnswers answers;
-  answers.answerBox(QMessageBox::Ok);  // the run's report
+  answers.then([](QWidget* modal) {  // the progress dialog: OK once the run has ended
+    auto* progress = qobject_cast<ProgressDialog*>(modal);
+    ASSERT_NE(progress, nullptr) << modal->windowTitle().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->okButton()->isEnabled(); }, 5000));
+    QTest::mouseClick(progress->okButton(), Qt::LeftButton);
+  });
   startConversion(w, [](const Settings&, engine::Job&, const platform::WatermarkFont*,
                         const engine::StepBoundary&) { return true; });
   EXPECT_EQ(recentOutputFolder(frontEnd.settings, 0), out);
   EXPECT_EQ(frontEnd.job.outputFolder, out);
+  EXPECT_TRUE(answers.unexpected().empty());
+  EXPECT_EQ(frontEnd.progress.convertedCount, 1);
 }
 
 TEST_F(MainWindowTest, DroppingThreeFilesAddsOnlyTheFirst) {
