@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all bootstrap build demo test test-asan fuzz bench install package check-install clean
+.PHONY: all bootstrap build installable demo test test-asan fuzz bench install package check-install clean
 
 all: build
 
@@ -16,6 +16,10 @@ $(BUILD)/CMakeCache.txt:
 build: bootstrap $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Only what is installed: the program, its module, themes, icon, manual.
+installable: bootstrap $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target installable
+
 demo: build
 	@bash scripts/demo $(BUILD)
 
@@ -25,12 +29,13 @@ test: build
 # The program, its window module, themes, icon, menu entry, metainfo and
 # manual page under PREFIX; DESTDIR stages it elsewhere.
 PREFIX ?= /usr/local
-install: build
+install: installable
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# The Debian package $(BUILD)/kelvaro_2.9_amd64.deb, from the same build.
-package: build
-	cmake --build $(BUILD) --target package
+# The Debian package $(BUILD)/kelvaro_2.9_amd64.deb, from the same build;
+# cpack installs what was built and builds nothing itself.
+package: installable
+	cd $(BUILD) && cpack -G DEB
 
 # The installed program and the package, checked as a user gets them.
 check-install: build

@@ -50,11 +50,37 @@ std::string literal(const std::string& bytes) {
 
 }  // namespace
 
+// Every drawing at every size it is shipped in (the themes' sizes and the
+// application icon's) stays inside its square; the offenders are named on
+// standard error.
+bool allInsideTheirBox() {
+  bool inside = true;
+  for (std::string_view name : kelvaro::artwork::IconNames()) {
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+      const int outside = kelvaro::artwork::PixelsOutsideBox(name, size);
+      if (outside == 0) continue;
+      std::fprintf(stderr, "draw_artwork: %.*s at %d pixels paints %d pixels outside its box\n",
+                   static_cast<int>(name.size()), name.data(), size, outside);
+      inside = false;
+    }
+  }
+  return inside;
+}
+
 int main(int argc, char** argv) {
+  // draw_artwork --check: only the check, nothing written.
+  if (argc == 2 && std::string(argv[1]) == "--check") {
+    const bool inside = allInsideTheirBox();
+    cairo_debug_reset_static_data();
+    if (inside) std::printf("every drawing stays inside its box\n");
+    return inside ? 0 : 1;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: draw_artwork THEME_FOLDER SOURCE_FILE\n");
+    std::fprintf(stderr, "usage: draw_artwork THEME_FOLDER SOURCE_FILE | --check\n");
     return 2;
   }
+  // A picture cut off at its edges is never shipped.
+  if (!allInsideTheirBox()) return 1;
   try {
     const fs::path theme = argv[1];
     fs::remove_all(theme);

@@ -4,6 +4,7 @@
 #include "icons.h"
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -66,6 +67,8 @@ Rgb lighter(Rgb c, double t) { return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t,
 // A sheet of paper with a folded corner and a few lines of text.
 void page(const Canvas& c, double x, double y, double w, double h) {
   cairo_t* cr = c.cr;
+  cairo_save(cr);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);  // the fold's sharp corners stay inside
   const double fold = std::min(w, h) * 0.35;
   cairo_move_to(cr, x, y);
   cairo_line_to(cr, x + w - fold, y);
@@ -90,6 +93,7 @@ void page(const Canvas& c, double x, double y, double w, double h) {
   cairo_move_to(cr, x + 1.5, y + 1.8);
   cairo_line_to(cr, x + w - fold - 1, y + 1.8);
   cairo_stroke(cr);
+  cairo_restore(cr);
 }
 
 // A photograph: white border, sky, a sun and a green hill.
@@ -124,6 +128,10 @@ void photo(const Canvas& c, double x, double y, double w, double h) {
 void folder(const Canvas& c, double x, double y, double w, double h,
             const std::function<void()>& contents = {}) {
   cairo_t* cr = c.cr;
+  cairo_save(cr);
+  // Round corners: the slanted front's sharp ones would spike out of the
+  // square at small sizes.
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   const double tab = w * 0.4;
   cairo_move_to(cr, x, y + h);
   cairo_line_to(cr, x, y + 0.8);
@@ -137,11 +145,12 @@ void folder(const Canvas& c, double x, double y, double w, double h,
   if (contents) contents();
   cairo_move_to(cr, x, y + h);
   cairo_line_to(cr, x + 0.6, y + h * 0.38);
-  cairo_line_to(cr, x + w + 0.6, y + h * 0.38);
-  cairo_line_to(cr, x + w, y + h);
+  cairo_line_to(cr, x + w, y + h * 0.38);
+  cairo_line_to(cr, x + w - 0.6, y + h);
   cairo_close_path(cr);
   c.shaded(y + h * 0.38, y + h, lighter(kFolder, 0.45), kFolder);
   c.edge(kFolderEdge);
+  cairo_restore(cr);
 }
 
 // A block arrow from (x0, y) to the right over length, at an angle (radians).
@@ -369,25 +378,26 @@ const std::map<std::string_view, Drawing>& drawings() {
          folder(c, 0.5, 3.5, 14.5, 11);
          arrow(c, 8.3, 6.6, 9.4, kPi / 2, 3.2, kBlue, kBlueEdge);
        }},
-      {"OutFormat", [](const Canvas& c) { layers(c, 8, 1.2, 14.5, 3.2); }},
+      {"OutFormat", [](const Canvas& c) { layers(c, 8, 1.0, 14, 2.8); }},
       {"FavFolder",
        [](const Canvas& c) {
          folder(c, 0.5, 2.5, 14.5, 12);
-         star(c, 11, 10.4, 4.7);
+         star(c, 10.8, 10.4, 4.4);
        }},
       {"ImportFiles",
        [](const Canvas& c) {
          page(c, 5.5, 1.5, 10, 13);
-         arrow(c, 5.2, 8.5, 9.6, 0, 3.4, kGreen, kGreenEdge);
+         arrow(c, 5.6, 8.5, 9.2, 0, 3.4, kGreen, kGreenEdge);
        }},
       {"ExportFiles",
        [](const Canvas& c) {
          page(c, 0.5, 1.5, 10, 13);
-         arrow(c, 10.8, 8.5, 9.6, 0, 3.4, kBlue, kBlueEdge);
+         arrow(c, 10.6, 8.5, 9.2, 0, 3.4, kBlue, kBlueEdge);
        }},
       {"Exit",
        [](const Canvas& c) {
          cairo_t* cr = c.cr;
+         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);  // no spike past the frame
          cairo_rectangle(cr, 1.5, 0.5, 9, 15);  // the door frame
          c.fillStroke(hex(0x3a2a1a), kWoodEdge);
          cairo_move_to(cr, 1.5, 0.5);  // the door, swung open towards us
@@ -400,7 +410,7 @@ const std::map<std::string_view, Drawing>& drawings() {
          cairo_arc(cr, 5.3, 9, 0.7, 0, 2 * kPi);
          c.set(kStar);
          cairo_fill(cr);
-         arrow(c, 10.8, 8.5, 9.6, 0, 3.4, kRed, kRedEdge);
+         arrow(c, 10.6, 8.5, 9.2, 0, 3.4, kRed, kRedEdge);
        }},
       {"Copy",
        [](const Canvas& c) {
@@ -437,22 +447,24 @@ const std::map<std::string_view, Drawing>& drawings() {
        }},
       {"Convert",
        [](const Canvas& c) {
-         photo(c, 0.5, 0.5, 9.5, 7.5);
-         layers(c, 11.3, 8.2, 9, 2);
+         // The photo at the top left, the layers of a PSD file at the bottom
+         // right and a green arrow from one to the other, all inside the
+         // square with their outlines.
+         photo(c, 0.5, 0.5, 9, 7);
+         layers(c, 11.2, 7.6, 8, 1.6);
          cairo_t* cr = c.cr;
-         // A green arrow bending from the photo down to the layers.
-         cairo_move_to(cr, 2.2, 8.5);
-         cairo_curve_to(cr, 2.2, 13.5, 4.5, 13.2, 6.6, 13.2);
+         cairo_move_to(cr, 2.4, 8);
+         cairo_curve_to(cr, 2.4, 12.4, 4.2, 12.4, 5.9, 12.4);
          c.set(kGreenEdge);
-         cairo_set_line_width(cr, 3.2);
+         cairo_set_line_width(cr, 3.0);
          cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
          cairo_stroke_preserve(cr);
          c.set(kGreen);
-         cairo_set_line_width(cr, 1.6);
+         cairo_set_line_width(cr, 1.5);
          cairo_stroke(cr);
-         cairo_move_to(cr, 6.2, 10.3);
-         cairo_line_to(cr, 9.2, 13.2);
-         cairo_line_to(cr, 6.2, 16);
+         cairo_move_to(cr, 5.6, 9.8);
+         cairo_line_to(cr, 8.4, 12.4);
+         cairo_line_to(cr, 5.6, 15);
          cairo_close_path(cr);
          c.fillStroke(kGreen, kGreenEdge);
        }},
@@ -473,7 +485,7 @@ const std::map<std::string_view, Drawing>& drawings() {
       {"CustomConverter",
        [](const Canvas& c) {
          page(c, 0.5, 0.5, 10, 13);
-         magnifier(c, 9.3, 8.6, 3.6);
+         magnifier(c, 9.0, 8.3, 3.4);
        }},
       {"Help",
        [](const Canvas& c) {
@@ -533,6 +545,31 @@ bool DrawIcon(cairo_t* cr, std::string_view name, int size) {
   it->second(Canvas{cr, pixels / scale});
   cairo_restore(cr);
   return true;
+}
+
+int PixelsOutsideBox(std::string_view name, int size) {
+  // The drawing on a larger surface, the box in its middle: whatever it
+  // paints around the box would be cut off in the picture.
+  const int margin = size;
+  const int side = size + 2 * margin;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+  cairo_t* cr = cairo_create(surface);
+  cairo_translate(cr, margin, margin);
+  const bool drawn = DrawIcon(cr, name, size);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  int outside = 0;
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < side && drawn; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+    for (int x = 0; x < side; ++x) {
+      const bool inBox = x >= margin && x < margin + size && y >= margin && y < margin + size;
+      if (!inBox && (row[x] >> 24) != 0) ++outside;
+    }
+  }
+  cairo_surface_destroy(surface);
+  return outside;
 }
 
 void DrawBanner(cairo_t* cr) {

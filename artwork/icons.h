@@ -15,6 +15,10 @@ const std::vector<std::string_view>& IconNames();
 // False when the name has no drawing.
 bool DrawIcon(cairo_t* cr, std::string_view name, int size);
 
+// How many pixels of the icon's drawing at size fall outside its size x
+// size square (and would be cut off in its picture).
+int PixelsOutsideBox(std::string_view name, int size);
+
 // The About window's banner, 360 x 40.
 void DrawBanner(cairo_t* cr);
 

@@ -9,7 +9,7 @@ constexpr MenuEntry kRule{true, CommandId::Nothing, "", "", ""};
 constexpr MenuEntry kFileMenu[] = {
     {false, CommandId::New, "New", "Ctrl+N", "New"},
     kRule,
-    {false, CommandId::AddInputFile, "Select Input File", "", "Add"},
+    {false, CommandId::AddInputFile, "Select Input File", "Ctrl+O", "Add"},
     {false, CommandId::SelectOutputFolder, "Select Output Folder", "", "OutFolder"},
     kRule,
     {false, CommandId::Exit, "Exit", "Alt+X", "Exit"},
@@ -67,7 +67,9 @@ constexpr Shortcut kShortcuts[] = {
     {"Alt+X", CommandId::Exit},
     {"F5", CommandId::Convert},
     {"F1", CommandId::UserManual},
-    {"F10", CommandId::Nothing},
+    {"Ctrl+O", CommandId::AddInputFile},
+    {"Ctrl+Q", CommandId::Exit},
+    {"F10", CommandId::OpenMenuBar},
 };
 
 }  // namespace

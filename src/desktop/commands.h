@@ -21,7 +21,8 @@ enum class CommandId {
   VisitHomepage = 22,
   CheckForUpdates = 23,
   About = 24,
-  // F10 is bound to this one so that it does nothing.
+  // F10: the menu bar takes the keyboard, its first menu open.
+  OpenMenuBar = 98,
   Nothing = 99,
 };
 
@@ -65,7 +66,8 @@ struct Shortcut {
   CommandId command;
 };
 
-// Ctrl+N, Alt+X, F5, F1, and F10 bound to nothing.
+// Ctrl+N, Alt+X, F5, F1, and the keys of a Linux desktop beside them:
+// Ctrl+O adds a file, Ctrl+Q exits, F10 opens the menu bar.
 std::span<const Shortcut> MainShortcuts();
 
 }  // namespace kelvaro::desktop

@@ -27,6 +27,16 @@ int ThumbnailHeight(int width, int height) {
   return rounded < 1 ? 1 : static_cast<int>(rounded);
 }
 
+TextOrigin PointerAwayFrom(const int frame[4], const int screen[4]) {
+  const int left = screen[0], top = screen[1];
+  const int right = screen[0] + screen[2] - 1, bottom = screen[1] + screen[3] - 1;
+  const int centreX = frame[0] + frame[2] / 2, centreY = frame[1] + frame[3] / 2;
+  // The corner on the far side of the frame's centre, in each direction.
+  const int x = centreX - left >= right - centreX ? left : right;
+  const int y = centreY - top >= bottom - centreY ? top : bottom;
+  return {x, y};
+}
+
 TextOrigin AddressTextOrigin(int pictureWidth, int pictureHeight, int textWidth) {
   return {pictureWidth - textWidth - 35, pictureHeight - 26};
 }

@@ -40,6 +40,11 @@ struct TextOrigin {
   int y = 0;
 };
 
+// Where the pointer goes before the window is photographed, so that no
+// button shows it hovering and no tooltip opens: the corner of the screen
+// (x, y, width, height) farthest from the window's frame, one pixel in.
+TextOrigin PointerAwayFrom(const int frame[4], const int screen[4]);
+
 // The top left corner of the web address drawn on the picture: 35 pixels
 // from the right edge to the end of the text, 26 pixels above the bottom.
 TextOrigin AddressTextOrigin(int pictureWidth, int pictureHeight, int textWidth);

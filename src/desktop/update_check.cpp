@@ -58,6 +58,12 @@ UpdateVerdict JudgeUpdateReply(std::string_view reply, int ownVersion) {
 UpdateVerdict RunUpdateCheck(const UpdateCheckTarget& target, const UpdateCheckServices& services,
                              Dialogs& dialogs, text::StringTable& strings) {
   const std::string reply = services.fetch(target.updateAddress, target.userAgent);
+  return ReportUpdateReply(reply, target, services.open, dialogs, strings);
+}
+
+UpdateVerdict ReportUpdateReply(std::string_view reply, const UpdateCheckTarget& target,
+                                const std::function<void(const std::string&)>& open,
+                                Dialogs& dialogs, text::StringTable& strings) {
   const UpdateVerdict verdict = JudgeUpdateReply(reply, target.ownVersion);
   switch (verdict) {
     case UpdateVerdict::ConnectionProblem:
@@ -67,7 +73,7 @@ UpdateVerdict RunUpdateCheck(const UpdateCheckTarget& target, const UpdateCheckS
       showBox(dialogs, strings, BoxIcon::Information, "No Update", "No Update Text");
       break;
     case UpdateVerdict::NewVersion:
-      if (ask(dialogs, strings, "New Update", "New Update Text")) services.open(target.productPage);
+      if (ask(dialogs, strings, "New Update", "New Update Text")) open(target.productPage);
       break;
   }
   return verdict;

@@ -69,6 +69,12 @@ struct UpdateCheckTarget {
 UpdateVerdict RunUpdateCheck(const UpdateCheckTarget& target, const UpdateCheckServices& services,
                              Dialogs& dialogs, text::StringTable& strings);
 
+// The second half of RunUpdateCheck, for a reply fetched elsewhere: judge
+// it, show its box, open the product page on Yes to a new version.
+UpdateVerdict ReportUpdateReply(std::string_view reply, const UpdateCheckTarget& target,
+                                const std::function<void(const std::string&)>& open,
+                                Dialogs& dialogs, text::StringTable& strings);
+
 // The check at start-up: when due, asks, runs check on Yes, and moves
 // General.updateDate to now whatever the answer (the caller saves it with
 // the configuration). Returns whether the check was due.

@@ -1,11 +1,13 @@
 #include "gui/about_window.h"
 
+#include <QtCore/QEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
 #include "desktop/front_end.h"
+#include "desktop/mnemonics.h"
 #include "desktop/vendor_addresses.h"
 #include "gui/open_document.h"
 #include "gui/qt_pictures.h"
@@ -21,14 +23,39 @@ QString fromView(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A link in blue (0, 0, 255) that hands its target to the system's open
-// action; the window stays open.
+// A link in its palette's link colour (blue in a light palette, a light
+// blue in a dark one), written again whenever the palette changes: rich
+// text would otherwise keep the colour it was first laid out with.
+class LinkLabel : public QLabel {
+ public:
+  LinkLabel(QWidget* parent, const QString& text, const QString& target)
+      : QLabel(parent), text_(text), target_(target) {
+    setTextFormat(Qt::RichText);
+    write();
+  }
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) write();
+  }
+
+ private:
+  void write() {
+    setText(QStringLiteral("<a href=\"%1\" style=\"color:%2\">%3</a>")
+                .arg(target_.toHtmlEscaped(), palette().color(QPalette::Link).name(),
+                     text_.toHtmlEscaped()));
+  }
+
+  QString text_;
+  QString target_;
+};
+
+// A link that hands its target to the system's open action; the window
+// stays open. The keyboard reaches it too.
 QLabel* makeLink(QWidget* parent, const QString& text, const std::string& target) {
-  auto* link = new QLabel(parent);
-  link->setText(QStringLiteral("<a href=\"%1\" style=\"color:#0000ff\">%2</a>")
-                    .arg(QString::fromStdString(target).toHtmlEscaped(), text.toHtmlEscaped()));
-  link->setTextFormat(Qt::RichText);
-  link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+  auto* link = new LinkLabel(parent, text, QString::fromStdString(target));
+  link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
   link->setCursor(Qt::PointingHandCursor);
   QObject::connect(link, &QLabel::linkActivated, link,
                    [](const QString& href) { OpenDocument(href.toStdString()); });
@@ -76,7 +103,8 @@ AboutWindow::AboutWindow(desktop::FrontEnd& frontEnd, QWidget* parent) : QDialog
                         "mailto:" + std::string(desktop::kSupportEmail));
   emailLink_->setGeometry(140, 120, 215, 20);
 
-  ok_ = new QPushButton(QString::fromStdString(frontEnd.strings.LocalizedString("Dialog", "OK")),
+  ok_ = new QPushButton(QString::fromStdString(desktop::WithMnemonics(
+                            {frontEnd.strings.LocalizedString("Dialog", "OK")})[0]),
                         this);
   ok_->setGeometry(140, 200, 80, 25);
   ok_->setDefault(true);

@@ -6,6 +6,7 @@
 
 #include "desktop/converter_search.h"
 #include "desktop/front_end.h"
+#include "desktop/mnemonics.h"
 #include "desktop/vendor_addresses.h"
 #include "gui/open_document.h"
 
@@ -24,13 +25,22 @@ FindConverterWindow::FindConverterWindow(desktop::FrontEnd& frontEnd, desktop::D
   setFixedSize(370, 60);
   setModal(true);
 
-  (new QLabel(text("From"), this))->setGeometry(10, 23, 40, 20);
+  // Mnemonics on the labels (each leading to its field) and the button.
+  const std::vector<std::string> captions = desktop::WithMnemonics(
+      {text("From").toStdString(), text("To").toStdString(), text("Search").toStdString()});
+  auto* fromLabel = new QLabel(QString::fromStdString(captions[0]), this);
+  fromLabel->setGeometry(10, 23, 40, 20);
   from_ = new QLineEdit(this);
   from_->setGeometry(50, 20, 80, 20);
-  (new QLabel(text("To"), this))->setGeometry(150, 23, 30, 20);
+  auto* toLabel = new QLabel(QString::fromStdString(captions[1]), this);
+  toLabel->setGeometry(150, 23, 30, 20);
   to_ = new QLineEdit(this);
   to_->setGeometry(180, 20, 80, 20);
-  search_ = new QPushButton(text("Search"), this);
+  fromLabel->setBuddy(from_);
+  toLabel->setBuddy(to_);
+  from_->setAccessibleName(QString::fromStdString(desktop::PlainCaption(captions[0])));
+  to_->setAccessibleName(QString::fromStdString(desktop::PlainCaption(captions[1])));
+  search_ = new QPushButton(QString::fromStdString(captions[2]), this);
   search_->setGeometry(280, 18, 80, 25);
   // Enter anywhere in the window presses Search; Escape closes (QDialog).
   search_->setDefault(true);

@@ -8,23 +8,30 @@
 #include <QtGui/QDropEvent>
 #include <QtGui/QKeySequence>
 #include <QtGui/QShortcut>
+#include <QtGui/QPainter>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QCompleter>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionFocusRect>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
 #include "desktop/input_filter.h"
+#include "desktop/mnemonics.h"
 #include "desktop/output_folders.h"
 #include "desktop/vendor_addresses.h"
 #include "engine/formats.h"
 #include "engine/input_files.h"
 #include "gui/command_handlers.h"
 #include "gui/open_document.h"
+#include "gui/path_field.h"
 #include "gui/qt_pictures.h"
 #include "gui/window_dialogs.h"
 #include "platform/path_checks.h"
@@ -57,11 +64,38 @@ bool changesTheRun(CommandId command) {
   }
 }
 
+// A small picture button beside a field that shows a focus frame when the
+// keyboard is on it, as the other buttons do.
+class FieldToolButton : public QToolButton {
+ public:
+  using QToolButton::QToolButton;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QToolButton::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.rect = rect().adjusted(1, 1, -1, -1);
+    frame.backgroundColor = palette().color(QPalette::Button);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+  }
+};
+
+// The menu bar's titles take these letters, and Alt+X is Exit: the labels
+// of the window keep clear of them.
+std::string menuBarLetters(const std::vector<std::string>& titles) {
+  std::string letters = "x";
+  for (const std::string& title : titles) letters += desktop::MnemonicOf(title);
+  return letters;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(desktop::FrontEnd& frontEnd, desktop::Dialogs* dialogs)
     : frontEnd_(frontEnd),
-      ownDialogs_(dialogs ? nullptr : std::make_unique<SystemDialogs>(this)),
+      ownDialogs_(dialogs ? nullptr : std::make_unique<SystemDialogs>(this, &frontEnd.strings)),
       dialogs_(dialogs ? dialogs : ownDialogs_.get()) {
   const Settings& s = frontEnd_.settings;
   setWindowTitle(QString::fromStdString(frontEnd_.program.title));
@@ -75,31 +109,41 @@ MainWindow::MainWindow(desktop::FrontEnd& frontEnd, desktop::Dialogs* dialogs)
   auto* central = new QWidget(this);
   setCentralWidget(central);
   container_ = new QWidget(central);
-  inputLabel_ = new QLabel(text("General", "Input File"), container_);
-  inputField_ = new QLineEdit(container_);
+  inputLabel_ = new QLabel(container_);
+  inputField_ = new PathField(container_);
   // A file dropped on the field is a drop on the window, not text to insert.
   inputField_->setAcceptDrops(false);
-  folderLabel_ = new QLabel(text("General", "Output Folder"), container_);
+  folderLabel_ = new QLabel(container_);
+  // Editable, so that a folder can be typed or pasted; a long folder shows
+  // its beginning and end, whole in its tooltip.
   folderList_ = new QComboBox(container_);
-  formatLabel_ = new QLabel(text("General", "Output Format"), container_);
+  folderList_->setEditable(true);
+  folderList_->setLineEdit(new PathField(folderList_));
+  folderList_->lineEdit()->setAcceptDrops(false);  // a dropped file is an input, as above
+  folderList_->setInsertPolicy(QComboBox::NoInsert);
+  folderList_->completer()->setCaseSensitivity(Qt::CaseSensitive);
+  folderList_->view()->setTextElideMode(Qt::ElideMiddle);
+  formatLabel_ = new QLabel(container_);
   formatList_ = new QComboBox(container_);
-  for (QLabel* label : {inputLabel_, folderLabel_, formatLabel_}) {
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  }
   convertButton_ = new QPushButton(container_);
   convertButton_->setIconSize(QSize(64, 64));
   convertButton_->setToolTip(text("Menu", "Convert"));
+  convertButton_->setAccessibleName(
+      QString::fromStdString(desktop::PlainCaption(text("Menu", "Convert").toStdString())));
   convertButton_->setIcon(IconFor(frontEnd_.images, frontEnd_.icons.buttons, "Convert"));
   buildFieldButtons();
   notice_ = new QLabel(QString::fromUtf8(desktop::kMakerNotice.data(),
                                          static_cast<qsizetype>(desktop::kMakerNotice.size())),
                        central);
   notice_->setEnabled(false);
+  labelFields();
 
   connect(convertButton_, &QPushButton::clicked, this, [this] { startConversion(*this); });
   // Only what the user does: a refill of the lists by the program is no event.
   connect(folderList_, &QComboBox::activated, this,
           [this] { frontEnd_.job.outputFolder = folderList_->currentText().toStdString(); });
+  connect(folderList_->lineEdit(), &QLineEdit::textEdited, this,
+          [this](const QString& typed) { frontEnd_.job.outputFolder = typed.toStdString(); });
   connect(formatList_, &QComboBox::activated, this, [this] {
     const int index = formatList_->currentData().toInt();
     const auto& formats = engine::OutputFormatList();
@@ -151,18 +195,29 @@ void MainWindow::finishMainWindowStartup(bool withUpdateCheck) {
 void MainWindow::buildMainMenu() {
   // setMenuBar deletes the bar it replaces.
   auto* bar = new QMenuBar(this);
+  std::vector<std::string> titles;
   for (const desktop::MenuLayout& layout : desktop::MainMenuLayout()) {
-    QMenu* menu = bar->addMenu(text("Menu", layout.titleKey));
+    titles.push_back(frontEnd_.strings.LocalizedString("Menu", layout.titleKey));
+  }
+  titles = desktop::WithMnemonics(titles);
+  size_t index = 0;
+  for (const desktop::MenuLayout& layout : desktop::MainMenuLayout()) {
+    QMenu* menu = bar->addMenu(QString::fromStdString(titles[index++]));
+    std::vector<std::string> captions;
+    for (const desktop::MenuEntry& entry : layout.entries) {
+      if (entry.rule) continue;
+      std::string caption = frontEnd_.strings.LocalizedString("Menu", entry.key);
+      if (!entry.accelerator.empty()) caption += '\t' + std::string(entry.accelerator);
+      captions.push_back(std::move(caption));
+    }
+    captions = desktop::WithMnemonics(captions);
+    size_t item = 0;
     for (const desktop::MenuEntry& entry : layout.entries) {
       if (entry.rule) {
         menu->addSeparator();
         continue;
       }
-      QString caption = text("Menu", entry.key);
-      if (!entry.accelerator.empty()) {
-        caption += QLatin1Char('\t') + QString::fromLatin1(entry.accelerator.data(),
-                                                           static_cast<int>(entry.accelerator.size()));
-      }
+      const QString caption = QString::fromStdString(captions[item++]);
       QAction* action =
           menu->addAction(IconFor(frontEnd_.images, frontEnd_.icons.menus, entry.icon), caption);
       action->setData(static_cast<int>(entry.command));
@@ -171,6 +226,34 @@ void MainWindow::buildMainMenu() {
     }
   }
   setMenuBar(bar);
+  menuLetters_ = menuBarLetters(titles);
+  if (inputLabel_) labelFields();
+}
+
+void MainWindow::labelFields() {
+  const std::vector<std::string> captions = desktop::WithMnemonics(
+      {frontEnd_.strings.LocalizedString("General", "Input File"),
+       frontEnd_.strings.LocalizedString("General", "Output Folder"),
+       frontEnd_.strings.LocalizedString("General", "Output Format")},
+      menuLetters_);
+  QLabel* labels[] = {inputLabel_, folderLabel_, formatLabel_};
+  QWidget* fields[] = {inputField_, folderList_, formatList_};
+  for (size_t i = 0; i < std::size(fields); ++i) {
+    QLabel* label = labels[i];
+    label->setText(QString::fromStdString(captions[i]));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setBuddy(fields[i]);
+    fields[i]->setAccessibleName(QString::fromStdString(desktop::PlainCaption(captions[i])));
+  }
+  folderList_->lineEdit()->setAccessibleName(folderList_->accessibleName());
+}
+
+void MainWindow::openMenuBar() {
+  QMenuBar* bar = menuBar();
+  const QList<QAction*> menus = bar->actions();
+  if (menus.isEmpty()) return;
+  bar->setFocus(Qt::MenuBarFocusReason);
+  bar->setActiveAction(menus.first());
 }
 
 void MainWindow::buildMainToolbar() {
@@ -209,17 +292,44 @@ void MainWindow::buildFieldButtons() {
   for (QToolButton* button : fieldButtons_) delete button;
   fieldButtons_.clear();
   for (const desktop::FieldButton& field : desktop::FieldButtons()) {
-    auto* button = new QToolButton(container_);
+    auto* button = new FieldToolButton(container_);
     button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::TabFocus);
     button->setIconSize(QSize(16, 16));
     button->setIcon(IconFor(frontEnd_.images, frontEnd_.icons.menus, field.icon));
-    button->setToolTip(text("Menu", field.tipKey));
+    // The tip and a screen reader name the action: "Options..." alone
+    // would not say of what, so the format button names its field too.
+    QString tip = text("Menu", field.tipKey);
+    if (field.command == CommandId::OutputFormatOptions) {
+      tip = QString::fromStdString(desktop::PlainCaption(
+                frontEnd_.strings.LocalizedString("General", "Output Format"))) +
+            QStringLiteral(": ") + tip;
+    }
+    button->setToolTip(tip);
+    button->setAccessibleName(QString::fromStdString(desktop::PlainCaption(tip.toStdString())));
     const CommandId command = field.command;
     connect(button, &QToolButton::clicked, this, [this, command] { runCommand(command); });
     button->show();
     fieldButtons_.push_back(button);
   }
+  setReadingOrder();
   layoutMainWindow();
+}
+
+void MainWindow::setReadingOrder() {
+  // Each field, then the button beside it, then the Convert button.
+  QWidget* previous = inputField_;
+  const auto next = [&previous](QWidget* widget) {
+    if (!widget) return;
+    setTabOrder(previous, widget);
+    previous = widget;
+  };
+  QWidget* fields[] = {folderList_, formatList_};
+  for (size_t i = 0; i < fieldButtons_.size(); ++i) {
+    next(fieldButtons_[i]);
+    if (i < std::size(fields)) next(fields[i]);
+  }
+  next(convertButton_);
 }
 
 void MainWindow::refreshMainWindowImages() {
@@ -292,6 +402,7 @@ void MainWindow::runCommand(CommandId command) {
     case CommandId::VisitHomepage: OpenDocument(desktop::VendorAddress("/kelvaro/")); break;
     case CommandId::CheckForUpdates: checkForUpdates(*this); break;
     case CommandId::About: showAboutWindow(*this); break;
+    case CommandId::OpenMenuBar: openMenuBar(); break;
     case CommandId::Nothing: break;
   }
 }
@@ -335,6 +446,8 @@ void MainWindow::fillOutputFolderList() {
   const QIcon icon = IconFor(frontEnd_.images, frontEnd_.icons.menus, "FavFolder");
   for (const std::string& item : content->items) {
     folderList_->addItem(icon, QString::fromStdString(item));
+    folderList_->setItemData(folderList_->count() - 1, QString::fromStdString(item),
+                             Qt::ToolTipRole);
   }
   folderList_->setCurrentIndex(content->selected);
 }

@@ -104,6 +104,11 @@ class MainWindow : public QMainWindow {
 
  private:
   QString text(const char* group, std::string_view key);
+  // The three labels with their mnemonics, each the buddy and the name of
+  // its field.
+  void labelFields();
+  void setReadingOrder();
+  void openMenuBar();
   void fillOutputFormatList();
   void applyClientHeight();
 
@@ -123,6 +128,7 @@ class MainWindow : public QMainWindow {
   QPushButton* convertButton_ = nullptr;
   QLabel* notice_ = nullptr;
   bool converting_ = false;
+  std::string menuLetters_;  // the menu bar's mnemonics, and x for Alt+X
 };
 
 }  // namespace kelvaro::gui

@@ -20,7 +20,10 @@
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QTreeWidget>
 
+#include <algorithm>
 #include <climits>
+
+#include "desktop/mnemonics.h"
 
 
 namespace kelvaro::gui {
@@ -61,21 +64,16 @@ int32_t storedDate(const QDateTime& shown) {
 }  // namespace
 
 ModelSpinBox::ModelSpinBox(QWidget* parent) : QAbstractSpinBox(parent) {
-  connect(lineEdit(), &QLineEdit::textEdited, this, [this] { typing_ = true; });
-  connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
-    if (!typing_) return;
-    typing_ = false;
-    Q_EMIT typed(text());
+  connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+    Q_EMIT typed(text);
   });
+  connect(this, &QAbstractSpinBox::editingFinished, this, [this] { Q_EMIT finished(); });
 }
 
-void ModelSpinBox::stepBy(int steps) {
-  typing_ = false;
-  Q_EMIT stepped(steps);
-}
+void ModelSpinBox::stepBy(int steps) { Q_EMIT stepped(steps); }
 
 void ModelSpinBox::setShownText(const QString& text) {
-  if (!typing_ && lineEdit()->text() != text) lineEdit()->setText(text);
+  if (lineEdit()->text() != text) lineEdit()->setText(text);
 }
 
 PreferencesWindow::PreferencesWindow(prefs::PreferencesModel& model, text::StringTable& strings,
@@ -97,21 +95,23 @@ PreferencesWindow::PreferencesWindow(prefs::PreferencesModel& model, text::Strin
   tree_->setGeometry(10, 10, 120, 295);
   tree_->header()->hide();
   tree_->setRootIsDecorated(false);
+  tree_->setAccessibleName(qs(model_.title()));
   for (const std::string& name : model_.pageNames()) {
     tree_->addTopLevelItem(new QTreeWidgetItem(QStringList{qs(name)}));
   }
 
+  // The heading band takes the colours of a text field of the palette in
+  // use: white with black text in a light one, readable in a dark one.
   auto* band = new QFrame(this);
   band->setGeometry(140, 10, 450, 30);
   band->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  band->setBackgroundRole(QPalette::Base);
   band->setAutoFillBackground(true);
-  QPalette white = band->palette();
-  white.setColor(QPalette::Window, Qt::white);
-  band->setPalette(white);
   heading_ = new QLabel(this);
   heading_->setGeometry(150, 17, 330, 20);
+  heading_->setBackgroundRole(QPalette::Base);
+  heading_->setForegroundRole(QPalette::Text);
   heading_->setAutoFillBackground(true);
-  heading_->setPalette(white);
   heading_->setFont(QFont(QStringLiteral("MS Shell Dlg"), 10, QFont::Bold));
 
   buildAreas();
@@ -133,6 +133,7 @@ PreferencesWindow::PreferencesWindow(prefs::PreferencesModel& model, text::Strin
   cancel_->setGeometry(510, 315, 80, 25);
   for (QPushButton* button : {defaults_, ok_, cancel_}) button->setAutoDefault(false);
   ok_->setDefault(true);  // Enter presses OK
+  giveMnemonics();
 
   connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
     const int index = tree_->indexOfTopLevelItem(item);
@@ -146,7 +147,14 @@ PreferencesWindow::PreferencesWindow(prefs::PreferencesModel& model, text::Strin
   refresh();
 }
 
-PreferencesWindow::~PreferencesWindow() = default;
+PreferencesWindow::~PreferencesWindow() {
+  // A field or spin box that loses its focus while the window goes reports
+  // its edit finished; by then the window is half gone.
+  for (const RowWidgets& w : rows_) {
+    if (w.field) disconnect(w.field, nullptr, this, nullptr);
+    if (w.spin) disconnect(w.spin, nullptr, this, nullptr);
+  }
+}
 
 void PreferencesWindow::buildAreas() {
   for (const prefs::Area& area : model_.areas()) {
@@ -193,16 +201,22 @@ void PreferencesWindow::buildRow(int index) {
       w.check = new RowCheckBox(parent);
       w.check->setGeometry(kEditorX, y, 240, 20);
       break;
-    case Editor::Number:
+    case Editor::Number: {
       w.field = new QLineEdit(parent);
       w.field->setGeometry(kEditorX, y, 160, 20);
-      // Digits, and a sign so that a negative offset can be typed as well.
+      // Digits, no more than the range's ends have, and a minus sign only
+      // where the range goes below 0 (offsets); the end of the edit clamps.
+      const qint64 widest = std::max<qint64>(-qint64{row.numberRange.min}, row.numberRange.max);
+      const QString pattern = QStringLiteral("%1[0-9]{0,%2}")
+                                  .arg(row.numberRange.min < 0 ? QStringLiteral("-?") : QString())
+                                  .arg(QString::number(widest).size());
       w.field->setValidator(
-          new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), w.field));
+          new QRegularExpressionValidator(QRegularExpression(pattern), w.field));
       w.units = new QComboBox(parent);
       w.units->setGeometry(340, y - 1, 70, 21);
       for (const std::string& unit : row.units) w.units->addItem(qs(unit));
       break;
+    }
     case Editor::SliderSpin:
       w.slider = new QSlider(Qt::Horizontal, parent);
       w.slider->setGeometry(kEditorX, y, 170, 20);
@@ -236,6 +250,60 @@ void PreferencesWindow::buildRow(int index) {
     w.button->setGeometry(389, y - 1, 22, 22);
   }
   if (w.button) w.button->setAutoDefault(false);
+
+  // A screen reader names every editor of the row after its label, and the
+  // label's mnemonic leads to the editor that takes typing.
+  const QString name = qs(desktop::PlainCaption(row.label));
+  for (QWidget* editor : std::initializer_list<QWidget*>{w.list, w.check, w.field, w.units,
+                                                         w.slider, w.spin, w.date}) {
+    if (editor) editor->setAccessibleName(name);
+  }
+  if (w.button) {
+    w.button->setAccessibleName(row.editor == Editor::ColorButton ? name
+                                                                  : name + QStringLiteral("..."));
+    w.button->setToolTip(w.button->accessibleName());
+  }
+  QWidget* buddy = w.spin ? static_cast<QWidget*>(w.spin)
+                          : w.list  ? static_cast<QWidget*>(w.list)
+                          : w.check ? static_cast<QWidget*>(w.check)
+                          : w.date  ? static_cast<QWidget*>(w.date)
+                          : row.editor == Editor::ColorButton ? static_cast<QWidget*>(w.button)
+                                                              : static_cast<QWidget*>(w.field);
+  w.label->setBuddy(buddy);
+}
+
+void PreferencesWindow::giveMnemonics() {
+  // The three buttons first; then each page's rows, and each sub-area's
+  // rows apart from its page's, since one sub-area of a page shows at a time.
+  const std::vector<std::string> buttons = desktop::WithMnemonics(
+      {defaults_->text().toStdString(), ok_->text().toStdString(), cancel_->text().toStdString()});
+  std::string reserved;
+  for (const std::string& caption : buttons) reserved += desktop::MnemonicOf(caption);
+  defaults_->setText(qs(buttons[0]));
+  ok_->setText(qs(buttons[1]));
+  cancel_->setText(qs(buttons[2]));
+
+  const auto& areas = model_.areas();
+  std::vector<std::string> pageLetters(areas.size(), reserved);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t a = 0; a < areas.size(); ++a) {
+      if (areas[a].subArea != (pass == 1)) continue;
+      std::vector<int> members;
+      std::vector<std::string> captions;
+      for (size_t i = 0; i < rows_.size(); ++i) {
+        if (model_.row(static_cast<int>(i)).area != static_cast<int>(a)) continue;
+        members.push_back(static_cast<int>(i));
+        captions.push_back(model_.row(static_cast<int>(i)).label);
+      }
+      const std::string& taken =
+          pass == 0 ? reserved : pageLetters[static_cast<size_t>(areas[a].page)];
+      const std::vector<std::string> marked = desktop::WithMnemonics(captions, taken);
+      for (size_t k = 0; k < members.size(); ++k) {
+        rows_[static_cast<size_t>(members[k])].label->setText(qs(marked[k]));
+        if (pass == 0) pageLetters[a] += desktop::MnemonicOf(marked[k]);
+      }
+    }
+  }
 }
 
 void PreferencesWindow::fillList(QComboBox* list, const Row& row) {
@@ -268,6 +336,10 @@ void PreferencesWindow::connectRow(int index) {
       model_.setText(index, text.toStdString());
       refresh();
     });
+    connect(w.field, &QLineEdit::editingFinished, this, [this, index] {
+      model_.finishText(index);
+      refresh();
+    });
   }
   if (w.units) {
     connect(w.units, &QComboBox::activated, this, [this, index](int unit) {
@@ -287,7 +359,11 @@ void PreferencesWindow::connectRow(int index) {
       refresh();
     });
     connect(w.spin, &ModelSpinBox::typed, this, [this, index](const QString& text) {
-      model_.setSpinText(index, text.toStdString());
+      model_.typeSpinText(index, text.toStdString());
+      refresh();
+    });
+    connect(w.spin, &ModelSpinBox::finished, this, [this, index] {
+      model_.finishSpinText(index);
       refresh();
     });
   }
@@ -354,16 +430,7 @@ void PreferencesWindow::showEvent(QShowEvent* event) {
   tree_->setFocus();
 }
 
-void PreferencesWindow::takeTypedSpinTexts() {
-  // A text still being typed into a spin box counts as finished.
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    ModelSpinBox* spin = rows_[i].spin;
-    if (spin && spin->typing()) model_.setSpinText(static_cast<int>(i), spin->text().toStdString());
-  }
-}
-
 void PreferencesWindow::pressOk() {
-  takeTypedSpinTexts();
   stored_ = model_.pressOk();
   accept();
 }

@@ -22,28 +22,27 @@ class QTreeWidget;
 
 namespace kelvaro::gui {
 
-// A spin box whose value and text the model decides: the arrows, the wheel
-// and a finished edit are handed on, and nothing is checked while typing.
+// A spin box whose value and text the model decides: every keystroke, the
+// arrows, the wheel and the end of an edit are handed on, and nothing is
+// checked here.
 class ModelSpinBox : public QAbstractSpinBox {
   Q_OBJECT
 
  public:
   explicit ModelSpinBox(QWidget* parent = nullptr);
   void stepBy(int steps) override;
-  // Shows the model's text, unless the user is typing a new one.
+  // Shows the model's text (while typing it is the typed text itself).
   void setShownText(const QString& text);
-  bool typing() const { return typing_; }
 
  Q_SIGNALS:
   void stepped(int steps);
-  // The typed text is complete: Enter, or the focus left the box.
+  // The user changed the text: it takes effect at once.
   void typed(const QString& text);
+  // The edit is over: Enter, or the focus left the box.
+  void finished();
 
  protected:
   StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
-
- private:
-  bool typing_ = false;
 };
 
 // A check box without a text of its own that a click anywhere on it
@@ -108,7 +107,7 @@ class PreferencesWindow : public QDialog {
   void fillList(QComboBox* list, const prefs::Row& row);
   void pressOk();
   void pressDefaults();
-  void takeTypedSpinTexts();
+  void giveMnemonics();
 
   prefs::PreferencesModel& model_;
   text::StringTable& strings_;

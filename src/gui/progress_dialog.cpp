@@ -8,6 +8,7 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 
+#include "desktop/mnemonics.h"
 #include "desktop/progress_text.h"
 #include "gui/main_window.h"
 
@@ -51,7 +52,8 @@ ProgressDialog::ProgressDialog(MainWindow& window, const platform::WatermarkFont
   timeLine_->setGeometry(10, 33, desktop::kFileLineWidth, 20);
   bar_ = new QProgressBar(this);
   bar_->setTextVisible(false);
-  ok_ = new QPushButton(QString::fromStdString(frontEnd.strings.LocalizedString("Dialog", "OK")),
+  ok_ = new QPushButton(QString::fromStdString(desktop::WithMnemonics(
+                            {frontEnd.strings.LocalizedString("Dialog", "OK")})[0]),
                         this);
   ok_->setGeometry(110, 95, 80, 25);
   ok_->setAutoDefault(false);

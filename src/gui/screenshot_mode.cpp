@@ -2,6 +2,7 @@
 // it shows on screen and saved as two JPEG pictures for the vendor's pages.
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
+#include <QtGui/QCursor>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
@@ -107,6 +108,17 @@ void makeScreenshots(const desktop::ProgramInfo& program, const std::string& giv
   window.outputFormatList()->setFocus();
   folders->setFocus();
   window.convertButton()->setFocus();
+
+  // The picture shows the window as it rests: no button under the pointer
+  // lit up, no tooltip open.
+  if (QScreen* screen = window.screen()) {
+    const QRect frame = window.frameGeometry();
+    const QRect area = screen->geometry();
+    const int frameBox[4] = {frame.x(), frame.y(), frame.width(), frame.height()};
+    const int screenBox[4] = {area.x(), area.y(), area.width(), area.height()};
+    const desktop::TextOrigin away = desktop::PointerAwayFrom(frameBox, screenBox);
+    QCursor::setPos(screen, away.x, away.y);
+  }
 
   QEventLoop settle;
   QTimer::singleShot(desktop::kScreenshotSettleMs, &settle, &QEventLoop::quit);

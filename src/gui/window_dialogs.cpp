@@ -1,14 +1,20 @@
 #include "gui/window_dialogs.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
+#include <QtGui/QFontInfo>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFontDialog>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
+
+#include "text/placeholders.h"
 
 namespace kelvaro::gui {
 
@@ -40,6 +46,9 @@ QString boxText(const std::string& text) {
   return result;
 }
 
+// How long a window manager takes to frame a new box, at most.
+constexpr int kFramedMs = 150;
+
 // The box's answer; Escape and the close box give the escape button's.
 QMessageBox::StandardButton showBox(QWidget* parent, desktop::BoxIcon icon,
                                     const std::string& title, const std::string& text,
@@ -47,6 +56,20 @@ QMessageBox::StandardButton showBox(QWidget* parent, desktop::BoxIcon icon,
                                     QMessageBox::StandardButton preset) {
   QMessageBox box(boxIcon(icon), QString::fromStdString(title), boxText(text), buttons, parent);
   if (preset != QMessageBox::NoButton) box.setDefaultButton(preset);
+  // Centred on the window it opens over, frame included, once both have
+  // their final size: a box asked for right after the main window came up
+  // would otherwise sit over its menu bar.
+  // Once more when the window manager has framed the box, since the frame
+  // changes the size that is centred.
+  if (parent && parent->isVisible()) {
+    const auto centre = [&box, parent] {
+      const QRect over = parent->window()->frameGeometry();
+      const QSize own = box.frameGeometry().size();
+      box.move(over.center() - QPoint(own.width() / 2, own.height() / 2));
+    };
+    QTimer::singleShot(0, &box, centre);
+    QTimer::singleShot(kFramedMs, &box, centre);
+  }
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -103,15 +126,38 @@ std::optional<uint32_t> SystemDialogs::chooseColor(uint32_t initial) {
 }
 
 std::optional<desktop::FontChoice> SystemDialogs::chooseFont(const std::string& name, int size) {
-  QFontDialog dialog(QFont(QString::fromStdString(name), size > 0 ? size : -1), parent());
+  // The family that fontconfig draws for the name: Arial is drawn as
+  // Liberation Sans where only that is installed.
+  const QString asked = QString::fromStdString(name);
+  QFont wanted(asked);
+  if (size > 0) wanted.setPointSize(size);
+  const QString shown = QFontInfo(wanted).family();
+  const bool standIn = !asked.isEmpty() && shown.compare(asked, Qt::CaseInsensitive) != 0;
+  QFont start(shown);
+  if (size > 0) start.setPointSize(size);
+
+  QFontDialog dialog(parent());
   dialog.setOption(QFontDialog::DontUseNativeDialog);
+  dialog.setCurrentFont(start);
   // The watermark's effects are chosen in the window itself.
   for (QGroupBox* box : dialog.findChildren<QGroupBox*>()) {
     if (!box->findChildren<QCheckBox*>().isEmpty()) box->hide();
   }
+  if (standIn && strings_) {
+    auto* note = new QLabel(QString::fromStdString(text::FillPlaceholders(
+                                strings_->LocalizedString("Dialog", "Closest Font"), name,
+                                shown.toStdString())),
+                            &dialog);
+    note->setObjectName(QStringLiteral("closestFontNote"));
+    note->setWordWrap(true);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+      grid->addWidget(note, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+  }
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QFont font = dialog.selectedFont();
-  return desktop::FontChoice{font.family().toStdString(), font.pointSize(),
+  const bool kept = standIn && font.family().compare(shown, Qt::CaseInsensitive) == 0;
+  return desktop::FontChoice{kept ? name : font.family().toStdString(), font.pointSize(),
                              font.weight() >= QFont::Bold, font.italic()};
 }
 

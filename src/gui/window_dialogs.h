@@ -1,6 +1,7 @@
 #pragma once
 // The window's dialogs as the toolkit shows them.
 #include "desktop/dialogs.h"
+#include "text/string_table.h"
 
 class QWidget;
 
@@ -8,10 +9,11 @@ namespace kelvaro::gui {
 
 // Each box and chooser opens over the innermost modal window that is open
 // (the progress dialog, the preferences window, Find a File Converter),
-// else over owner.
+// else over owner. The font chooser's note comes from strings.
 class SystemDialogs : public desktop::Dialogs {
  public:
-  explicit SystemDialogs(QWidget* owner = nullptr) : owner_(owner) {}
+  explicit SystemDialogs(QWidget* owner = nullptr, text::StringTable* strings = nullptr)
+      : owner_(owner), strings_(strings) {}
 
   void showMessage(desktop::BoxIcon icon, const std::string& title,
                    const std::string& text) override;
@@ -23,13 +25,17 @@ class SystemDialogs : public desktop::Dialogs {
   std::optional<std::string> chooseFolder(const std::string& title,
                                           const std::string& startFolder) override;
   std::optional<uint32_t> chooseColor(uint32_t initial) override;
-  // Without the effects box; the toolkit's font dialog offers no colour.
+  // Without the effects box; the toolkit's font dialog offers no colour. It
+  // opens on the font named, or on the installed font that stands in for
+  // it, which a line above the lists then names. Accepted unchanged, the
+  // name asked for comes back, not the stand-in's.
   std::optional<desktop::FontChoice> chooseFont(const std::string& name, int size) override;
 
  private:
   QWidget* parent() const;
 
   QWidget* owner_;
+  text::StringTable* strings_;
 };
 
 }  // namespace kelvaro::gui

@@ -89,10 +89,13 @@ struct Row {
   // The field's text (Number, Text, ColorButton) or the spin's text (SliderSpin).
   std::string text;
 
-  // Number: the unit list; unitField is null when the unit is fixed.
+  // Number: the unit list; unitField is null when the unit is fixed. The
+  // field takes whole numbers of numberRange only: the sign only where the
+  // range goes below 0, and a finished edit is clamped into it.
   std::vector<std::string> units;
   int unit = -1;
   const SettingField* unitField = nullptr;
+  Range numberRange;
 
   // SliderSpin
   Coupling coupling = Coupling::Same;

@@ -20,6 +20,11 @@ namespace {
 // The whole number typed into a number field or a spin box.
 int typedInteger(std::string_view text) { return text::ReadInteger(text, text::IntegerForm::Decimal); }
 
+// What a number row's text stores: its whole number within the row's range.
+int numberOf(const Row& row, std::string_view text) {
+  return std::clamp(typedInteger(text), row.numberRange.min, row.numberRange.max);
+}
+
 // Settings fields through the field table: numbers widened to 64 bits,
 // texts as they are. A row's editor decides which of the two it uses.
 int64_t readInteger(const Settings& s, const SettingField& field) {
@@ -69,10 +74,23 @@ int clampTo(Range range, int64_t value) {
 // The slider position that shows spin value v.
 int sliderFor(const Row& row, int v) { return row.coupling == Coupling::Offset100 ? v + 100 : v; }
 
-void setSpin(Row& row, int value) {
+std::string spinText(const Row& row) {
+  return row.coupling == Coupling::Gamma ? GammaText(row.spin) : std::to_string(row.spin);
+}
+
+// The value and the slider, leaving the text as it is.
+void setSpinValue(Row& row, int value) {
   row.spin = clampTo(row.spinRange, value);
-  row.text = row.coupling == Coupling::Gamma ? GammaText(row.spin) : std::to_string(row.spin);
   row.slider = clampTo(row.sliderRange, sliderFor(row, row.spin));
+}
+
+void setSpin(Row& row, int value) {
+  setSpinValue(row, value);
+  row.text = spinText(row);
+}
+
+int typedSpinValue(const Row& row, std::string_view text) {
+  return row.coupling == Coupling::Gamma ? GammaHundredths(text) : typedInteger(text);
 }
 
 int64_t styleData(const FontChoice& font) {
@@ -180,7 +198,8 @@ void PreferencesModel::fill(const PreferencesSources& sources) {
         row.checked = readInteger(s, *field) != 0;
         break;
       case Editor::Number:
-        row.text = std::to_string(readInteger(s, *field));
+        row.text = std::to_string(
+            std::clamp<int64_t>(readInteger(s, *field), row.numberRange.min, row.numberRange.max));
         if (row.unitField) {
           const int64_t code = readInteger(s, *row.unitField);
           const bool listed = code >= 0 && code < static_cast<int64_t>(row.units.size());
@@ -327,6 +346,13 @@ void PreferencesModel::setText(int index, std::string text) {
   applyRules();
 }
 
+void PreferencesModel::finishText(int index) {
+  Row& row = at(index);
+  if (row.editor != Editor::Number) return;
+  row.text = std::to_string(numberOf(row, row.text));
+  applyRules();
+}
+
 void PreferencesModel::moveSlider(int index, int value) {
   Row& row = at(index);
   if (row.editor != Editor::SliderSpin) return;
@@ -336,18 +362,32 @@ void PreferencesModel::moveSlider(int index, int value) {
   applyRules();
 }
 
-void PreferencesModel::setSpinText(int index, std::string_view text) {
+void PreferencesModel::typeSpinText(int index, std::string_view text) {
   Row& row = at(index);
   if (row.editor != Editor::SliderSpin) return;
-  setSpin(row, row.coupling == Coupling::Gamma ? GammaHundredths(text) : typedInteger(text));
+  setSpinValue(row, typedSpinValue(row, text));
+  row.text = std::string(text);
   applyRules();
+}
+
+void PreferencesModel::finishSpinText(int index) {
+  Row& row = at(index);
+  if (row.editor != Editor::SliderSpin) return;
+  row.text = spinText(row);
+  applyRules();
+}
+
+void PreferencesModel::setSpinText(int index, std::string_view text) {
+  typeSpinText(index, text);
+  finishSpinText(index);
 }
 
 void PreferencesModel::stepSpin(int index, int steps) {
   Row& row = at(index);
   if (row.editor != Editor::SliderSpin) return;
-  const int value = clampTo(row.spinRange, int64_t{row.spin} + steps);
-  setSpinText(index, row.coupling == Coupling::Gamma ? GammaText(value) : std::to_string(value));
+  // From the value the spin holds, typed or not: its text was read as typed.
+  setSpin(row, clampTo(row.spinRange, int64_t{row.spin} + steps));
+  applyRules();
 }
 
 void PreferencesModel::setDate(int index, int32_t date) {
@@ -401,7 +441,7 @@ void PreferencesModel::pressFont(Row& row, Dialogs& dialogs) {
   Row& size = at("Watermark", "Font Size");
   const std::string shown =
       row.selected >= 0 ? row.entries[static_cast<size_t>(row.selected)].text : "";
-  const std::optional<FontChoice> chosen = dialogs.chooseFont(shown, typedInteger(size.text));
+  const std::optional<FontChoice> chosen = dialogs.chooseFont(shown, numberOf(size, size.text));
   if (!chosen) return;
   std::string name = chosen->name;
   std::erase(name, ',');
@@ -418,7 +458,7 @@ void PreferencesModel::pressFont(Row& row, Dialogs& dialogs) {
       break;
     }
   }
-  size.text = std::to_string(chosen->size);
+  size.text = std::to_string(numberOf(size, std::to_string(chosen->size)));
   Row& style = at("Watermark", "Font Style");
   for (size_t i = 0; i < style.entries.size(); ++i) {
     if (style.entries[i].data == styleData(*chosen)) style.selected = static_cast<int>(i);
@@ -508,7 +548,7 @@ ThemeChange PreferencesModel::pressOk() {
         store(s, field, row.checked ? 1 : 0);
         break;
       case Editor::Number:
-        store(s, field, typedInteger(row.text));
+        store(s, field, numberOf(row, row.text));
         if (row.unitField) store(s, *row.unitField, row.unit);
         break;
       case Editor::SliderSpin:

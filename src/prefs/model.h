@@ -63,8 +63,20 @@ class PreferencesModel {
   void select(int row, int entry);     // a list's entry
   void selectUnit(int row, int unit);  // a number row's unit list
   void setChecked(int row, bool checked);
-  void setText(int row, std::string text);  // a number or text field
+  // A number or text field, as typed; a number field's text stays as typed
+  // until its edit is finished.
+  void setText(int row, std::string text);
+  // The edit of a number field is over (Enter, or the focus left it): its
+  // text becomes the number it holds, clamped to the field's range.
+  void finishText(int row);
   void moveSlider(int row, int value);
+  // A spin box's text while the user types: the value it holds, clamped to
+  // the range, takes effect at once (the slider follows and the arrows step
+  // from it), and the text stays as typed until finishSpinText.
+  void typeSpinText(int row, std::string_view text);
+  // The typing is over: the text shows the value (clamped) again.
+  void finishSpinText(int row);
+  // A whole new text at once: typeSpinText, then finishSpinText.
   void setSpinText(int row, std::string_view text);
   void stepSpin(int row, int steps);  // arrow presses, up positive
   void setDate(int row, int32_t date);

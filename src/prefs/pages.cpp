@@ -4,7 +4,12 @@
 #include <span>
 #include <string>
 
+#include <cstdint>
+#include <limits>
+
 #include "engine/formats.h"
+#include "engine/psd_writer.h"
+#include "platform/watermark_font.h"
 #include "settings/font_flags.h"
 
 namespace kelvaro::prefs {
@@ -25,6 +30,14 @@ constexpr Range kAngle = {0, 360};
 constexpr Range kOpacity = {1, 255};
 constexpr Range kQuality = {1, 100};
 constexpr Range kScale = {1, 200};
+// Number fields: each takes only what its setting can use. Sizes in pixels
+// (or percent) go up to the largest side a PSD file may have; only offsets,
+// and the leading that may pull lines together, go below 0.
+constexpr int kSide = static_cast<int>(engine::kMaxPsdSide);
+constexpr Range kSize = {0, kSide};
+constexpr Range kOffset = {-kSide, kSide};
+constexpr Range kFontPoints = {1, platform::kMaxWatermarkFontPoints};
+constexpr Range kBytes = {0, std::numeric_limits<int32_t>::max()};
 
 class Builder {
  public:
@@ -99,16 +112,17 @@ class Builder {
   }
 
   Row& number(std::string_view section, std::string_view key, std::string_view labelKey,
-              Keys unitKeys, std::string_view unitKey = {}) {
+              Range range, Keys unitKeys, std::string_view unitKey = {}) {
     Row& row = add(section, key, labelKey, Editor::Number);
+    row.numberRange = range;
     for (std::string_view unit : unitKeys) row.units.push_back(text(unit));
     if (!unitKey.empty()) row.unitField = FindField(section, unitKey);
     return row;
   }
 
   Row& number(std::string_view section, std::string_view key, std::string_view labelKey,
-              KeyList unitKeys, std::string_view unitKey = {}) {
-    return number(section, key, labelKey, Keys(unitKeys.begin(), unitKeys.size()), unitKey);
+              Range range, KeyList unitKeys, std::string_view unitKey = {}) {
+    return number(section, key, labelKey, range, Keys(unitKeys.begin(), unitKeys.size()), unitKey);
   }
 
   Row& slider(std::string_view section, std::string_view key, std::string_view labelKey,
@@ -169,9 +183,9 @@ void input(Builder& b) {
   b.list("Input", "PSD Color Mode", "Color Mode", {"RGB", "CMYK", "LAB"});
   b.subArea("raw");
   b.list("Input", "RAW Load As", "Load As", {"Auto", "RGB8", "RGB16", "RGB24", "RGB48HS", "RGB48"});
-  b.number("Input", "RAW Header Size", "Header Size", {"Bytes"});
-  b.number("Input", "RAW Image Width", "Image Width", kPixels);
-  b.number("Input", "RAW Image Height", "Image Height", kPixels);
+  b.number("Input", "RAW Header Size", "Header Size", kBytes, {"Bytes"});
+  b.number("Input", "RAW Image Width", "Image Width", kSize, kPixels);
+  b.number("Input", "RAW Image Height", "Image Height", kSize, kPixels);
   b.list("Input", "RAW Tone Mapping", "Tone Mapping",
          {"None", "Linear", "Adaptive Logarithmic", "DR Reduction", "Gradient Domain"});
   b.subArea("tiff");
@@ -246,8 +260,10 @@ void transform(Builder& b) {
   b.slider("Transform", "Image Rotation", "Rotation Angle", kAngle);
   b.color("Transform", "Image Rotation Back Color", "Background Color");
   b.check("Transform", "Do Image Resize", "Image Resize");
-  b.number("Transform", "Image Width", "Image Width", {"Pixels", "Percent"}, "Image Width Unit");
-  b.number("Transform", "Image Height", "Image Height", {"Pixels", "Percent"}, "Image Height Unit");
+  b.number("Transform", "Image Width", "Image Width", kSize, {"Pixels", "Percent"},
+           "Image Width Unit");
+  b.number("Transform", "Image Height", "Image Height", kSize, {"Pixels", "Percent"},
+           "Image Height Unit");
   b.check("Transform", "Keep Aspect Ratio", "Keep Aspect Ratio");
   b.list("Transform", "Image Resize Type", "Resize Type", {"All Images", "Large Images"});
   b.list("Transform", "Image Resize Algorithm", "Resize Algorithm",
@@ -277,10 +293,10 @@ void frame(Builder& b) {
   b.page(6);
   b.list("Frame", "Do Frame", "Frame Type", {"None", "Frame Solid"});
   b.subArea("solid", 420, 310);
-  b.number("Frame", "Solid Left", "Left", kPixels);
-  b.number("Frame", "Solid Right", "Right", kPixels);
-  b.number("Frame", "Solid Top", "Top", kPixels);
-  b.number("Frame", "Solid Bottom", "Bottom", kPixels);
+  b.number("Frame", "Solid Left", "Left", kSize, kPixels);
+  b.number("Frame", "Solid Right", "Right", kSize, kPixels);
+  b.number("Frame", "Solid Top", "Top", kSize, kPixels);
+  b.number("Frame", "Solid Bottom", "Bottom", kSize, kPixels);
   b.color("Frame", "Solid Left Color", "Left Color");
   b.color("Frame", "Solid Right Color", "Right Color");
   b.color("Frame", "Solid Top Color", "Top Color");
@@ -298,8 +314,8 @@ void watermark(Builder& b) {
   Row& font = b.listOf("Watermark", "Font", "Font", ListSource::Fonts);
   font.chooser = Chooser::Font;
   font.listField = FindField("Watermark", "Fonts");
-  b.number("Watermark", "Font Size", "Font Size", {"Points"});
-  b.number("Watermark", "Font Leading", "Font Leading", kPixels);
+  b.number("Watermark", "Font Size", "Font Size", kFontPoints, {"Points"});
+  b.number("Watermark", "Font Leading", "Font Leading", kOffset, kPixels);
   b.colorList("Font Color", "Font Color", "Font Colors");
   Row& style =
       b.list("Watermark", "Font Style", "Font Style", {"Regular", "Bold", "Italic", "Bold Italic"});
@@ -316,14 +332,14 @@ void watermark(Builder& b) {
   b.check("Watermark", "Text Antialiasing", "Antialiasing");
   b.list("Watermark", "Text Alignment", "Text Alignment",
          {"Align Left", "Align Center", "Align Right"});
-  b.number("Watermark", "Text Padding", "Text Padding", kPixels);
+  b.number("Watermark", "Text Padding", "Text Padding", kSize, kPixels);
   b.slider("Watermark", "Text Opacity", "Text Opacity", kOpacity);
   b.colorList("Back Color", "Background Color", "Back Colors");
   b.slider("Watermark", "Back Opacity", "Background Opacity", kOpacity);
   b.list("Watermark", "Text Boundary", "Boundary", kBoundary);
   b.list("Watermark", "Text Position", "Position", kPosition);
-  b.number("Watermark", "Text X Offset", "X-Offset", kPixels);
-  b.number("Watermark", "Text Y Offset", "Y-Offset", kPixels);
+  b.number("Watermark", "Text X Offset", "X-Offset", kOffset, kPixels);
+  b.number("Watermark", "Text Y Offset", "Y-Offset", kOffset, kPixels);
   b.slider("Watermark", "Text Rotation", "Rotation Angle", kAngle);
   b.list("Watermark", "Text Size", "Size", {"Fixed"});
   b.slider("Watermark", "Text Scale", "Scale", kScale);
@@ -334,8 +350,8 @@ void watermark(Builder& b) {
   b.slider("Watermark", "Image Opacity", "Opacity", kOpacity);
   b.list("Watermark", "Image Boundary", "Boundary", kBoundary);
   b.list("Watermark", "Image Position", "Position", kPosition);
-  b.number("Watermark", "Image X Offset", "X-Offset", kPixels);
-  b.number("Watermark", "Image Y Offset", "Y-Offset", kPixels);
+  b.number("Watermark", "Image X Offset", "X-Offset", kOffset, kPixels);
+  b.number("Watermark", "Image Y Offset", "Y-Offset", kOffset, kPixels);
   b.slider("Watermark", "Image Rotation", "Rotation Angle", kAngle);
   b.list("Watermark", "Image Size", "Size", {"Fixed"});
   b.slider("Watermark", "Image Scale", "Scale", kScale);

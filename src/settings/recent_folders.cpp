@@ -1,23 +1,8 @@
 #include "settings/recent_folders.h"
 
-#include <zlib.h>
-
 #include "text/ascii.h"
-#include "text/unicode.h"
 
 namespace kelvaro {
-
-namespace {
-
-// Two entries are the same folder when the checksums of their upper-case
-// texts agree, so letter case does not count.
-uLong folderChecksum(std::string_view folder) {
-  const std::string upper = text::ToUpper(folder);
-  return crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(upper.data()),
-                 upper.size());
-}
-
-}  // namespace
 
 std::string recentOutputFolder(const Settings& settings, size_t index) {
   std::string_view rest = settings.File.recentOutFolders;
@@ -31,13 +16,14 @@ std::string recentOutputFolder(const Settings& settings, size_t index) {
 
 bool pushRecentOutputFolder(Settings& settings, std::string_view folder) {
   if (folder.empty() || folder.find_first_of("\t\r\n") != std::string_view::npos) return false;
-  const uLong key = folderChecksum(folder);
   const int limit = settings.Advanced.outFoldersNumber;
   std::string list(folder);
   int kept = 1;
   for (int i = 0; i < limit && kept <= limit - 1; ++i) {
     const std::string entry = recentOutputFolder(settings, static_cast<size_t>(i));
-    if (entry.empty() || folderChecksum(entry) == key) continue;
+    // Folder names differ by letter case: /photos/Case and /photos/case
+    // are two entries.
+    if (entry.empty() || entry == folder) continue;
     list += '\t';
     list += entry;
     ++kept;

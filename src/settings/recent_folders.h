@@ -14,8 +14,8 @@ namespace kelvaro {
 std::string recentOutputFolder(const Settings& settings, size_t index);
 
 // Puts folder at the head of the list, followed by at most
-// Advanced.outFoldersNumber - 1 older entries in their order; an entry that
-// names the same folder in another letter case is dropped. False, with the
+// Advanced.outFoldersNumber - 1 older entries in their order; an entry equal
+// to folder is dropped. Folders are compared exactly, letter case included. False, with the
 // list unchanged, for an empty folder and for one whose name holds a TAB or
 // a line break, which the list and its one-line INI value cannot carry.
 bool pushRecentOutputFolder(Settings& settings, std::string_view folder);

@@ -117,6 +117,7 @@ constexpr SourcePair kEnglish[] = {
     {"Import Input Files", "Import Input Files From A List"},
     {"Export Input Files", "Export Input Files"},
     {"Select Watermark Image", "Select Watermark Image"},
+    {"Closest Font", "%s1% is not installed: its closest match, %s2%, is shown."},
     {"All Supported Files", "All Supported Files"},
     {"Text Files", "Text Files"},
     {"All Files", "All Files"},

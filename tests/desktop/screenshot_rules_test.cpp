@@ -32,6 +32,25 @@ TEST(ThumbnailHeight, RoundsTheRatioHalvesAwayFromZero) {
   }
 }
 
+TEST(PointerAwayFrom, TheScreenCornerFarthestFromTheWindow) {
+  struct Case { int frame[4]; int screen[4]; int x, y; };
+  const Case cases[] = {
+      {{400, 400, 526, 298}, {0, 0, 1280, 800}, 0, 0},         // the window low and right
+      {{10, 10, 526, 298}, {0, 0, 1280, 800}, 1279, 799},      // high and left
+      {{700, 20, 526, 298}, {0, 0, 1280, 800}, 0, 799},        // high and right
+      {{1300, 100, 526, 298}, {1280, 0, 1920, 1080}, 3199, 1079},  // a second screen
+  };
+  for (const Case& c : cases) {
+    const TextOrigin p = PointerAwayFrom(c.frame, c.screen);
+    EXPECT_EQ(p.x, c.x) << c.frame[0] << "," << c.frame[1];
+    EXPECT_EQ(p.y, c.y) << c.frame[0] << "," << c.frame[1];
+    // Never inside the frame.
+    const bool inside = p.x >= c.frame[0] && p.x < c.frame[0] + c.frame[2] &&
+                        p.y >= c.frame[1] && p.y < c.frame[1] + c.frame[3];
+    EXPECT_FALSE(inside);
+  }
+}
+
 TEST(ScreenshotFolder, AnExistingFolderOrNothing) {
   support::TempDir root("shots");
   root.write("file.txt", "x");

@@ -24,11 +24,12 @@ for _ in $(seq 50); do [ -f "$XS_CONFIG" ] && break; sleep 0.1; done
 [ -f "$XS_CONFIG" ] || xs_fail "OK saved no configuration"
 [ "$(setting 'UI Size')" = 1 ] || xs_fail "UI Size after OK: $(setting 'UI Size')"
 
-# Options... is the last of the field buttons: from the input field, past the
-# two lists, the Convert button and the two other field buttons. On the
-# Output page the second list is the bit depth of PSD.
+# Options... is the button beside the output format: Tab goes from the input
+# field over its button, the folder field and its button, to the format list
+# and then its button. On the Output page the second list is the bit depth
+# of PSD.
 xs_focus "$main"
-xdotool key Tab Tab Tab Tab Tab Tab space
+xdotool key Tab Tab Tab Tab Tab space
 prefs=$(xs_wait_window "Preferences..." 10)
 xs_focus "$prefs"
 xdotool key Tab Tab Down Return

@@ -61,10 +61,18 @@ check_pictures() {
   xdotool key alt+x
   xs_wait_exit 20 || xs_fail "exit status $?"
 
+  # The pointer rests where the Convert button will be; the picture is taken
+  # with the pointer moved off the window, so nothing shows it hovering.
   mkdir "$XS_DIR/shots"
+  xdotool mousemove 850 500
   xs_launch "$kelvaro" -T "$XS_DIR/shots/"
   xs_wait_exit 30 || xs_fail "exit status $?"
   check_pictures "$XS_DIR/shots" "$outer_w" "$outer_h"
+  eval "$(xdotool getmouselocation --shell)"
+  if [ "$X" -ge 400 ] && [ "$X" -lt $((400 + outer_w)) ] && [ "$Y" -ge 400 ] &&
+    [ "$Y" -lt $((400 + outer_h)) ]; then
+    xs_fail "the pointer stayed over the window at $X,$Y"
+  fi
 
   # A folder that does not exist: nothing is written, nothing is made.
   xs_launch "$kelvaro" -T "$XS_DIR/missing"

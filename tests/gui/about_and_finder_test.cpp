@@ -2,6 +2,8 @@
 // links and what they hand to the system's open action.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <memory>
 
 #include <QtGui/QImage>
@@ -31,18 +33,23 @@ class AuxiliaryWindowsTest : public WindowTest {
   }
 };
 
-// Pixels of pure-looking blue: the link colour, red 0, green 0, blue 255.
-int bluePixels(QWidget* widget) {
+// Pixels close to colour: the links are drawn in the palette's link colour.
+int pixelsLike(QWidget* widget, const QColor& colour) {
   const QImage image = widget->grab().toImage();
   int count = 0;
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
       const QColor c = image.pixelColor(x, y);
-      if (c.blue() > 200 && c.red() < 60 && c.green() < 60) ++count;
+      if (std::abs(c.red() - colour.red()) < 40 && std::abs(c.green() - colour.green()) < 40 &&
+          std::abs(c.blue() - colour.blue()) < 40) {
+        ++count;
+      }
     }
   }
   return count;
 }
+
+int bluePixels(QWidget* widget) { return pixelsLike(widget, QColor(0, 0, 255)); }
 
 TEST_F(AuxiliaryWindowsTest, AboutShowsTheProgramAndItsAddresses) {
   desktop::Picture banner;
@@ -65,11 +72,25 @@ TEST_F(AuxiliaryWindowsTest, AboutShowsTheProgramAndItsAddresses) {
   }
   EXPECT_EQ(about.webLink()->geometry(), QRect(140, 100, 215, 20));
   EXPECT_EQ(about.emailLink()->geometry(), QRect(140, 120, 215, 20));
-  EXPECT_EQ(about.okButton()->text(), "OK");
+  EXPECT_EQ(about.okButton()->text(), "&OK");
   EXPECT_EQ(about.okButton()->geometry(), QRect(140, 200, 80, 25));
   showAndFocus(about);
   EXPECT_GT(bluePixels(about.webLink()), 10);
   EXPECT_GT(bluePixels(about.emailLink()), 10);
+}
+
+TEST_F(AuxiliaryWindowsTest, AboutLinksTakeThePalettesLinkColour) {
+  // A dark palette's light link colour, not pure blue on dark grey.
+  AboutWindow about(frontEnd, nullptr);
+  QPalette dark = about.palette();
+  dark.setColor(QPalette::Window, QColor(0x31, 0x36, 0x3b));
+  dark.setColor(QPalette::WindowText, QColor(0xef, 0xf0, 0xf1));
+  dark.setColor(QPalette::Link, QColor(0x29, 0xd0, 0xff));
+  about.setPalette(dark);
+  showAndFocus(about);
+  EXPECT_GT(pixelsLike(about.webLink(), QColor(0x29, 0xd0, 0xff)), 10);
+  EXPECT_EQ(bluePixels(about.webLink()), 0);
+  EXPECT_GT(pixelsLike(about.emailLink(), QColor(0x29, 0xd0, 0xff)), 10);
 }
 
 TEST_F(AuxiliaryWindowsTest, AboutLinksOpenAndTheWindowStays) {
@@ -139,7 +160,7 @@ TEST_F(AuxiliaryWindowsTest, FinderOpensTheSearchForTheSanitisedPair) {
     FindConverterWindow finder(frontEnd, dialogs, nullptr);
     EXPECT_EQ(finder.windowTitle(), "Find a File Converter");
     EXPECT_EQ(finder.size(), QSize(370, 60));
-    EXPECT_EQ(finder.searchButton()->text(), "Search");
+    EXPECT_EQ(finder.searchButton()->text(), "&Search");
     showAndFocus(finder);
     EXPECT_EQ(finder.focusWidget(), finder.fromField());
     QTest::keyClicks(finder.fromField(), c.from);

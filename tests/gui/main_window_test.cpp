@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 
 #include <QtCore/QMimeData>
@@ -22,8 +23,14 @@
 #include <QtWidgets/QToolButton>
 
 #include "desktop/update_check.h"
+#include "gui/command_handlers.h"
+#include "gui/conversion_command.h"
 #include "gui/main_window.h"
+#include "gui/path_field.h"
 #include "gui/preferences_window.h"
+#include "gui/progress_dialog.h"
+#include "gui/update_command.h"
+#include "settings/recent_folders.h"
 #include "modal_answers.h"
 #include "support/http_server.h"
 #include "support/temp_dir.h"
@@ -66,16 +73,18 @@ TEST_F(MainWindowTest, CaptionsAndMenusComeFromTheStringTable) {
   EXPECT_EQ(w.windowTitle(), "Vistrane JPG to PSD 2.9");
   const QList<QAction*> menus = w.menuBar()->actions();
   ASSERT_EQ(menus.size(), 3);
-  EXPECT_EQ(actionTexts(menus), (QStringList{"File", "Converter", "Help"}));
+  // Every menu and item has a mnemonic, unique within its menu.
+  EXPECT_EQ(actionTexts(menus), (QStringList{"&File", "&Converter", "&Help"}));
   EXPECT_EQ(actionTexts(menus[0]->menu()->actions()),
-            (QStringList{"New\tCtrl+N", "--", "Add Input File...", "Select Output Folder...", "--",
-                         "Exit\tAlt+X"}));
+            (QStringList{"&New\tCtrl+N", "--", "&Add Input File...\tCtrl+O",
+                         "&Select Output Folder...", "--", "&Exit\tAlt+X"}));
   EXPECT_EQ(actionTexts(menus[1]->menu()->actions()),
-            (QStringList{"Convert\tF5", "--", "Find a File Converter...", "--", "Preferences..."}));
+            (QStringList{"&Convert\tF5", "--", "&Find a File Converter...", "--",
+                         "&Preferences..."}));
   EXPECT_EQ(actionTexts(menus[2]->menu()->actions()),
-            (QStringList{"User Manual...\tF1", "--", "Send Feedback",
-                         "Visit the Program's Homepage", "Check For a New Version", "--",
-                         "About..."}));
+            (QStringList{"&User Manual...\tF1", "--", "&Send Feedback",
+                         "&Visit the Program's Homepage", "&Check For a New Version", "--",
+                         "&About..."}));
   for (QAction* menu : menus) {
     for (QAction* item : menu->menu()->actions()) {
       if (item->isSeparator()) continue;
@@ -92,14 +101,16 @@ TEST_F(MainWindowTest, CaptionsAndMenusComeFromTheStringTable) {
 
   QStringList fieldTips;
   for (QToolButton* b : w.fieldButtons()) fieldTips << b->toolTip();
-  EXPECT_EQ(fieldTips,
-            (QStringList{"Add Input File...", "Select Output Folder...", "Options..."}));
+  EXPECT_EQ(fieldTips, (QStringList{"Add Input File...", "Select Output Folder...",
+                                    "Output Format: Options..."}));
 
+  // The labels' mnemonics keep clear of the menu bar's and of Alt+X, and
+  // each leads to its field.
   QStringList labels;
   for (QLabel* label : w.findChildren<QLabel*>()) labels << label->text();
-  EXPECT_TRUE(labels.contains("Input File:"));
-  EXPECT_TRUE(labels.contains("Output Folder:"));
-  EXPECT_TRUE(labels.contains("Output Format:"));
+  EXPECT_TRUE(labels.contains("&Input File:"));
+  EXPECT_TRUE(labels.contains("&Output Folder:"));
+  EXPECT_TRUE(labels.contains("O&utput Format:"));
   EXPECT_EQ(w.statusText(), "Ready");
   EXPECT_TRUE(w.convertButton()->text().isEmpty());
   EXPECT_FALSE(w.convertButton()->icon().isNull());
@@ -150,6 +161,7 @@ TEST_F(MainWindowTest, EveryMenuItemToolbarButtonAndFieldButtonReachesItsCommand
         continue;  // closes the window; the shortcut test covers it
       }
       const auto issued = commandsOf([&] { item->trigger(); });
+      QTRY_VERIFY_WITH_TIMEOUT(!UpdateCheckRunning(w), 15000);  // its box comes when the reply is in
       ASSERT_EQ(issued.size(), 1u) << item->text().toStdString();
       EXPECT_EQ(issued[0], id) << item->text().toStdString();
       seen.push_back(id);
@@ -164,6 +176,7 @@ TEST_F(MainWindowTest, EveryMenuItemToolbarButtonAndFieldButtonReachesItsCommand
   for (QAction* a : w.toolbar()->actions()) {
     if (a->isSeparator()) continue;
     const auto issued = commandsOf([&] { a->trigger(); });
+    QTRY_VERIFY_WITH_TIMEOUT(!UpdateCheckRunning(w), 15000);
     ASSERT_EQ(issued.size(), 1u);
     toolbarIds.push_back(issued[0]);
   }
@@ -200,7 +213,7 @@ TEST_F(MainWindowTest, EveryMenuItemToolbarButtonAndFieldButtonReachesItsCommand
   EXPECT_EQ(opened, (std::vector<std::string>{manual, mail, home, manual, mail, home}));
 }
 
-TEST_F(MainWindowTest, ShortcutsRunTheirCommandsAndF10RunsNothing) {
+TEST_F(MainWindowTest, ShortcutsRunTheirCommandsAndF10OpensTheMenuBar) {
   MainWindow& w = open();
   struct Case {
     int key;
@@ -211,21 +224,123 @@ TEST_F(MainWindowTest, ShortcutsRunTheirCommandsAndF10RunsNothing) {
       {Qt::Key_N, Qt::ControlModifier, {0}},
       {Qt::Key_F5, Qt::NoModifier, {14}},
       {Qt::Key_F1, Qt::NoModifier, {18}},
-      {Qt::Key_F10, Qt::NoModifier, {99}},
+      {Qt::Key_O, Qt::ControlModifier, {5}},  // the file chooser, answered with nothing
   };
   for (const Case& c : cases) {
     const auto issued = commandsOf([&] { QTest::keyClick(&w, Qt::Key(c.key), c.modifiers); });
     EXPECT_EQ(issued, c.commands) << c.key;
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
   }
-  // F10 opened no menu and started nothing; F1 opened the manual only.
-  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened.size(), 1u);  // F1 opened the manual only
 
-  QSignalSpy closed(&w, &MainWindow::closed);
-  const auto issued = commandsOf([&] { QTest::keyClick(&w, Qt::Key_X, Qt::AltModifier); });
-  EXPECT_EQ(issued, (std::vector<int>{3}));
-  EXPECT_FALSE(w.isVisible());
-  EXPECT_EQ(closed.count(), 1);  // which ends the front end's loop
+  // F10 opens the first menu; Escape closes it again.
+  EXPECT_EQ(commandsOf([&] { QTest::keyClick(&w, Qt::Key_F10); }), (std::vector<int>{98}));
+  auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup, w.menuBar()->actions().first()->menu());
+  QTest::keyClick(popup, Qt::Key_Escape);
+  QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                    : static_cast<QWidget*>(&w),
+                  Qt::Key_Escape);
+
+  // Alt+X and Ctrl+Q both exit.
+  for (const int key : {static_cast<int>(Qt::Key_X), static_cast<int>(Qt::Key_Q)}) {
+    open();
+    QSignalSpy closed(window.get(), &MainWindow::closed);
+    const auto modifier = key == Qt::Key_X ? Qt::AltModifier : Qt::ControlModifier;
+    const auto issued =
+        commandsOf([&] { QTest::keyClick(window.get(), Qt::Key(key), modifier); });
+    EXPECT_EQ(issued, (std::vector<int>{3}));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(closed.count(), 1);  // which ends the front end's loop
+  }
+}
+
+TEST_F(MainWindowTest, TabFollowsTheReadingOrderAndEveryControlHasAName) {
+  MainWindow& w = open();
+  const std::vector<QToolButton*> buttons = w.fieldButtons();
+  ASSERT_EQ(buttons.size(), 3u);
+  const QWidget* expected[] = {w.inputField(), buttons[0], w.outputFolderList(), buttons[1],
+                               w.outputFormatList(), buttons[2], w.convertButton()};
+  w.inputField()->setFocus();
+  for (size_t i = 1; i < std::size(expected); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    const QWidget* focus = QApplication::focusWidget();
+    // An editable list's own text field takes the keyboard for it.
+    if (focus && focus->parentWidget() == w.outputFolderList()) focus = focus->parentWidget();
+    EXPECT_EQ(focus, expected[i]) << "step " << i;
+  }
+  const std::pair<const QWidget*, const char*> names[] = {
+      {w.inputField(), "Input File"},        {w.outputFolderList(), "Output Folder"},
+      {w.outputFormatList(), "Output Format"}, {w.convertButton(), "Convert"},
+      {buttons[0], "Add Input File..."},     {buttons[1], "Select Output Folder..."},
+      {buttons[2], "Output Format: Options..."},
+  };
+  for (const auto& [widget, name] : names) {
+    EXPECT_EQ(widget->accessibleName().toStdString(), name);
+  }
+  // Alt and a label's letter puts the keyboard into its field; Alt+F opens
+  // the File menu instead of typing into the input field.
+  QTest::keyClick(&w, Qt::Key_U, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), w.outputFormatList());
+  QTest::keyClick(&w, Qt::Key_F, Qt::AltModifier);
+  auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup, w.menuBar()->actions().first()->menu());
+  QTest::keyClick(popup, Qt::Key_Escape);
+  EXPECT_TRUE(w.inputField()->text().isEmpty());
+}
+
+TEST_F(MainWindowTest, LongPathsShowTheirEndsWithTheWholePathAsTooltip) {
+  const std::string folder = dir.path() + "a-rather-long-folder-name/with/several/levels/below/it/";
+  std::filesystem::create_directories(folder);
+  MainWindow& w = open();
+  const std::string photo = jpeg("a-rather-long-folder-name/with/several/levels/below/it/photo.jpg");
+  ASSERT_TRUE(w.addInputFile(photo));
+  w.convertButton()->setFocus();
+  auto* field = qobject_cast<PathField*>(w.inputField());
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->toolTip().toStdString(), photo);
+  const QString shown = field->shownText();
+  EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith("photo.jpg")) << shown.toStdString();
+  EXPECT_TRUE(shown.startsWith(QString::fromStdString(photo.substr(0, 4))));
+  auto* folderField = qobject_cast<PathField*>(w.outputFolderList()->lineEdit());
+  ASSERT_NE(folderField, nullptr);
+  EXPECT_EQ(folderField->toolTip().toStdString(), folder);
+  EXPECT_EQ(w.outputFolderList()->itemData(0, Qt::ToolTipRole).toString().toStdString(), folder);
+  // A short path shows whole, without a tooltip.
+  field->setText("/a.jpg");
+  EXPECT_EQ(field->shownText(), "/a.jpg");
+  EXPECT_TRUE(field->toolTip().isEmpty());
+}
+
+TEST_F(MainWindowTest, ATypedOrPastedOutputFolderIsTheOneConvertedInto) {
+  const std::string out = dir.path() + "typed out/";
+  std::filesystem::create_directories(out);
+  MainWindow& w = open();
+  QLineEdit* folderField = w.outputFolderList()->lineEdit();
+  ASSERT_NE(folderField, nullptr);
+  folderField->setFocus();
+  QTest::keyClicks(folderField, QString::fromStdString(dir.path() + "typed out"));
+  EXPECT_EQ(frontEnd.job.outputFolder, dir.path() + "typed out");
+  // Converting takes it (with its final "/") into the recent folders.
+  ASSERT_TRUE(w.addInputFile(jpeg("in/a.jpg")));
+  EXPECT_EQ(w.outputFolderList()->currentText().toStdString(), dir.path() + "typed out");
+  support::ModalAnswers answers;
+  answers.then([](QWidget* modal) {  // the progress dialog: OK once the run has ended
+    auto* progress = qobject_cast<ProgressDialog*>(modal);
+    ASSERT_NE(progress, nullptr) << modal->windowTitle().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->okButton()->isEnabled(); }, 5000));
+    QTest::mouseClick(progress->okButton(), Qt::LeftButton);
+  });
+  startConversion(w, [](const Settings&, engine::Job&, const platform::WatermarkFont*,
+                        const engine::StepBoundary&) { return true; });
+  EXPECT_EQ(recentOutputFolder(frontEnd.settings, 0), out);
+  EXPECT_EQ(frontEnd.job.outputFolder, out);
+  EXPECT_TRUE(answers.unexpected().empty());
+  EXPECT_EQ(frontEnd.progress.convertedCount, 1);
 }
 
 TEST_F(MainWindowTest, DroppingThreeFilesAddsOnlyTheFirst) {

@@ -18,6 +18,7 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeWidget>
 
+#include "desktop/mnemonics.h"
 #include "gui/command_handlers.h"
 #include "gui/main_window.h"
 #include "gui/preferences_run.h"
@@ -70,7 +71,7 @@ struct Window {
     for (const prefs::Row& row : model->rows()) {
       const QLabel* label = window->widgets(model->find(row.section, row.key)).label;
       if (label->isVisible()) {
-        labels.push_back(label->text().toStdString());
+        labels.push_back(label->text().remove(QLatin1Char('&')).toStdString());
       }
     }
     return labels;
@@ -126,9 +127,9 @@ TEST(PreferencesWindow, EachPageShowsItsRowsInEnglish) {
     EXPECT_TRUE(w.window->grab().save(QString::fromStdString(file))) << file;
   }
   EXPECT_EQ(w.window->windowTitle().toStdString(), "Preferences...");
-  EXPECT_EQ(w.window->okButton()->text().toStdString(), "OK");
-  EXPECT_EQ(w.window->cancelButton()->text().toStdString(), "Cancel");
-  EXPECT_EQ(w.window->defaultsButton()->text().toStdString(), "Defaults");
+  EXPECT_EQ(w.window->okButton()->text().toStdString(), "&OK");
+  EXPECT_EQ(w.window->cancelButton()->text().toStdString(), "&Cancel");
+  EXPECT_EQ(w.window->defaultsButton()->text().toStdString(), "&Defaults");
   EXPECT_EQ(w.window->size(), QSize(600, 350));
   EXPECT_EQ(w.window->pageTree()->geometry(), QRect(10, 10, 120, 295));
   EXPECT_EQ(w.window->okButton()->geometry(), QRect(420, 315, 80, 25));
@@ -205,6 +206,124 @@ TEST(PreferencesWindow, WidgetsDriveTheModelAndShowItsAnswer) {
   EXPECT_EQ(w.settings.Watermark.fontColor, "123456");
   EXPECT_EQ(w.settings.Advanced.filenameMask, "%filename%.%ext%");
   EXPECT_EQ(w.settings.Advanced.customTimestamp, 1709214300);  // 2024-02-29 13:45 as counted
+}
+
+TEST(PreferencesWindow, TypedSpinTextTakesEffectAsItIsTyped) {
+  // Typing 50 into Brightness and pressing Up gives 51 (not 1), with the
+  // slider following each key; gamma 1.5 and Up gives 1.51; text out of
+  // range is clamped when the edit ends.
+  Window w;
+  w.showPage(5);
+  const RowWidgets& brightness = w.widgets("Adjustment", "Image Brightness");
+  brightness.spin->setFocus();
+  brightness.spin->selectAll();
+  QTest::keyClicks(brightness.spin, "50");
+  EXPECT_EQ(brightness.slider->value(), 150);
+  EXPECT_EQ(brightness.spin->text().toStdString(), "50");
+  QTest::keyClick(brightness.spin, Qt::Key_Up);
+  EXPECT_EQ(brightness.spin->text().toStdString(), "51");
+  EXPECT_EQ(brightness.slider->value(), 151);
+
+  const RowWidgets& gamma = w.widgets("Adjustment", "Image Gamma");
+  gamma.spin->setFocus();
+  gamma.spin->selectAll();
+  QTest::keyClicks(gamma.spin, "1.5");
+  EXPECT_EQ(gamma.slider->value(), 150);
+  QTest::keyClick(gamma.spin, Qt::Key_Up);
+  EXPECT_EQ(gamma.spin->text().toStdString(), "1.51");
+
+  const RowWidgets& threshold = w.widgets("Adjustment", "Image Threshold");
+  QTest::mouseClick(w.widgets("Adjustment", "Do Image Threshold").check, Qt::LeftButton);
+  threshold.spin->setFocus();
+  threshold.spin->selectAll();
+  QTest::keyClicks(threshold.spin, "900");
+  EXPECT_EQ(threshold.spin->text().toStdString(), "900");  // still being typed
+  EXPECT_EQ(threshold.slider->value(), 255);
+  QTest::keyClick(threshold.spin, Qt::Key_Tab);
+  EXPECT_EQ(threshold.spin->text().toStdString(), "255");
+
+  QTest::mouseClick(w.window->okButton(), Qt::LeftButton);
+  EXPECT_EQ(w.settings.Adjustment.correction.imageBrightness, 51);
+  EXPECT_EQ(w.settings.Adjustment.correction.imageGamma, 1.51f);
+  EXPECT_EQ(w.settings.Adjustment.threshold.imageThreshold, 255);
+}
+
+TEST(PreferencesWindow, NumberFieldsTakeOnlyTheirRange) {
+  struct Case { const char* section; const char* key; const char* typed; const char* shown; };
+  const Case cases[] = {
+      {"Transform", "Image Width", "-125", "125"},  // no sign in a width
+      {"Transform", "Image Width", "99999999999", "30000"},
+      {"Watermark", "Font Size", "-125", "125"},
+      {"Watermark", "Font Size", "0", "1"},
+      {"Watermark", "Text Padding", "-7", "7"},
+      {"Watermark", "Text X Offset", "-125", "-125"},  // offsets may be negative
+      {"Watermark", "Text X Offset", "-99999999", "-30000"},
+      {"Frame", "Solid Left", "45000", "30000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.typed);
+    Settings opened = Window::defaults();
+    opened.Transform.resize.doImageResize = 1;
+    opened.Watermark.doWatermark = WatermarkType::Text;
+    opened.Frame.doFrame = FrameType::Solid;
+    Window w(opened);
+    const RowWidgets& row = w.widgets(c.section, c.key);
+    w.showPage(w.model->areas()[static_cast<size_t>(w.model->row(w.row(c.section, c.key)).area)].page);
+    row.field->setFocus();
+    row.field->selectAll();
+    QTest::keyClicks(row.field, c.typed);
+    QTest::keyClick(row.field, Qt::Key_Return);
+    EXPECT_EQ(row.field->text().toStdString(), c.shown);
+  }
+}
+
+TEST(PreferencesWindow, EveryRowIsReachedByItsMnemonicAndNamedForScreenReaders) {
+  Window w;
+  for (int page = 0; page < prefs::kPageCount; ++page) {
+    w.showPage(page);
+    std::string letters = "doc";  // Defaults, OK, Cancel
+    for (const prefs::Row& row : w.model->rows()) {
+      const RowWidgets& widgets = w.widgets(row.section, row.key);
+      if (!widgets.label->isVisible()) continue;
+      const char letter = desktop::MnemonicOf(widgets.label->text().toStdString());
+      ASSERT_NE(letter, 0) << row.label;
+      EXPECT_EQ(letters.find(letter), std::string::npos)
+          << row.label << " shares its mnemonic on page " << page;
+      letters += letter;
+      ASSERT_NE(widgets.label->buddy(), nullptr) << row.label;
+      EXPECT_EQ(widgets.label->buddy()->accessibleName().toStdString(),
+                desktop::PlainCaption(row.label));
+    }
+  }
+  // Alt and a label's letter puts the keyboard into its editor.
+  w.showPage(5);
+  const QLabel* gammaLabel = w.widgets("Adjustment", "Image Gamma").label;
+  const char letter = desktop::MnemonicOf(gammaLabel->text().toStdString());
+  QTest::keyClick(w.window.operator->(), static_cast<char>(letter), Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), w.widgets("Adjustment", "Image Gamma").spin);
+}
+
+TEST(PreferencesWindow, TheHeadingTakesThePalettesColours) {
+  // In a dark palette the heading is light text on the dark field colour,
+  // not on a white band.
+  Window w;
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(0x31, 0x36, 0x3b));
+  dark.setColor(QPalette::WindowText, QColor(0xef, 0xf0, 0xf1));
+  dark.setColor(QPalette::Base, QColor(0x23, 0x26, 0x29));
+  dark.setColor(QPalette::Text, QColor(0xfc, 0xfc, 0xfc));
+  w.window->setPalette(dark);
+  QCoreApplication::processEvents();
+  const QImage heading = w.window->heading()->grab().toImage();
+  const QColor corner = heading.pixelColor(1, 1);
+  EXPECT_EQ(corner, dark.color(QPalette::Base));
+  bool lightText = false;
+  for (int y = 0; y < heading.height() && !lightText; ++y) {
+    for (int x = 0; x < heading.width() && !lightText; ++x) {
+      lightText = heading.pixelColor(x, y).lightness() > 200;
+    }
+  }
+  EXPECT_TRUE(lightText) << "no light text on the heading";
 }
 
 TEST(PreferencesWindow, CancelEscapeAndDefaultsAnsweredNoStoreNothing) {

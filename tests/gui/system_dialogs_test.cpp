@@ -3,12 +3,20 @@
 // presses, the answer, and the window each opens over.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include <QtTest/QTest>
+#include <QtGui/QFontInfo>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QFontDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QWidget>
 
 #include "gui/window_dialogs.h"
 #include "modal_answers.h"
 #include "support/qt_test_application.h"
+#include "text/string_table.h"
 
 namespace kelvaro::gui {
 namespace {
@@ -45,6 +53,73 @@ TEST_F(SystemDialogsTest, AMessageHasItsIconAndOkAndShowsLineFeeds) {
     EXPECT_EQ(box.preset, QMessageBox::Ok);
     EXPECT_EQ(box.parent, &owner);
     EXPECT_TRUE(answers.unexpected().empty());
+  }
+}
+
+TEST_F(SystemDialogsTest, ABoxIsCentredOnTheWindowItOpensOver) {
+  owner.setGeometry(200, 150, 600, 260);
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  QPoint boxCentre;
+  support::ModalAnswers answers;
+  answers.then([&](QWidget* modal) {
+    QTest::qWait(50);
+    boxCentre = modal->frameGeometry().center();
+    static_cast<QMessageBox*>(modal)->done(QMessageBox::Yes);
+  });
+  dialogs.askYesNo(BoxIcon::Question, Preset::Yes, "Check for Updates",
+                   "Do you want to check for updates?");
+  const QPoint ownerCentre = owner.frameGeometry().center();
+  EXPECT_LE(std::abs(boxCentre.x() - ownerCentre.x()), 2);
+  EXPECT_LE(std::abs(boxCentre.y() - ownerCentre.y()), 2);
+}
+
+TEST_F(SystemDialogsTest, TheFontChooserOpensOnTheListedFontOrItsStandIn) {
+  // Arial is drawn as its installed stand-in (Liberation Sans where fonts-
+  // liberation is installed): the chooser opens on that, says so, shows a
+  // sample, and OK unchanged keeps "Arial". A font picked there comes back
+  // as picked.
+  text::StringTable strings = text::BuildStringTable();
+  SystemDialogs withTexts(&owner, &strings);
+  const QString standIn = QFontInfo(QFont(QStringLiteral("Arial"))).family();
+  for (const bool pickAnother : {false, true}) {
+    SCOPED_TRACE(pickAnother);
+    QString opened;
+    QString note;
+    QString sample;
+    support::ModalAnswers answers;
+    answers.then([&](QWidget* modal) {
+      auto* chooser = qobject_cast<QFontDialog*>(modal);
+      ASSERT_NE(chooser, nullptr);
+      opened = chooser->currentFont().family();
+      if (auto* label = chooser->findChild<QLabel*>(QStringLiteral("closestFontNote"))) {
+        note = label->text();
+      }
+      // The sample line shows letters in the font opened on.
+      for (QLineEdit* field : chooser->findChildren<QLineEdit*>()) {
+        if (field->text().startsWith(QStringLiteral("AaBb")) &&
+            field->font().family() == chooser->currentFont().family()) {
+          sample += field->text();
+        }
+      }
+      if (pickAnother) chooser->setCurrentFont(QFont(QStringLiteral("DejaVu Serif"), 20));
+      chooser->accept();
+    });
+    const auto chosen = withTexts.chooseFont("Arial", 14);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(opened, standIn);
+    EXPECT_FALSE(sample.isEmpty());
+    if (standIn.compare(QStringLiteral("Arial"), Qt::CaseInsensitive) != 0) {
+      EXPECT_EQ(note.toStdString(), "Arial is not installed: its closest match, " +
+                                        standIn.toStdString() + ", is shown.");
+    }
+    if (pickAnother) {
+      EXPECT_EQ(chosen->name, "DejaVu Serif");
+      EXPECT_EQ(chosen->size, 20);
+    } else {
+      EXPECT_EQ(chosen->name, "Arial");
+      EXPECT_EQ(chosen->size, 14);
+    }
   }
 }
 

@@ -3,12 +3,18 @@
 // this machine.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <future>
 #include <memory>
 
 #include <QtGui/QCursor>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QStatusBar>
 
 #include "desktop/update_check.h"
 #include "gui/main_window.h"
@@ -28,6 +34,11 @@ constexpr int64_t kDay = 86400;
 class UpdateCommandTest : public WindowTest {
  protected:
   UpdateCommandTest() : WindowTest("update") {}
+
+  // The check runs on a thread of its own; its box follows on the window's.
+  void waitForCheck() {
+    QTRY_VERIFY_WITH_TIMEOUT(!UpdateCheckRunning(*window), 15000);
+  }
 };
 
 TEST_F(UpdateCommandTest, OneBoxForEachReply) {
@@ -64,26 +75,59 @@ TEST_F(UpdateCommandTest, OneBoxForEachReply) {
       askedAgent = agent;
       return c.reply;
     });
+    waitForCheck();
     EXPECT_EQ(askedAgent, "Vistrane JPG to PSD 2.9");
     EXPECT_EQ(dialogs.boxes, std::vector<Box>{c.box});
     EXPECT_EQ(opened, c.opened);
   }
 }
 
-TEST_F(UpdateCommandTest, TheWindowShowsThatItWaits) {
+TEST_F(UpdateCommandTest, TheWindowStaysResponsiveAndShowsThatACheckRuns) {
+  // The server takes its time: meanwhile the window answers the keyboard,
+  // its status bar says that a check runs, and asking again starts nothing.
   MainWindow& w = open();
   ASSERT_EQ(w.statusText(), "Ready");
-  QString statusDuringFetch;
-  Qt::CursorShape cursorDuringFetch = Qt::ArrowCursor;
-  CheckForUpdatesWith(w, [&](const std::string&, const std::string&) {
-    statusDuringFetch = w.statusText();
-    if (const QCursor* cursor = QApplication::overrideCursor()) cursorDuringFetch = cursor->shape();
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> fetches = 0;
+  const auto slowFetch = [&fetches, released](const std::string&, const std::string&) {
+    ++fetches;
+    released.wait();
     return std::string("290");
-  });
-  EXPECT_EQ(statusDuringFetch, "Check for Updates...");
-  EXPECT_EQ(cursorDuringFetch, Qt::WaitCursor);
+  };
+  CheckForUpdatesWith(w, slowFetch);
+  QTest::qWait(100);
+  EXPECT_TRUE(UpdateCheckRunning(w));
+  EXPECT_EQ(w.statusText(), "Check for Updates...");
+  auto* busy = w.statusBar()->findChild<QProgressBar*>();
+  ASSERT_NE(busy, nullptr);
+  EXPECT_TRUE(busy->isVisible());
+  w.inputField()->setFocus();
+  QTest::keyClicks(w.inputField(), "typed while waiting");
+  EXPECT_EQ(w.inputField()->text(), "typed while waiting");
+  w.runCommand(desktop::CommandId::CheckForUpdates);
+  EXPECT_TRUE(dialogs.boxes.empty());
+  release.set_value();
+  waitForCheck();
+  EXPECT_EQ(fetches.load(), 1);
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].title, "No Update");
   EXPECT_EQ(w.statusText(), "Ready");
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(w.statusBar()->findChild<QProgressBar*>(), nullptr);
+}
+
+TEST_F(UpdateCommandTest, TheBoxWaitsForAnOpenModalWindow) {
+  // A reply that comes while the preferences are open is shown after them.
+  MainWindow& w = open();
+  QDialog modal(&w);
+  modal.setModal(true);
+  modal.show();
+  CheckForUpdatesWith(w, [](const std::string&, const std::string&) { return std::string("290"); });
+  QTest::qWait(300);
+  EXPECT_TRUE(dialogs.boxes.empty());
+  modal.close();
+  waitForCheck();
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
 }
 
 TEST_F(UpdateCommandTest, AsksTheServerNamedByTheEnvironment) {
@@ -92,6 +136,7 @@ TEST_F(UpdateCommandTest, AsksTheServerNamedByTheEnvironment) {
   MainWindow& w = open();
   dialogs.yes = true;
   w.runCommand(desktop::CommandId::CheckForUpdates);
+  waitForCheck();
   unsetenv(desktop::kUpdateAddressVariable);
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_EQ(dialogs.boxes[0].title, "New Update");
@@ -130,6 +175,7 @@ TEST_F(UpdateCommandTest, TheStartUpCheckAsksWhenDueAndMovesTheDate) {
       fetched = true;
       return std::string("290");
     });
+    waitForCheck();
     EXPECT_EQ(fetched, c.yes);
     EXPECT_EQ(frontEnd.settings.General.updateDate, c.dateAfter);
     // The question, then the verdict's box when the check ran.

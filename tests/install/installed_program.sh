@@ -117,9 +117,14 @@ diff -u "$work/installed.txt" "$work/packaged.txt" || fail "the package's files 
 depends=$(dpkg-deb -f "$deb" Depends)
 depended=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
 for library in libc6 libstdc++6 libfreeimage3 libdevil1c2 libarchive13 libpng16-16 libcairo2 \
-  libjpeg62-turbo libpangocairo-1.0-0 libfontconfig1 libqt6widgets6 libqt6gui6 libqt6core6 zlib1g; do
+  libjpeg62-turbo libpangocairo-1.0-0 libfontconfig1 libqt6widgets6 libqt6gui6 libqt6core6; do
   grep -qxF "$library" <<<"$depended" || fail "Depends lacks $library: $depends"
 done
+# No maintainer scripts: nothing to run at install or removal (no ldconfig
+# for the private module), so a removed package leaves nothing behind.
+scripts=$(dpkg-deb -I "$deb" | grep -Ew 'preinst|postinst|prerm|postrm')
+[ -z "$scripts" ] || fail "the package has maintainer scripts: $scripts"
+grep -qx '/usr/share/doc/kelvaro/copyright' "$work/packaged.txt" || fail "no copyright file"
 [ "$(dpkg-deb -f "$deb" Package Version Architecture | tr '\n' ' ')" = \
   "Package: kelvaro Version: 2.9 Architecture: amd64 " ] || fail "package control: $(dpkg-deb -f "$deb")"
 

@@ -283,7 +283,7 @@ TEST(Opening, ControlsShowTheirFields) {
   s.Transform.rotation.imageRotationBackColor = "abcdef";
   s.Frame.solidLeftColor = "1234567";  // not six characters: black
   s.Frame.solidTopColor = "GG00FF";
-  s.Transform.resize.imageWidth = -40;
+  s.Transform.resize.imageWidth = -40;  // a width is never negative: shown as 0
   s.Adjustment.correction.imageBrightness = -20;
   s.Adjustment.correction.imageGamma = 1.5f;
   s.Transform.rotation.imageRotation = 400;  // beyond the range: shown at its end
@@ -294,7 +294,7 @@ TEST(Opening, ControlsShowTheirFields) {
   EXPECT_EQ(Of(m, "Transform", "Image Rotation Back Color").text, "ABCDEF");
   EXPECT_EQ(Of(m, "Frame", "Solid Left Color").text, "000000");
   EXPECT_EQ(Of(m, "Frame", "Solid Top Color").text, "0000FF");
-  EXPECT_EQ(Of(m, "Transform", "Image Width").text, "-40");
+  EXPECT_EQ(Of(m, "Transform", "Image Width").text, "0");
   const Row& brightness = Of(m, "Adjustment", "Image Brightness");
   EXPECT_EQ(brightness.spin, -20);
   EXPECT_EQ(brightness.slider, 80);

@@ -2,6 +2,9 @@
 // enabling rules, and the coupling of each slider with its spin box.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "prefs_fixture.h"
 
 namespace kelvaro::prefs {
@@ -264,6 +267,58 @@ TEST(SliderSpin, ArrowsStepByOneWithinTheRange) {
     EXPECT_EQ(m.row(row).text, c.text) << c.key << " " << c.start;
     EXPECT_EQ(m.row(row).slider, c.slider) << c.key << " " << c.start;
   }
+}
+
+TEST(SliderSpin, TypedTextTakesEffectAsItIsTyped) {
+  // Typing 50 into Brightness and then pressing Up gives 51, not 1; gamma
+  // 1.5 then Up gives 1.51. The slider follows every keystroke; the text
+  // stays as typed until the edit ends, when it is clamped and rewritten.
+  struct Case {
+    const char* key;
+    std::vector<const char*> keystrokes;  // the text after each key
+    int spin;
+    int slider;
+    const char* finished;  // the text once the edit has ended
+    int stepped;           // the spin after one Up from there
+  };
+  const Case cases[] = {
+      {"Image Brightness", {"5", "50"}, 50, 150, "50", 51},
+      {"Image Brightness", {"-", "-2", "-20"}, -20, 80, "-20", -19},
+      {"Image Brightness", {"1", "15", "150"}, 100, 200, "100", 100},
+      {"Image Gamma", {"1", "1.", "1.5"}, 150, 150, "1.50", 151},
+      {"Image Gamma", {"2", "20"}, 999, 999, "9.99", 999},
+      {"Image Threshold", {"9", "99"}, 99, 99, "99", 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.keystrokes.back());
+    Settings s = DefaultSettings();
+    PreferencesModel m = Open(s);
+    const int row = RowOf(m, "Adjustment", c.key);
+    for (const char* text : c.keystrokes) {
+      m.typeSpinText(row, text);
+      EXPECT_EQ(m.row(row).text, text);
+    }
+    EXPECT_EQ(m.row(row).spin, c.spin);
+    EXPECT_EQ(m.row(row).slider, c.slider);
+    // An arrow straight after typing steps from the typed value.
+    PreferencesModel arrows = Open(s);
+    for (const char* text : c.keystrokes) arrows.typeSpinText(row, text);
+    arrows.stepSpin(row, 1);
+    EXPECT_EQ(arrows.row(row).spin, c.stepped);
+    m.finishSpinText(row);
+    EXPECT_EQ(m.row(row).text, c.finished);
+    EXPECT_EQ(m.row(row).spin, c.spin);
+  }
+}
+
+TEST(SliderSpin, TypedTextIsStoredByOkWithoutFinishingTheEdit) {
+  Settings s = DefaultSettings();
+  PreferencesModel m = Open(s);
+  m.typeSpinText(RowOf(m, "Adjustment", "Image Brightness"), "50");
+  m.typeSpinText(RowOf(m, "Adjustment", "Image Gamma"), "1.5");
+  m.pressOk();
+  EXPECT_EQ(s.Adjustment.correction.imageBrightness, 50);
+  EXPECT_EQ(s.Adjustment.correction.imageGamma, 1.5f);
 }
 
 }  // namespace

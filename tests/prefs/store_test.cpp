@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <functional>
+#include <string>
+#include <variant>
 
 #include "prefs_fixture.h"
 
@@ -71,7 +73,7 @@ Settings EverythingChanged() {
   w.textBoundary = Boundary::Frame;
   w.textPosition = Position::TopLeft;
   w.textXOffset = -25;
-  w.textYOffset = INT_MAX;
+  w.textYOffset = 30000;  // the ends of the offsets' range
   w.textRotation = 360;
   w.textScale = 200;
   w.image = "/home/me/mark.png";
@@ -79,7 +81,7 @@ Settings EverythingChanged() {
   w.imageOpacity = 128;
   w.imageBoundary = Boundary::Frame;
   w.imagePosition = Position::MiddleCenter;
-  w.imageXOffset = INT_MIN;
+  w.imageXOffset = -30000;
   w.imageYOffset = 0;
   w.imageRotation = 359;
   w.imageScale = 1;
@@ -273,8 +275,10 @@ TEST(Ok, NumberFieldsStoreTheWholeNumberTheyStartWith) {
   const Case cases[] = {
       {"150", 150},          {"  -20", -20},         {"\t+7px", 7},   {"12abc", 12},
       {"abc", 0},            {"", 0},                {"-", 0},        {"- 5", 0},
-      {"1.5", 1},            {"99999999999", INT_MAX},                 {"-99999999999", INT_MIN},
-      {"2147483647", INT_MAX},                       {"-2147483648", INT_MIN},
+      {"1.5", 1},            {"30000", 30000},       {"-30000", -30000},
+      // Beyond the field's range: its limit, never a number it cannot use.
+      {"30001", 30000},      {"99999999999", 30000}, {"-99999999999", -30000},
+      {"2147483647", 30000}, {"-2147483648", -30000},
   };
   for (const Case& c : cases) {
     Settings s = DefaultSettings();
@@ -283,6 +287,67 @@ TEST(Ok, NumberFieldsStoreTheWholeNumberTheyStartWith) {
     m.pressOk();
     EXPECT_EQ(s.Watermark.textXOffset, c.stored) << c.typed;
   }
+}
+
+TEST(Ok, EachNumberFieldTakesOnlyItsOwnRange) {
+  // Sizes, frame sides, font sizes and padding are never negative; offsets
+  // and the leading may be; nothing is stored beyond what the setting can use.
+  struct Case { const char* section; const char* key; int min; int max; };
+  const Case cases[] = {
+      {"Transform", "Image Width", 0, 30000},     {"Transform", "Image Height", 0, 30000},
+      {"Frame", "Solid Left", 0, 30000},          {"Frame", "Solid Right", 0, 30000},
+      {"Frame", "Solid Top", 0, 30000},           {"Frame", "Solid Bottom", 0, 30000},
+      {"Watermark", "Font Size", 1, 24575},       {"Watermark", "Text Padding", 0, 30000},
+      {"Watermark", "Font Leading", -30000, 30000},
+      {"Watermark", "Text X Offset", -30000, 30000},
+      {"Watermark", "Text Y Offset", -30000, 30000},
+      {"Watermark", "Image X Offset", -30000, 30000},
+      {"Watermark", "Image Y Offset", -30000, 30000},
+      {"Input", "RAW Header Size", 0, INT_MAX},   {"Input", "RAW Image Width", 0, 30000},
+      {"Input", "RAW Image Height", 0, 30000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+    Settings s = DefaultSettings();
+    PreferencesModel m = Open(s);
+    const int row = RowOf(m, c.section, c.key);
+    EXPECT_EQ(m.row(row).numberRange.min, c.min);
+    EXPECT_EQ(m.row(row).numberRange.max, c.max);
+    m.setText(row, "-125");
+    m.finishText(row);
+    EXPECT_EQ(m.row(row).text, std::to_string(std::max(-125, c.min)));
+    m.setText(row, "99999999999");
+    m.pressOk();
+    const SettingField* field = FindField(c.section, c.key);
+    ASSERT_NE(field, nullptr);
+    const auto* read = std::get_if<const int32_t& (*)(const Settings&)>(&field->read);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ((*read)(s), c.max);
+  }
+}
+
+TEST(Ok, ANumberFieldKeepsItsTypedTextUntilItsEditEnds) {
+  Settings s = DefaultSettings();
+  PreferencesModel m = Open(s);
+  const int row = RowOf(m, "Frame", "Solid Left");
+  m.setText(row, "45000");
+  EXPECT_EQ(m.row(row).text, "45000");
+  m.finishText(row);
+  EXPECT_EQ(m.row(row).text, "30000");
+  m.setText(row, "12px");
+  m.finishText(row);
+  EXPECT_EQ(m.row(row).text, "12");
+}
+
+TEST(Ok, AStoredNumberOutsideItsRangeOpensClamped) {
+  Settings s = DefaultSettings();
+  s.Transform.resize.imageWidth = -125;
+  s.Watermark.fontSize = 0;
+  s.Watermark.textXOffset = -40000;
+  PreferencesModel m = Open(s);
+  EXPECT_EQ(Of(m, "Transform", "Image Width").text, "0");
+  EXPECT_EQ(Of(m, "Watermark", "Font Size").text, "1");
+  EXPECT_EQ(Of(m, "Watermark", "Text X Offset").text, "-30000");
 }
 
 TEST(Ok, ThemeChangeSaysWhatTheMainWindowRebuilds) {
