@@ -55,12 +55,6 @@ UpdateVerdict JudgeUpdateReply(std::string_view reply, int ownVersion) {
   return number > ownVersion ? UpdateVerdict::NewVersion : UpdateVerdict::NoUpdate;
 }
 
-UpdateVerdict RunUpdateCheck(const UpdateCheckTarget& target, const UpdateCheckServices& services,
-                             Dialogs& dialogs, text::StringTable& strings) {
-  const std::string reply = services.fetch(target.updateAddress, target.userAgent);
-  return ReportUpdateReply(reply, target, services.open, dialogs, strings);
-}
-
 UpdateVerdict ReportUpdateReply(std::string_view reply, const UpdateCheckTarget& target,
                                 const std::function<void(const std::string&)>& open,
                                 Dialogs& dialogs, text::StringTable& strings) {

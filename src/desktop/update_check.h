@@ -45,13 +45,6 @@ enum class UpdateVerdict {
 // against the program's own; nothing else of the reply is read.
 UpdateVerdict JudgeUpdateReply(std::string_view reply, int ownVersion);
 
-// What one check reaches outside: the fetch of the reply's first characters
-// (address, user agent) and the system's open action.
-struct UpdateCheckServices {
-  std::function<std::string(const std::string& address, const std::string& userAgent)> fetch;
-  std::function<void(const std::string& target)> open;
-};
-
 struct UpdateCheckTarget {
   std::string updateAddress;  // the update file
   std::string userAgent;      // the program title
@@ -64,13 +57,9 @@ struct UpdateCheckTarget {
 // no update, and the questions whether to check now and whether to download
 // a new version (Yes preset).
 
-// The command Check for Updates: fetch, judge, then exactly one box; on Yes
-// to a new version the product page is opened. Returns the verdict.
-UpdateVerdict RunUpdateCheck(const UpdateCheckTarget& target, const UpdateCheckServices& services,
-                             Dialogs& dialogs, text::StringTable& strings);
-
-// The second half of RunUpdateCheck, for a reply fetched elsewhere: judge
-// it, show its box, open the product page on Yes to a new version.
+// The command Check for Updates, once the reply's first characters are
+// fetched (off the window's thread): judge them, then exactly one box; on
+// Yes to a new version the product page is opened. Returns the verdict.
 UpdateVerdict ReportUpdateReply(std::string_view reply, const UpdateCheckTarget& target,
                                 const std::function<void(const std::string&)>& open,
                                 Dialogs& dialogs, text::StringTable& strings);

@@ -40,7 +40,7 @@ UninstallPage::UninstallPage(text::StringTable& strings)
     close();
   });
   // As in a dialog: Return presses Next, Escape closes the page.
-  for (const QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+  for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
     connect(new QShortcut(key, this), &QShortcut::activated, next_, &QPushButton::click);
   }
   connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,

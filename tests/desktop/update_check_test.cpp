@@ -159,7 +159,7 @@ TEST(JudgeUpdateReply, ReadsTheLeadingNumber) {
   }
 }
 
-TEST(RunUpdateCheck, ShowsOneBoxAndOpensThePageOnYes) {
+TEST(ReportUpdateReply, ShowsOneBoxAndOpensThePageOnYes) {
   struct Case {
     std::string reply;
     bool download;
@@ -174,21 +174,15 @@ TEST(RunUpdateCheck, ShowsOneBoxAndOpensThePageOnYes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
-    std::vector<std::string> fetched, opened;
-    const UpdateCheckServices services{
-        [&](const std::string& address, const std::string& agent) {
-          fetched.push_back(address + " | " + agent);
-          return c.reply;
-        },
-        [&](const std::string& target) { opened.push_back(target); }};
+    std::vector<std::string> opened;
     const UpdateCheckTarget target{"https://www.vistrane.example/files/kelvaro.dat",
                                    "Vistrane JPG to PSD 2.9",
                                    "https://www.vistrane.example/kelvaro/", 290};
     support::AnsweringDialogs dialogs;
     dialogs.yes = c.download;
-    RunUpdateCheck(target, services, dialogs, strings());
-    EXPECT_EQ(fetched, std::vector<std::string>{
-                           "https://www.vistrane.example/files/kelvaro.dat | Vistrane JPG to PSD 2.9"});
+    ReportUpdateReply(
+        c.reply, target, [&](const std::string& page) { opened.push_back(page); }, dialogs,
+        strings());
     EXPECT_EQ(dialogs.boxes, std::vector<Box>{c.shown});
     EXPECT_EQ(opened, c.opened ? std::vector<std::string>{"https://www.vistrane.example/kelvaro/"}
                                : std::vector<std::string>{});
@@ -211,7 +205,7 @@ TEST(UpdateFileAddress, TheEnvironmentPointsItElsewhere) {
 }
 
 // The whole check against a server on this machine, through the variable.
-TEST(RunUpdateCheck, AgainstALocalServer) {
+TEST(ReportUpdateReply, AgainstALocalServer) {
   struct Case {
     std::string body;
     Box shown;
@@ -222,16 +216,13 @@ TEST(RunUpdateCheck, AgainstALocalServer) {
     support::HttpTestServer server({{"HTTP/1.0 200 OK\r\n\r\n" + c.body}});
     ScopedVariable pointed(kUpdateAddressVariable, server.address().c_str());
     std::vector<std::string> opened;
-    const UpdateCheckServices services{
-        [](const std::string& address, const std::string& agent) {
-          return platform::FetchReplyStart(address, agent);
-        },
-        [&](const std::string& target) { opened.push_back(target); }};
     const UpdateCheckTarget target{UpdateFileAddress("https://www.vistrane.example"),
                                    "Vistrane JPG to PSD 2.9",
                                    "https://www.vistrane.example/kelvaro/", 290};
     support::AnsweringDialogs dialogs;
-    RunUpdateCheck(target, services, dialogs, strings());
+    ReportUpdateReply(
+        platform::FetchReplyStart(target.updateAddress, target.userAgent), target,
+        [&](const std::string& page) { opened.push_back(page); }, dialogs, strings());
     EXPECT_EQ(dialogs.boxes, std::vector<Box>{c.shown});
     EXPECT_EQ(server.request().substr(0, 33), "GET /files/kelvaro.dat HTTP/1.0\r\n");
     EXPECT_NE(server.request().find("\r\nUser-Agent: Vistrane JPG to PSD 2.9\r\n"),
