@@ -34,6 +34,9 @@ struct FrontEnd {
   ImageStore images;
   ThemeFolders themeFolders;
   ThemeTable themes;
+  // Device pixels per window pixel that theme pictures are loaded for (1 to
+  // kMaxPictureScale): the window sets it from its screens before loading.
+  int pictureScale = 1;
   // The page the preferences window opens on next (0 General, 3 Output).
   int preferencesStartPage = 0;
 };

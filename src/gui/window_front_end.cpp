@@ -5,6 +5,7 @@
 #include "engine/formats.h"
 #include "gui/desktop_size.h"
 #include "gui/main_window.h"
+#include "gui/qt_pictures.h"
 #include "settings/config.h"
 
 namespace kelvaro::gui {
@@ -17,6 +18,7 @@ void RunWindowFrontEnd(const desktop::ProgramInfo& program,
   frontEnd.config = UserConfigLocation(program.title, program.shortName);
   CreateConfigFolders(frontEnd.config);
   LoadConfig(frontEnd.settings, frontEnd.config.file, ReadDesktopSize());
+  frontEnd.pictureScale = PictureScale();
   desktop::LoadThemes(frontEnd);
 
   MainWindow window(frontEnd);
