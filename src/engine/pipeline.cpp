@@ -3,9 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/stat.h>
@@ -252,18 +255,56 @@ bool makeOutputFolder(const Settings& settings, const Job& job) {
   return platform::IsFolder(folder) && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-// The PSD is written into an unnamed file in the output folder and given its
-// temporary name only when complete and synced, so a run killed while it
-// writes leaves nothing behind. Where the file system has no unnamed files,
-// it is written under the temporary name, which an interrupting signal
-// removes.
+// What a killed run left in a folder is removed by the next run that writes
+// there: temporary files of this program's pattern older than a day and
+// open in no process (platform::RemoveStaleTemporaryFiles). Once per folder
+// and process.
+constexpr int64_t kStaleTemporaryAge = 24 * 60 * 60;
+
+void sweepOnce(const std::string& folder, const std::string& extension) {
+  static std::mutex lock;
+  static std::set<std::string> swept;
+  {
+    const std::lock_guard<std::mutex> hold(lock);
+    if (!swept.insert(folder).second) return;
+  }
+  platform::RemoveStaleTemporaryFiles(
+      folder,
+      [&extension](std::string_view name) { return IsTempName(name, "kelvaro", extension); },
+      kStaleTemporaryAge);
+}
+
+bool nothingUnder(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
+// The PSD is written into an unnamed file in the output folder. Where
+// nothing stands under the output name, the complete, synced file is linked
+// under it directly (a link never replaces anything), so no temporary name
+// ever shows. Where an earlier output stands there, the file gets its
+// temporary name only when complete and is renamed over the output at once.
+// Where the file system has no unnamed files, it is written under the
+// temporary name, which an interrupting signal removes.
 bool writeOutput(const Settings& settings, Job& job, Size size, const PixelFill& fill,
                  std::span<const uint8_t> resources) {
-  std::optional<platform::UnnamedFile> unnamed =
-      platform::UnnamedFile::Create(OutputFolder(settings, job));
+  const std::string folder = OutputFolder(settings, job);
+  sweepOnce(folder, job.outputFormat);
+  std::optional<platform::UnnamedFile> unnamed = platform::UnnamedFile::Create(folder);
   job.failure = FileFailure::WriteFailed;
   if (unnamed && !WritePsd(unnamed->fd(), size.width, size.height, fill, resources)) {
     return false;
+  }
+  job.tempFile.clear();
+  if (unnamed && nothingUnder(job.outputFile)) {
+    errno = 0;
+    if (unnamed->giveName(job.outputFile)) {
+      job.failure = FileFailure::None;
+      return true;
+    }
+    // Anything but a name taken in the meantime fails the file; a taken one
+    // is replaced as an earlier output is.
+    if (errno != EEXIST) return false;
   }
   job.tempFile = MakeTempPath(settings, job);
   if (job.tempFile.empty()) {

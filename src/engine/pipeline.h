@@ -41,9 +41,9 @@ Bitmap DecodeInput(const InputBytes& input);
 Bitmap DecodeInput(const InputBytes& input, Job* job);
 
 // Converts job.inputFile. Writes job.sourceBpp, job.imageWidth,
-// job.imageHeight, job.frameNumber, job.outputFile, job.tempFile,
-// job.carriedMetadata and, with job.autoBpp, job.outputBpp. True when the PSD
-// stands under job.outputFile. The photo's RGB colour profile and its
+// job.imageHeight, job.frameNumber, job.outputFile, job.tempFile (empty when
+// the file took the output name directly), job.carriedMetadata and, with
+// job.autoBpp, job.outputBpp. True when the PSD stands under job.outputFile. The photo's RGB colour profile and its
 // resolution go into the PSD's image resources.
 //
 // An earlier file at job.outputFile is replaced only by a completely written
