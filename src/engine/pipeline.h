@@ -25,7 +25,13 @@ namespace kelvaro::engine {
 // copy and the writer's working copies; a 100-megapixel photo peaks at
 // 1.6 GB), so a picture at the cap needs about 4.3 GB, and about twice that
 // when a rotation enlarges the canvas: well inside a 24 GiB machine.
+// A fuzzing build lowers it (KELVARO_FUZZ_MAX_INPUT_PIXELS), so that large
+// claims go through the same refusal instead of seconds of decoding.
+#ifdef KELVARO_FUZZ_MAX_INPUT_PIXELS
+inline constexpr uint64_t kMaxInputPixels = KELVARO_FUZZ_MAX_INPUT_PIXELS;
+#else
 inline constexpr uint64_t kMaxInputPixels = uint64_t{1} << 28;
+#endif
 
 // The picture in input as a JPEG, whatever its file was named, turned
 // upright by its Exif orientation: the markers are checked and the size
