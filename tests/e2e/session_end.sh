@@ -12,6 +12,18 @@ source "$(dirname "$0")/../support/xsession.sh"
 xs_start --wm
 title="Vistrane JPG to PSD 2.9"
 
+# A visible window of that name; the search is made again when a window that
+# goes away in the middle of it makes xdotool fail.
+wait_window() {
+  local wid="" try
+  for try in 1 2 3; do
+    wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+    [ -n "$wid" ] && break
+  done
+  [ -n "$wid" ] || xs_fail "no window named '$1'"
+  echo "$wid"
+}
+
 # The window's place and size on the screen, as the X server has them.
 geometry() {
   xwininfo -id "$1" | awk -F: '/Absolute upper-left X/ {x=$2} /Absolute upper-left Y/ {y=$2}
@@ -43,7 +55,7 @@ config_with_window() {
 for signal in TERM HUP INT; do
   rm -f "$XS_CONFIG"
   xs_launch env --default-signal=INT "$kelvaro"
-  wid=$(xs_wait_window "$title")
+  wid=$(wait_window "$title")
   height=$(xwininfo -id "$wid" | awk -F: '/^ *Height/ {print $2+0}')
   xdotool windowsize "$wid" 650 "$height"
   sleep 0.5
@@ -59,7 +71,7 @@ for stored in "510 2147483647 100" "2147483647 100 100" "510 3000 2000" "510 -21
   read -r width x y <<<"$stored"
   config_with_window "$width" "$x" "$y"
   xs_launch "$kelvaro"
-  wid=$(xs_wait_window "$title")
+  wid=$(wait_window "$title")
   sleep 0.5
   on_screen "$wid" "Width $width, X $x, Y $y"
   xs_focus "$wid"
@@ -74,7 +86,7 @@ done
 # Saved at scale 1 near the right edge, opened at scale 2: on the screen.
 config_with_window 510 740 480
 QT_SCALE_FACTOR=2 xs_launch "$kelvaro"
-wid=$(xs_wait_window "$title")
+wid=$(wait_window "$title")
 sleep 0.5
 on_screen "$wid" "scale 2"
 xs_focus "$wid"
@@ -85,7 +97,7 @@ xs_wait_exit 20 || xs_fail "scale 2: exit status $?"
 printf '[General]\r\nLanguage = mine\r\n' >"$XS_CONFIG"
 head -c 5000000 /dev/zero | tr '\0' ';' >>"$XS_CONFIG"
 xs_launch "$kelvaro"
-wid=$(xs_wait_window "$title")
+wid=$(wait_window "$title")
 xs_focus "$wid"
 xdotool key alt+x
 xs_wait_exit 20 || xs_fail "large configuration: exit status $?"
@@ -97,10 +109,10 @@ xs_wait_exit 20 || xs_fail "large configuration: exit status $?"
 rm -rf "$(dirname "$XS_CONFIG")"
 touch "$(dirname "$XS_CONFIG")"  # a file where the folder should be
 xs_launch "$kelvaro"
-wid=$(xs_wait_window "$title")
+wid=$(wait_window "$title")
 xs_focus "$wid"
 xdotool key alt+x
-box=$(xs_wait_window "Warning")
+box=$(wait_window "Warning")
 xs_focus "$box"
 xdotool key Return
 xs_wait_exit 20 || xs_fail "unsaved configuration: exit status $?"
@@ -110,7 +122,7 @@ rm -f "$(dirname "$XS_CONFIG")"
 # same and the status is 0. (Last: the session has no display after it.)
 rm -f "$XS_CONFIG"
 xs_launch "$kelvaro"
-wid=$(xs_wait_window "$title")
+wid=$(wait_window "$title")
 height=$(xwininfo -id "$wid" | awk -F: '/^ *Height/ {print $2+0}')
 xdotool windowsize "$wid" 700 "$height"
 sleep 0.5
