@@ -90,6 +90,7 @@ SessionEnd::SessionEnd(MainWindow& window, std::function<void()> saveNow,
 
 SessionEnd::~SessionEnd() {
   finished();
+  lastSave = nullptr;  // it refers to the run that is ending
   for (int i = 0; i < kSignalCount; ++i) {
     if (!caught[i]) continue;
     struct sigaction current {};
