@@ -93,6 +93,8 @@ int main(int argc, char** argv) {
     for (const auto& [name, size] : buttons) {
       const std::string png = IconPng(name, size);
       WriteFile(theme / "buttons" / (std::string(name) + ".png"), png);
+      // Twice the size beside it, for screens that scale by 2.
+      WriteFile(theme / "buttons" / (std::string(name) + "@2x.png"), IconPng(name, size * 2));
       builtIn.emplace_back(std::string("button/") + name, png);
     }
     for (std::string_view name : kelvaro::artwork::IconNames()) {

@@ -2,7 +2,8 @@
 //   pack_theme ARCHIVE DISPLAY_NAME FOLDER
 // Every file below FOLDER becomes an entry under its relative path; pictures
 // in FOLDER/buttons/ are named in the [Buttons] section of the generated
-// "theme.cfg" (CR LF lines), the rest are found by their default names.
+// "theme.cfg" (CR LF lines), the rest are found by their default names, and
+// so are the larger versions beside the buttons ("Convert@2x.png").
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -29,7 +30,10 @@ int main(int argc, char** argv) {
   std::string buttons;
   for (const std::string& name : names) {
     const fs::path entry(name);
-    if (entry.parent_path() == "buttons") buttons += entry.stem().string() + "=" + name + "\r\n";
+    // A larger version ("Convert@2x.png") is found beside its picture by name.
+    if (entry.parent_path() == "buttons" && entry.stem().string().find('@') == std::string::npos) {
+      buttons += entry.stem().string() + "=" + name + "\r\n";
+    }
   }
   if (!buttons.empty()) config += "[Buttons]\r\n" + buttons;
 

@@ -1,9 +1,11 @@
 // One downloaded file through the whole conversion: the marker check, the
 // decoder, the image steps and the PSD written into a private folder.
 //
-// Inputs whose frame claims more than a few megapixels are passed over: the
-// decoder would spend seconds filling a picture the file does not hold, and
-// the area cap itself is a plain comparison checked by the tests.
+// A fuzzing build lowers the program's own area cap to 4 megapixels
+// (KELVARO_FUZZ_MAX_INPUT_PIXELS), so a frame that claims more goes through
+// the refusal as any large picture does, instead of seconds of decoding a
+// picture the file does not hold. The replay in the test builds keeps the
+// real cap and passes over such inputs.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -17,7 +19,9 @@
 
 namespace {
 
+#ifndef KELVARO_FUZZ_MAX_INPUT_PIXELS
 constexpr uint64_t kFuzzPixelLimit = uint64_t{1} << 22;
+#endif
 
 struct Run {
   Run() {
@@ -43,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kelvaro::engine;
   static Run run;
   const JpegInspection inspection = InspectJpeg(std::span<const uint8_t>(data, size));
+#ifndef KELVARO_FUZZ_MAX_INPUT_PIXELS
   if (uint64_t{inspection.width} * inspection.height > kFuzzPixelLimit) return 0;
+#endif
 
   const std::string out = fuzz::scratch().folder() + "out/";
   kelvaro::engine::Job job;
@@ -57,6 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A converted file is a PSD under its final name and nothing else; a
   // failed one leaves the folder empty.
   if (converted && inspection.verdict != JpegVerdict::Ok) __builtin_trap();
+  if (converted && uint64_t{inspection.width} * inspection.height > kMaxInputPixels) {
+    __builtin_trap();
+  }
   if (filesIn(out) != (converted ? 1u : 0u)) __builtin_trap();
   if (converted) {
     char magic[4] = {};

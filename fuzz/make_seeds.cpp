@@ -317,6 +317,125 @@ Bytes withPhotoshopIptc(const Bytes& jpeg, Iptc kind) {
                      tag + blocks.substr(0, 30));
 }
 
+// Numbers in a TIFF structure's byte order.
+struct Order {
+  bool big;
+  Bytes u16(uint32_t v) const {
+    const char a = static_cast<char>(v & 0xFF), b = static_cast<char>(v >> 8 & 0xFF);
+    return big ? Bytes{b, a} : Bytes{a, b};
+  }
+  Bytes u32(uint32_t v) const {
+    return big ? u16(v >> 16) + u16(v & 0xFFFF) : u16(v & 0xFFFF) + u16(v >> 16);
+  }
+  Bytes header() const { return big ? Bytes("MM\0*", 4) : Bytes("II*\0", 4); }
+};
+
+struct Tag {
+  uint16_t tag;
+  uint16_t type;  // 2 ASCII, 3 SHORT, 4 LONG, 5 RATIONAL, 7 UNDEFINED
+  uint32_t count;
+  Bytes value;    // in the structure's byte order
+};
+
+Tag ascii(uint16_t tag, const std::string& text) {
+  return {tag, 2, static_cast<uint32_t>(text.size() + 1), text + '\0'};
+}
+Tag shortTag(Order o, uint16_t tag, uint32_t v) { return {tag, 3, 1, o.u16(v)}; }
+Tag longTag(Order o, uint16_t tag, uint32_t v) { return {tag, 4, 1, o.u32(v)}; }
+Tag rational(Order o, uint16_t tag, uint32_t n, uint32_t d) { return {tag, 5, 1, o.u32(n) + o.u32(d)}; }
+
+// A directory that starts at offset `at` (as its offsets count), with the
+// values that do not fit four bytes right after it.
+Bytes directory(Order o, const std::vector<Tag>& tags, uint32_t at, uint32_t next = 0) {
+  Bytes entries = o.u16(static_cast<uint32_t>(tags.size())), data;
+  const uint32_t dataAt = at + 2 + 12 * static_cast<uint32_t>(tags.size()) + 4;
+  for (const Tag& t : tags) {
+    entries += o.u16(t.tag) + o.u16(t.type) + o.u32(t.count);
+    Bytes value = t.value;
+    if (value.size() <= 4) {
+      value.resize(4, '\0');
+      entries += value;
+    } else {
+      entries += o.u32(dataAt + static_cast<uint32_t>(data.size()));
+      data += value;
+      if (data.size() % 2 != 0) data += '\0';
+    }
+  }
+  return entries + o.u32(next) + data;
+}
+
+// How a maker's note lays out its directory, for a note that starts at
+// offset `at` of the Exif structure.
+using MakerNote = Bytes (*)(Order exif, uint32_t at);
+
+Bytes canonNote(Order o, uint32_t at) {  // a bare directory, offsets of the structure
+  return directory(o, {{0x0001, 3, 4, o.u16(2) + o.u16(0) + o.u16(1) + o.u16(4)},
+                       ascii(0x0006, "Canon EOS 5D Mark IV"), longTag(o, 0x0008, 1234567)},
+                   at);
+}
+Bytes nikonNote(Order, uint32_t) {  // a structure of its own after "Nikon"
+  const Order inner{true};
+  return Bytes("Nikon\0\x02\x10\0\0", 10) + inner.header() + inner.u32(8) +
+         directory(inner, {ascii(0x0002, "NIKON D850 firmware"), shortTag(inner, 0x0012, 5),
+                           {0x0011, 4, 1, inner.u32(80)}},
+                   8);
+}
+Bytes olympusNote(Order, uint32_t) {  // offsets from the note's start
+  const Order inner{false};
+  return Bytes("OLYMPUS\0II\x03\0", 12) +
+         directory(inner, {ascii(0x0207, "E-M5 Mark III camera"), shortTag(inner, 0x0200, 1)}, 12);
+}
+Bytes sonyNote(Order o, uint32_t at) {  // offsets of the structure after a header
+  return Bytes("SONY DSC \0\0\0", 12) +
+         directory(o, {longTag(o, 0xb020, 3), ascii(0xb001, "ILCE-7M3 creative style")}, at + 12);
+}
+Bytes fujifilmNote(Order, uint32_t) {  // little-endian, offsets from the note's start
+  const Order inner{false};
+  return Bytes("FUJIFILM", 8) + inner.u32(12) +
+         directory(inner, {ascii(0x0000, "0130"), ascii(0x1000, "X-T3 quality NORMAL")}, 12);
+}
+Bytes panasonicNote(Order o, uint32_t at) {
+  return Bytes("Panasonic\0\0\0", 12) +
+         directory(o, {shortTag(o, 0x0001, 2), ascii(0x0051, "DC-GH5 lens name here")}, at + 12);
+}
+Bytes appleNote(Order, uint32_t) {  // big-endian, offsets from the note's start
+  const Order inner{true};
+  return Bytes("Apple iOS\0\0\x01MM", 14) +
+         directory(inner, {longTag(inner, 0x0001, 14), ascii(0x000b, "an iPhone 12 run id")}, 14);
+}
+
+// The Exif block a camera writes: make, model, orientation and resolution
+// in the first directory, then the Exif directory with the exposure, the
+// date and the maker's note.
+Bytes withCameraExif(const Bytes& jpeg, Order o, const std::string& make, const std::string& model,
+                     uint32_t orientation, MakerNote note) {
+  const std::vector<Tag> first = {ascii(0x010f, make),
+                                  ascii(0x0110, model),
+                                  shortTag(o, 0x0112, orientation),
+                                  rational(o, 0x011a, 300, 1),
+                                  rational(o, 0x011b, 300, 1),
+                                  shortTag(o, 0x0128, 2),
+                                  longTag(o, 0x8769, 0)};
+  const uint32_t exifAt = static_cast<uint32_t>(8 + directory(o, first, 8).size());
+  std::vector<Tag> exif = {rational(o, 0x829a, 1, 250), rational(o, 0x829d, 28, 10),
+                           shortTag(o, 0x8827, 400), ascii(0x9003, "2024:05:17 10:42:07"),
+                           {0x927c, 7, 0, Bytes()}, longTag(o, 0xa002, 8), longTag(o, 0xa003, 8)};
+  // The note is the only value after the other long ones: its place is
+  // known once their sizes are.
+  uint32_t noteAt = exifAt + 2 + 12 * static_cast<uint32_t>(exif.size()) + 4;
+  for (const Tag& t : exif) {
+    if (t.value.size() > 4) noteAt += static_cast<uint32_t>(t.value.size() + t.value.size() % 2);
+  }
+  Bytes noteBytes = note(o, noteAt);
+  if (noteBytes.size() <= 4) noteBytes.resize(5, '\0');
+  exif[4] = {0x927c, 7, static_cast<uint32_t>(noteBytes.size()), noteBytes};
+  std::vector<Tag> firstWithPointer = first;
+  firstWithPointer.back() = longTag(o, 0x8769, exifAt);
+  const Bytes tiff = o.header() + o.u32(8) + directory(o, firstWithPointer, 8) +
+                     directory(o, exif, exifAt);
+  return withSegment(jpeg, '\xE1', Bytes("Exif\0\0", 6) + tiff);
+}
+
 Bytes parameters(const std::vector<std::string>& params) {
   Bytes joined;
   for (size_t i = 0; i < params.size(); ++i) {
@@ -380,6 +499,27 @@ int main(int argc, char** argv) {
   save(convert, "fujifilm-maker-note.jpg", withFujifilmMakerNote(grey));
   save(convert, "all-three.jpg",
        withPhotoshopIptc(withGpsXmp(withCameraExif(colour)), Iptc::Whole));
+  // Camera blocks with maker notes of several layouts.
+  struct Camera {
+    const char* file;
+    Order order;
+    const char* make;
+    const char* model;
+    uint32_t orientation;
+    MakerNote note;
+  };
+  const Camera cameras[] = {
+      {"camera-canon.jpg", {false}, "Canon", "Canon EOS 5D Mark IV", 6, canonNote},
+      {"camera-nikon.jpg", {true}, "NIKON CORPORATION", "NIKON D850", 8, nikonNote},
+      {"camera-olympus.jpg", {false}, "OLYMPUS IMAGING CORP.", "E-M5MarkIII", 1, olympusNote},
+      {"camera-sony.jpg", {false}, "SONY", "ILCE-7M3", 3, sonyNote},
+      {"camera-fujifilm.jpg", {false}, "FUJIFILM", "X-T3", 1, fujifilmNote},
+      {"camera-panasonic.jpg", {false}, "Panasonic", "DC-GH5", 6, panasonicNote},
+      {"camera-apple.jpg", {true}, "Apple", "iPhone 12", 6, appleNote},
+  };
+  for (const Camera& c : cameras) {
+    save(convert, c.file, withCameraExif(colour, c.order, c.make, c.model, c.orientation, c.note));
+  }
 
   const fs::path metadata = corpus / "photo_metadata";
   save(metadata, "rgb-profile.jpg", withRgbProfileInTwoChunks(colour));

@@ -1,5 +1,6 @@
 // A theme archive as the window front end meets it: any bytes in gfx/, named
-// by the scan and loaded over the built-in pictures with every table flagged.
+// by the scan and loaded over the built-in pictures with every table flagged,
+// at picture scale 1 or 2 (by the input's length).
 #include <cstdint>
 #include <string>
 
@@ -19,10 +20,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ImageStore store;
   store.slots.assign(tables.slotCount, Picture{1, 1, {0xff123456}});
   std::string theme = "t";
-  LoadThemeImages(ThemeFlags{}, folders, ScanThemes(folders), theme, 2, tables, store);
-  // Every slot holds a whole picture inside the side cap.
+  const int scale = 1 + static_cast<int>(size % 2);
+  ThemeLoadReport report;
+  LoadThemeImages(ThemeFlags{}, folders, ScanThemes(folders), theme, 2, tables, store, scale,
+                  &report);
+  // The archive stayed within its budget.
+  if (report.inflatedBytes > kMaxThemeInflatedBytes || report.decodedPixels > kMaxThemePixels) {
+    __builtin_trap();
+  }
+  // Every slot holds a whole picture no larger than the largest place it is
+  // shown at, times the scale.
+  const int largest = kButtonPictureSize * scale;
   for (const Picture& picture : store.slots) {
-    if (picture.width < 1 || picture.height < 1 || picture.width > 4096 || picture.height > 4096 ||
+    if (picture.width < 1 || picture.height < 1 || picture.width > largest ||
+        picture.height > largest ||
         picture.argb.size() != static_cast<size_t>(picture.width) * picture.height) {
       __builtin_trap();
     }

@@ -7,6 +7,7 @@
 #include "desktop/icon_tables.h"
 #include "desktop/themes.h"
 #include "engine/run_records.h"
+#include "settings/config.h"
 #include "settings/config_path.h"
 #include "settings/settings.h"
 #include "text/string_table.h"
@@ -34,6 +35,15 @@ struct FrontEnd {
   ImageStore images;
   ThemeFolders themeFolders;
   ThemeTable themes;
+  // Device pixels per window pixel that theme pictures are loaded for (1 to
+  // kMaxPictureScale): the window sets it from its screens before loading.
+  int pictureScale = 1;
+  // What stood at the configuration's path when it could not be read at
+  // start, and where an unreadable file was set aside before the first save.
+  UnreadConfig unreadConfig = UnreadConfig::Missing;
+  std::string configSetAside;
+  // A failed save is told once per run.
+  bool saveFailureTold = false;
   // The page the preferences window opens on next (0 General, 3 Output).
   int preferencesStartPage = 0;
 };

@@ -12,7 +12,7 @@ void LoadThemes(FrontEnd& frontEnd) {
 void LoadChosenTheme(FrontEnd& frontEnd, ThemeFlags flags) {
   InterfaceSettings& chosen = frontEnd.settings.Interface;
   LoadThemeImages(flags, frontEnd.themeFolders, frontEnd.themes, chosen.uiTheme, chosen.uiSize,
-                  frontEnd.icons, frontEnd.images);
+                  frontEnd.icons, frontEnd.images, frontEnd.pictureScale);
 }
 
 }  // namespace kelvaro::desktop

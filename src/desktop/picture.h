@@ -18,4 +18,9 @@ struct Picture {
 // whole PNG or a side exceeds maxSide (refused before any pixel is decoded).
 std::optional<Picture> PictureFromPng(std::string_view png, int maxSide);
 
+// The same made to fit in fitSide x fitSide pixels as it is decoded (its
+// proportions kept, never made larger), so that a large picture never stands
+// whole in memory: platform::DecodePngToFit.
+std::optional<Picture> PictureFromPngToFit(std::string_view png, int maxSide, int fitSide);
+
 }  // namespace kelvaro::desktop

@@ -7,13 +7,14 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
-#include <unordered_map>
-#include <unordered_set>
+#include <set>
 #include <vector>
 
 #include "desktop/picture.h"
 #include "desktop/zip_reader.h"
 #include "platform/path_checks.h"
+#include "platform/png_fit.h"
+#include "text/unicode.h"
 
 namespace kelvaro::desktop {
 
@@ -21,10 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What a theme archive may make the program read: the whole "theme.cfg",
-// each picture entry, and each picture's sides.
-constexpr std::size_t kMaxEntryBytes = 1024 * 1024;
-constexpr int kMaxPictureSide = 4096;
 // Only the start of "theme.cfg" is looked at for the display name.
 constexpr std::size_t kDisplayNameBytes = 255;
 
@@ -45,15 +42,66 @@ std::optional<std::string> findArchive(const ThemeFolders& folders, const std::s
 }
 
 // A zip archive that is a regular file with content; empty otherwise.
-std::optional<ZipReader> openArchive(const std::string& path) {
+std::optional<ZipReader> openArchive(const std::string& path, ZipBudget* budget = nullptr) {
   if (!platform::IsNonEmptyRegularFile(path)) return std::nullopt;
-  return ZipReader::Open(path);
+  return ZipReader::Open(path, budget);
 }
 
-bool containsPng(const std::string& name) {
-  std::string lower = name;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower.find(".png") != std::string::npos;
+std::string lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool containsPng(const std::string& name) { return lowered(name).find(".png") != std::string::npos; }
+
+// One picture the archive is asked for: the slots it fills and the largest
+// size, in device pixels, at which one of them shows it.
+struct Wanted {
+  std::vector<int> slots;
+  int fitSide = 0;
+};
+
+// The entry that serves an icon whose theme.cfg names no picture, at the
+// picture scale: the default name "<Name>_<base>.png", or at a scale of 2 or
+// more the theme's size that shows it best. Sizes above the base size are
+// looked at only then, so at scale 1 the rule stays exactly the default name.
+std::string defaultEntry(const std::set<std::string>& listed, std::string_view icon, int base,
+                         int deviceSize, int scale) {
+  const std::string prefix = std::string(icon) + "_";
+  const std::string fallback = prefix + std::to_string(base) + ".png";
+  if (scale < 2) return fallback;
+  int smallestEnough = 0, largest = 0;
+  for (auto it = listed.lower_bound(prefix); it != listed.end() && it->starts_with(prefix); ++it) {
+    const std::string_view rest = std::string_view(*it).substr(prefix.size());
+    if (!rest.ends_with(".png") || rest.size() < 5 || rest.size() > 8) continue;
+    int size = 0;
+    bool digits = true;
+    for (char c : rest.substr(0, rest.size() - 4)) {
+      if (c < '0' || c > '9') digits = false;
+      size = size * 10 + (c - '0');
+    }
+    if (!digits || size <= base || size > kMaxThemePictureSide) continue;
+    if (size >= deviceSize && (smallestEnough == 0 || size < smallestEnough)) smallestEnough = size;
+    largest = std::max(largest, size);
+  }
+  const int chosen = smallestEnough ? smallestEnough : largest;
+  return chosen ? prefix + std::to_string(chosen) + ".png" : fallback;
+}
+
+// Beside an entry named in theme.cfg, its larger version for the scale:
+// "name@2x.png" and so on, the smallest that is at least the scale, else
+// the largest there is. The name itself when there is none.
+std::string scaledEntry(const std::set<std::string>& listed, const std::string& name, int scale) {
+  if (scale < 2 || !lowered(name).ends_with(".png")) return name;
+  const std::string stem = name.substr(0, name.size() - 4), extension = name.substr(name.size() - 4);
+  std::string best;
+  for (int factor = 2; factor <= kMaxPictureScale; ++factor) {
+    const std::string candidate = stem + "@" + std::to_string(factor) + "x" + extension;
+    if (!listed.count(candidate)) continue;
+    best = candidate;
+    if (factor >= scale) break;
+  }
+  return best.empty() ? name : best;
 }
 
 }  // namespace
@@ -95,15 +143,30 @@ std::string ThemeDisplayName(const ThemeFolders& folders, const std::string& ide
     if (entry->name != kConfigEntry) continue;
     const auto start = zip->readPrefix(kDisplayNameBytes);
     if (!start) return {};
-    // Single-byte text up to the first zero byte.
-    const std::string text = start->substr(0, start->find('\0'));
+    // The text up to the first zero byte.
+    const std::string text = ThemeConfigText(start->substr(0, start->find('\0')));
     return ReadThemeValue(text, "Theme", "Name");
   }
   return {};
 }
 
+std::string ThemeConfigText(std::string_view bytes) {
+  // Only what ends with a line end is ever read; a cut-off start of the file
+  // may end inside a character.
+  const auto lastLineEnd = bytes.rfind("\r\n");
+  const std::string_view read =
+      lastLineEnd == std::string_view::npos ? std::string_view() : bytes.substr(0, lastLineEnd + 2);
+  if (text::IsValidUtf8(read)) return std::string(bytes);
+  return text::Latin1ToUtf8(bytes);
+}
+
 void LoadThemeImages(ThemeFlags flags, const ThemeFolders& folders, const ThemeTable& themes,
-                     std::string& uiTheme, int uiSize, const IconTables& tables, ImageStore& store) {
+                     std::string& uiTheme, int uiSize, const IconTables& tables, ImageStore& store,
+                     int pictureScale, ThemeLoadReport* report) {
+  ThemeLoadReport ownReport;
+  ThemeLoadReport& done = report ? *report : ownReport;
+  done = {};
+  const int scale = std::clamp(pictureScale, 1, kMaxPictureScale);
   auto path = findArchive(folders, uiTheme);
   if (!path && !themes.empty()) {
     uiTheme = themes.rbegin()->first;
@@ -111,54 +174,89 @@ void LoadThemeImages(ThemeFlags flags, const ThemeFolders& folders, const ThemeT
   }
   if (!path) return;
 
+  // One budget for both passes over the archive.
+  ZipBudget budget{kMaxThemeInflatedBytes, kMaxThemePackedBytes};
+  const auto account = [&] { done.inflatedBytes = kMaxThemeInflatedBytes - budget.inflatedBytes; };
+
   // First pass: the entries that have content, and the configuration text.
-  auto zip = openArchive(*path);
+  auto zip = openArchive(*path, &budget);
   if (!zip) return;
-  std::unordered_set<std::string> listed;
+  std::set<std::string> listed;
   std::string config;
+  bool configSeen = false;
   while (const auto entry = zip->next()) {
     if (entry->size <= 0) continue;
     listed.insert(entry->name);
-    if (entry->name == kConfigEntry && config.empty()) {
+    if (entry->name == kConfigEntry && !configSeen) {
+      configSeen = true;
       // An oversized or damaged "theme.cfg" counts as none: default names apply.
-      if (const auto text = zip->readAll(kMaxEntryBytes)) config = *text;
+      if (const auto text = zip->readAll(kMaxThemeEntryBytes)) config = ThemeConfigText(*text);
     }
   }
+  account();
 
-  // Which entry each flagged slot wants.
-  std::unordered_map<std::string, std::vector<int>> wanted;  // entry name -> slots
-  const auto want = [&](const std::vector<IconSlot>& table, const char* section, int size) {
+  // Which entry each flagged slot wants, and the largest size it is shown at.
+  std::map<std::string, Wanted> wanted;  // entry name -> slots
+  const auto want = [&](const std::vector<IconSlot>& table, const char* section, int base,
+                        int shown) {
+    const int deviceSize = shown * scale;
     for (const IconSlot& icon : table) {
       std::string name = ReadThemeValue(config, section, icon.name);
-      if (!containsPng(name)) name = std::string(icon.name) + "_" + std::to_string(size) + ".png";
-      if (listed.count(name)) wanted[name].push_back(icon.slot);
+      name = containsPng(name) ? scaledEntry(listed, name, scale)
+                               : defaultEntry(listed, icon.name, base, deviceSize, scale);
+      if (!listed.count(name)) continue;
+      Wanted& w = wanted[name];
+      w.slots.push_back(icon.slot);
+      w.fitSide = std::max(w.fitSide, deviceSize);
     }
   };
-  if (flags.buttons) want(tables.buttons, "Buttons", 16);
-  if (flags.menus) want(tables.menus, "Icons", 16);
-  if (flags.toolbar) want(tables.toolbar, "Icons", ToolbarPixelSize(uiSize));
+  const int toolbarSize = ToolbarPixelSize(uiSize);
+  if (flags.buttons) want(tables.buttons, "Buttons", 16, kButtonPictureSize);
+  if (flags.menus) want(tables.menus, "Icons", 16, kMenuPictureSize);
+  if (flags.toolbar) want(tables.toolbar, "Icons", toolbarSize, toolbarSize);
   if (wanted.empty()) return;
 
-  // Second pass: each wanted entry read and decoded once. One that is too
-  // large or does not decode leaves its slots as they were.
+  // Second pass: each wanted entry read and decoded once, in archive order,
+  // while the budget lasts. One that is too large or does not decode leaves
+  // its slots as they were.
   store.slots.resize(std::max(store.slots.size(), static_cast<std::size_t>(tables.slotCount)));
-  zip = openArchive(*path);
+  zip = openArchive(*path, &budget);
   if (!zip) return;
+  int64_t pixelsLeft = kMaxThemePixels;
   while (const auto entry = zip->next()) {
     const auto slots = wanted.find(entry->name);
     if (slots == wanted.end() || entry->size <= 0) continue;
-    if (entry->size > static_cast<std::int64_t>(kMaxEntryBytes)) continue;
-    const auto bytes = zip->readAll(kMaxEntryBytes);
-    std::optional<Picture> picture;
-    if (bytes) picture = PictureFromPng(*bytes, kMaxPictureSide);
-    if (picture) {
-      for (int slot : slots->second) {
-        if (slot >= 0 && slot < static_cast<int>(store.slots.size())) store.slots[slot] = *picture;
+    const Wanted asked = std::move(slots->second);
+    wanted.erase(slots);  // a second entry of the same name is not looked at
+    const bool budgetLeft = budget.inflatedBytes > 0 && budget.packedBytes > 0 && pixelsLeft > 0;
+    if (!budgetLeft) {
+      ++done.overBudget;
+    } else if (entry->size <= static_cast<std::int64_t>(kMaxThemeEntryBytes)) {
+      const auto bytes = zip->readAll(kMaxThemeEntryBytes);
+      if (!bytes && (budget.inflatedBytes == 0 || budget.packedBytes == 0)) ++done.overBudget;
+      const auto header = bytes ? platform::ReadPngHeader(*bytes) : std::nullopt;
+      if (header && header->width <= kMaxThemePictureSide &&
+          header->height <= kMaxThemePictureSide) {
+        const int64_t pixels = int64_t{header->width} * header->height;
+        if (pixels > pixelsLeft) {
+          ++done.overBudget;
+        } else {
+          pixelsLeft -= pixels;
+          done.decodedPixels += pixels;
+          ++done.picturesDecoded;
+          if (auto picture = PictureFromPngToFit(*bytes, kMaxThemePictureSide, asked.fitSide)) {
+            for (int slot : asked.slots) {
+              if (slot >= 0 && slot < static_cast<int>(store.slots.size())) {
+                store.slots[static_cast<std::size_t>(slot)] = *picture;
+              }
+            }
+          }
+        }
       }
     }
-    wanted.erase(slots);  // a second entry of the same name is not looked at
     if (wanted.empty()) break;
   }
+  account();
 }
 
 }  // namespace kelvaro::desktop

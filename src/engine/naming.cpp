@@ -152,6 +152,23 @@ std::string MakeTempName(std::string_view prefix, std::string_view suffix, int64
   return name;
 }
 
+bool IsTempName(std::string_view fileName, std::string_view prefix, std::string_view extension) {
+  if (!fileName.starts_with(prefix)) return false;
+  fileName.remove_prefix(prefix.size());
+  if (fileName.size() < extension.size() + 1 || !fileName.ends_with(extension) ||
+      fileName[fileName.size() - extension.size() - 1] != '.') {
+    return false;
+  }
+  const std::string_view letters = fileName.substr(0, fileName.size() - extension.size() - 1);
+  // The time's digits (at least one, at most 20) and five random letters.
+  if (letters.size() < 6 || letters.size() > 25) return false;
+  for (size_t i = 0; i < letters.size(); ++i) {
+    const char last = i + 5 < letters.size() ? 'j' : 'z';
+    if (letters[i] < 'a' || letters[i] > last) return false;
+  }
+  return true;
+}
+
 std::string OutputFolder(const Settings& settings, const Job& job) {
   std::string folder = job.outputFolder;
   if (settings.Advanced.keepSubfolders == 1 && staysBelow(job.subfolder)) folder += job.subfolder;

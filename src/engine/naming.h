@@ -38,6 +38,10 @@ using RandomSource = std::function<int32_t(int32_t low, int32_t high)>;
 std::string MakeTempName(std::string_view prefix, std::string_view suffix, int64_t now,
                          const RandomSource& random = platform::RandomInt);
 
+// Whether fileName is one that MakeTempPath makes: prefix, at least one
+// letter a-j (the time's digits), five letters a-z, ".", extension.
+bool IsTempName(std::string_view fileName, std::string_view prefix, std::string_view extension);
+
 // The folder the output goes into: Job.outputFolder, followed by Job.subfolder
 // when Advanced.keepSubfolders is 1 and the subfolder stays below it.
 std::string OutputFolder(const Settings& settings, const Job& job);

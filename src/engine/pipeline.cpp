@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/stat.h>
@@ -258,9 +261,50 @@ bool makeOutputFolder(const Settings& settings, const Job& job) {
   return platform::IsFolder(folder) && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-// A complete, synced unnamed file gets its temporary name, then the
-// output's.
+// What a killed run left in a folder is removed by the next run that writes
+// there: temporary files of this program's pattern older than a day and
+// open in no process (platform::RemoveStaleTemporaryFiles). Once per folder
+// and process.
+constexpr int64_t kStaleTemporaryAge = 24 * 60 * 60;
+
+void sweepOnce(const std::string& folder, const std::string& extension) {
+  static std::mutex lock;
+  static std::set<std::string> swept;
+  {
+    const std::lock_guard<std::mutex> hold(lock);
+    if (!swept.insert(folder).second) return;
+  }
+  platform::RemoveStaleTemporaryFiles(
+      folder,
+      [&extension](std::string_view name) { return IsTempName(name, "kelvaro", extension); },
+      kStaleTemporaryAge);
+}
+
+bool nothingUnder(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
+// A complete, synced unnamed file takes its name. Where nothing stands under
+// the output name, the file is linked under it directly (a link never
+// replaces anything), so no temporary name ever shows. Where an earlier
+// output stands there, the file gets its temporary name and is renamed over
+// the output at once.
 bool nameWritten(const Settings& settings, Job& job, const platform::UnnamedFile& file) {
+  job.tempFile.clear();
+  if (nothingUnder(job.outputFile)) {
+    errno = 0;
+    if (file.giveName(job.outputFile)) {
+      job.failure = FileFailure::None;
+      return true;
+    }
+    // Anything but a name taken in the meantime fails the file; a taken one
+    // is replaced as an earlier output is.
+    if (errno != EEXIST) {
+      job.failure = FileFailure::WriteFailed;
+      return false;
+    }
+  }
   job.tempFile = MakeTempPath(settings, job);
   if (job.tempFile.empty()) {
     job.failure = FileFailure::OutputFolder;
@@ -275,15 +319,15 @@ bool nameWritten(const Settings& settings, Job& job, const platform::UnnamedFile
   return publish(job);
 }
 
-// The PSD is written into an unnamed file in the output folder and given its
-// temporary name only when complete and synced, so a run killed while it
-// writes leaves nothing behind. Where the file system has no unnamed files,
-// it is written under the temporary name, which an interrupting signal
-// removes.
+// The PSD is written into an unnamed file in the output folder and named
+// only when complete and synced, so a run killed while it writes leaves
+// nothing behind. Where the file system has no unnamed files, it is written
+// under the temporary name, which an interrupting signal removes.
 bool writeOutput(const Settings& settings, Job& job,
                  const std::function<bool(int fd)>& writeInto) {
-  if (const std::optional<platform::UnnamedFile> unnamed =
-          platform::UnnamedFile::Create(OutputFolder(settings, job))) {
+  const std::string folder = OutputFolder(settings, job);
+  sweepOnce(folder, job.outputFormat);
+  if (const std::optional<platform::UnnamedFile> unnamed = platform::UnnamedFile::Create(folder)) {
     if (!writeInto(unnamed->fd())) {
       job.failure = FileFailure::WriteFailed;
       return false;
@@ -375,7 +419,9 @@ bool SaveAhead(const Settings& settings, Job& job, PreparedFile& prepared) {
   // waits for the writer. A folder that cannot be made fails the file there,
   // after the checks that come first.
   if (!makeOutputFolder(settings, job)) return true;
-  prepared.unnamed = platform::UnnamedFile::Create(OutputFolder(settings, job));
+  const std::string folder = OutputFolder(settings, job);
+  sweepOnce(folder, job.outputFormat);
+  prepared.unnamed = platform::UnnamedFile::Create(folder);
   if (!prepared.unnamed) return true;
   if (!WritePsd(prepared.unnamed->fd(), *prepared.psd, prepared.resources)) {
     job.failure = FileFailure::WriteFailed;

@@ -27,7 +27,13 @@ namespace kelvaro::engine {
 // copy and the writer's working copies; a 100-megapixel photo peaks at
 // 1.6 GB), so a picture at the cap needs about 4.3 GB, and about twice that
 // when a rotation enlarges the canvas: well inside a 24 GiB machine.
+// A fuzzing build lowers it (KELVARO_FUZZ_MAX_INPUT_PIXELS), so that large
+// claims go through the same refusal instead of seconds of decoding.
+#ifdef KELVARO_FUZZ_MAX_INPUT_PIXELS
+inline constexpr uint64_t kMaxInputPixels = KELVARO_FUZZ_MAX_INPUT_PIXELS;
+#else
 inline constexpr uint64_t kMaxInputPixels = uint64_t{1} << 28;
+#endif
 
 // The picture in input as a JPEG, whatever its file was named, turned
 // upright by its Exif orientation: the markers are checked and the size
@@ -43,12 +49,12 @@ Bitmap DecodeInput(const InputBytes& input);
 Bitmap DecodeInput(const InputBytes& input, Job* job);
 
 // Converts job.inputFile. Writes job.sourceBpp, job.imageWidth,
-// job.imageHeight, job.frameNumber, job.outputFile, job.tempFile,
-// job.carriedMetadata and, with job.autoBpp, job.outputBpp. True when the PSD
-// stands under job.outputFile. The photo's RGB colour profile, its
-// resolution and its Exif, XMP and IPTC blocks (ReadPhotoBlocks, as
-// Advanced.stripLocation and Advanced.stripMetadata choose) go into the
-// PSD's image resources.
+// job.imageHeight, job.frameNumber, job.outputFile, job.tempFile (empty when
+// the file took the output name directly), job.carriedMetadata and, with
+// job.autoBpp, job.outputBpp. True when the PSD stands under job.outputFile.
+// The photo's RGB colour profile, its resolution and its Exif, XMP and IPTC
+// blocks (ReadPhotoBlocks, as Advanced.stripLocation and
+// Advanced.stripMetadata choose) go into the PSD's image resources.
 //
 // An earlier file at job.outputFile is replaced only by a completely written
 // new one: a file that fails anywhere (decoding, a step, the size limits,

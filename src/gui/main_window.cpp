@@ -6,12 +6,15 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QKeySequence>
 #include <QtGui/QShortcut>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QCompleter>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
@@ -30,8 +33,10 @@
 #include "engine/formats.h"
 #include "engine/input_files.h"
 #include "gui/command_handlers.h"
+#include "gui/desktop_size.h"
 #include "gui/open_document.h"
 #include "gui/path_field.h"
+#include "gui/progress_dialog.h"
 #include "gui/qt_pictures.h"
 #include "gui/window_dialogs.h"
 #include "platform/path_checks.h"
@@ -43,6 +48,10 @@ namespace kelvaro::gui {
 using desktop::CommandId;
 
 namespace {
+
+// What a window manager typically draws around the window, which is not
+// known before the window is shown: a title bar and thin borders.
+constexpr desktop::FrameMargins kFrameAllowance{4, 32, 4, 4};
 
 void place(QWidget* widget, const desktop::Rect& r) {
   widget->setGeometry(r.x, r.y, r.width, r.height);
@@ -165,8 +174,16 @@ MainWindow::MainWindow(desktop::FrontEnd& frontEnd, desktop::Dialogs* dialogs)
 
   setMinimumWidth(desktop::kClientMinWidth);
   applyClientHeight();
-  move(s.Window.x, s.Window.y);
-  resize(desktop::ClientWidthFor(s.Window.width), height());
+  // The stored place and width are made to fit the screens there are now,
+  // before the toolkit sees them: any 32-bit value may stand in the file,
+  // and a screen may have gone or changed its scale since they were saved.
+  const desktop::OpeningPlace place = desktop::PlaceOnScreens(
+      s.Window, desktop::kClientMinWidth, height(), ReadScreenAreas(), kFrameAllowance);
+  // A Wayland window cannot place itself; its stored place stays as it was.
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    move(place.x, place.y);
+  }
+  resize(desktop::ClientWidthFor(place.width), height());
 }
 
 MainWindow::~MainWindow() {
@@ -512,6 +529,32 @@ desktop::WindowPlacement MainWindow::placement() const {
   p.width = width();
   p.height = height();
   return p;
+}
+
+void MainWindow::endSession() {
+  if (ending_) return;
+  ending_ = true;
+  Q_EMIT sessionEnding();
+  // Each modal window runs a loop of its own inside the one below it, so
+  // they are closed one at a time, the top one first, as each loop returns.
+  auto* unwind = new QTimer(this);
+  unwind->setInterval(10);
+  connect(unwind, &QTimer::timeout, this, [this] {
+    QWidget* modal = QApplication::activeModalWidget();
+    const bool progress = qobject_cast<ProgressDialog*>(modal) != nullptr;
+    if (modal && modal != this && !progress) {
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        dialog->reject();
+      } else {
+        modal->close();
+      }
+      return;
+    }
+    // The progress dialog stops its run and closes by itself.
+    if (progress || converting_) return;
+    close();
+  });
+  unwind->start();
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

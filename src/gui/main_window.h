@@ -78,6 +78,13 @@ class MainWindow : public QMainWindow {
   void fillOutputFolderList();
 
   desktop::WindowPlacement placement() const;
+
+  // The session ends by the system's wish (a termination signal, the
+  // session manager): a conversion in progress stops after its file, every
+  // open box and chooser is cancelled, and the window closes as Exit closes
+  // it, so the settings are saved as at any exit.
+  void endSession();
+  bool endingSession() const { return ending_; }
   desktop::BarHeights barHeights() const;
 
   desktop::FrontEnd& frontEnd() { return frontEnd_; }
@@ -95,6 +102,8 @@ class MainWindow : public QMainWindow {
   void commandIssued(int command);  // a desktop::CommandId
   // The window was closed (close box or Exit): the front end's loop ends.
   void closed();
+  // endSession was called: a running conversion stops.
+  void sessionEnding();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -129,6 +138,7 @@ class MainWindow : public QMainWindow {
   QLabel* notice_ = nullptr;
   bool converting_ = false;
   std::string menuLetters_;  // the menu bar's mnemonics, and x for Alt+X
+  bool ending_ = false;
 };
 
 }  // namespace kelvaro::gui

@@ -1,14 +1,13 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QComboBox>
 
-#include "engine/formats.h"
 #include "gui/command_handlers.h"
 #include "gui/desktop_size.h"
 #include "gui/main_window.h"
 #include "gui/preferences_run.h"
 #include "gui/preferences_window.h"
 #include "gui/qt_pictures.h"
-#include "settings/config.h"
+#include "gui/window_front_end.h"
 
 namespace kelvaro::gui {
 
@@ -37,7 +36,7 @@ void ApplyStoredPreferences(MainWindow& window, prefs::ThemeChange change,
                             int outputFormatPosition) {
   desktop::FrontEnd& frontEnd = window.frontEnd();
   Settings& s = frontEnd.settings;
-  SaveConfig(s, frontEnd.config.file, engine::InputFormatList(), engine::OutputFormatList());
+  SaveWindowSettings(window, SettingsMoment::AsTheyAre, true);
   if (change == prefs::ThemeChange::IconSize) {
     desktop::LoadChosenTheme(frontEnd, desktop::ThemeFlags{false, false, true});
     window.buildMainToolbar();

@@ -65,6 +65,18 @@ ProgressDialog::ProgressDialog(MainWindow& window, const platform::WatermarkFont
   timer_ = new QTimer(this);
   timer_->setInterval(kProgressPollMs);
   connect(timer_, &QTimer::timeout, this, &ProgressDialog::poll);
+  connect(&window, &MainWindow::sessionEnding, this, &ProgressDialog::endForSession);
+  if (window.endingSession()) endForSession();
+}
+
+void ProgressDialog::endForSession() {
+  ending_ = true;
+  if (!workerEnded_) {
+    progress_.stop();
+    stopped_ = true;
+  }
+  // The end of the run already shown: only OK was awaited.
+  if (!watching_) accept();
 }
 
 ProgressDialog::~ProgressDialog() {
@@ -124,6 +136,7 @@ void ProgressDialog::poll() {
     return;
   }
   endRun();
+  if (ending_) accept();
 }
 
 void ProgressDialog::endRun() {
@@ -155,6 +168,8 @@ void ProgressDialog::askToBreak() {
 
 void ProgressDialog::reject() {
   if (asking_) return;
+  // While the session ends nothing is asked: the run stops by itself.
+  if (ending_ && watching_ && !workerEnded_) return;
   if (watching_ && !workerEnded_) {
     askToBreak();
     return;

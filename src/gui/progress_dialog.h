@@ -59,6 +59,9 @@ class ProgressDialog : public QDialog {
   void endRun();
   void askToBreak();
   void display(const desktop::ProgressView& view);
+  // The session ends: the run stops after its file, and the dialog closes
+  // once the worker has ended, without waiting for OK.
+  void endForSession();
 
   MainWindow& window_;
   // The run's own copy of the input list, taken when it starts: whatever the
@@ -72,6 +75,7 @@ class ProgressDialog : public QDialog {
   bool watching_ = true;  // until the end of the run has been shown
   bool asking_ = false;
   bool stopped_ = false;
+  bool ending_ = false;
   std::unique_ptr<desktop::ProgressReport> report_;
 
   QLabel* fileLine_ = nullptr;

@@ -1,8 +1,18 @@
 #include "gui/qt_pictures.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 
 namespace kelvaro::gui {
+
+int PictureScale() {
+  const double ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+  if (!(ratio >= 1.0)) return 1;  // also NaN
+  return std::clamp(static_cast<int>(std::ceil(ratio - 0.01)), 1, desktop::kMaxPictureScale);
+}
 
 QPixmap ToPixmap(const desktop::Picture& picture) {
   if (picture.empty() || picture.width <= 0 || picture.height <= 0) return {};

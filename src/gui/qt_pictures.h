@@ -12,7 +12,13 @@
 
 namespace kelvaro::gui {
 
-// A null pixmap for an empty picture.
+// Device pixels per window pixel that theme pictures are loaded for: the
+// highest ratio of the screens, rounded up, 1 to desktop::kMaxPictureScale.
+int PictureScale();
+
+// A null pixmap for an empty picture. A picture loaded at the picture scale
+// is larger than the size it is shown at; an icon made of it gives the
+// toolkit those device pixels to draw.
 QPixmap ToPixmap(const desktop::Picture& picture);
 
 // The picture in the slot that table gives name; an empty icon when the name

@@ -87,6 +87,7 @@ void makeScreenshots(const desktop::ProgramInfo& program, const std::string& giv
   desktop::FrontEnd frontEnd;
   desktop::PrepareFrontEnd(frontEnd, program);
   ApplyDefaults(frontEnd.settings, true, std::nullopt);
+  frontEnd.pictureScale = PictureScale();
   desktop::LoadThemes(frontEnd);
   WindowSettings& place = frontEnd.settings.Window;
   place.x = desktop::kScreenshotWindowX;

@@ -2,12 +2,37 @@
 
 #include <QtWidgets/QApplication>
 
-#include "engine/formats.h"
+#include "desktop/settings_save.h"
+#include "desktop/window_placement.h"
 #include "gui/desktop_size.h"
 #include "gui/main_window.h"
+#include "gui/qt_pictures.h"
+#include "gui/session_end.h"
 #include "settings/config.h"
 
 namespace kelvaro::gui {
+
+bool SaveWindowSettings(MainWindow& window, SettingsMoment moment, bool tellFailure) {
+  desktop::FrontEnd& frontEnd = window.frontEnd();
+  desktop::SettingsSave save;
+  if (moment == SettingsMoment::AsTheyAre) {
+    save = desktop::SaveSettings(frontEnd, frontEnd.settings);
+  } else {
+    // The window's place and the exit's rules go into a copy when the
+    // program goes on (the session manager saves before it ends a session).
+    Settings copy = frontEnd.settings;
+    Settings& prepared = moment == SettingsMoment::Exit ? frontEnd.settings : copy;
+    desktop::PrepareSettingsForExit(prepared, window.placement());
+    save = desktop::SaveSettings(frontEnd, prepared);
+  }
+  if (!save.saved && tellFailure && !frontEnd.saveFailureTold) {
+    frontEnd.saveFailureTold = true;
+    window.setStatusText(save.problem);
+    window.dialogs().showMessage(desktop::BoxIcon::Warning,
+                                 frontEnd.strings.LocalizedString("Msg", "Warning"), save.problem);
+  }
+  return save.saved;
+}
 
 void RunWindowFrontEnd(const desktop::ProgramInfo& program,
                        const std::function<void()>& releaseLock) {
@@ -16,20 +41,44 @@ void RunWindowFrontEnd(const desktop::ProgramInfo& program,
 
   frontEnd.config = UserConfigLocation(program.title, program.shortName);
   CreateConfigFolders(frontEnd.config);
-  LoadConfig(frontEnd.settings, frontEnd.config.file, ReadDesktopSize());
+  if (!LoadConfig(frontEnd.settings, frontEnd.config.file, ReadDesktopSize())) {
+    frontEnd.unreadConfig = ExamineUnreadConfig(frontEnd.config.file);
+  }
+  frontEnd.pictureScale = PictureScale();
   desktop::LoadThemes(frontEnd);
 
   MainWindow window(frontEnd);
+  bool saved = false;
+  // The exit's save: once, whichever way the session ends.
+  const auto saveAtExit = [&](bool tellFailure) {
+    if (saved) return;
+    saved = true;
+    SaveWindowSettings(window, SettingsMoment::Exit, tellFailure);
+  };
+  SessionEnd ending(
+      window, [&] { SaveWindowSettings(window, SettingsMoment::Copy, false); },
+      [&] {
+        // The display has gone: no window can say anything any more.
+        saveAtExit(false);
+        if (releaseLock) releaseLock();
+      });
+
   // The main window alone ends the loop, whatever other windows are open.
   QApplication::setQuitOnLastWindowClosed(false);
-  QObject::connect(&window, &MainWindow::closed, qApp, &QCoreApplication::quit,
-                   Qt::QueuedConnection);
+  QObject::connect(
+      &window, &MainWindow::closed, qApp,
+      [&] {
+        // A failed save is told while the program still has a window to tell
+        // it in; a session ended by the system waits for nobody.
+        saveAtExit(!window.endingSession());
+        QCoreApplication::quit();
+      },
+      Qt::QueuedConnection);
   window.finishMainWindowStartup();
   QApplication::exec();
 
-  desktop::PrepareSettingsForExit(frontEnd.settings, window.placement());
-  SaveConfig(frontEnd.settings, frontEnd.config.file, engine::InputFormatList(),
-             engine::OutputFormatList());
+  saveAtExit(false);
+  ending.finished();
   if (releaseLock) releaseLock();
 }
 

@@ -8,8 +8,24 @@
 
 namespace kelvaro::gui {
 
+class MainWindow;
+
+// Which settings a save writes.
+enum class SettingsMoment {
+  AsTheyAre,  // the settings as they stand (the preferences applied)
+  Exit,       // the window's place and the exit's rules recorded in them
+  Copy,       // the same in a copy, the program going on (the session manager's request)
+};
+
+// Saves the window front end's settings (desktop::SaveSettings). When that
+// fails and tellFailure is set, the user is told once per run: the status
+// bar and a warning box give the reason. False when the save failed.
+bool SaveWindowSettings(MainWindow& window, SettingsMoment moment, bool tellFailure);
+
 // releaseLock gives up the one-instance lock once the configuration is
-// saved.
+// saved. The session ends by Exit or the close box, a termination signal,
+// the session manager, or the display going away: each saves the settings
+// (gui/session_end.h).
 void RunWindowFrontEnd(const desktop::ProgramInfo& program,
                        const std::function<void()>& releaseLock);
 

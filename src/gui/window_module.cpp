@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <QtWidgets/QApplication>
 
@@ -9,6 +10,7 @@
 #include "desktop/front_end.h"
 #include "gui/application_icon.h"
 #include "gui/command_handlers.h"
+#include "gui/display_probe.h"
 #include "gui/uninstall_page.h"
 #include "gui/window_front_end.h"
 #include "gui/window_module.h"
@@ -25,9 +27,32 @@ extern "C" __attribute__((visibility("default"))) void kelvaro_window_run_1(
     return;
   }
 
-  // Qt keeps a reference to the count for the application's life.
-  static int argc = start->argc;
-  QApplication application(argc, start->argv);
+  // The toolkit aborts when its platform cannot open: whether one can is
+  // found out first, trying Wayland, then X11, where both are offered.
+  const std::vector<std::string> candidates =
+      desktop::PlatformCandidates(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+                                  std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE"));
+  const gui::PlatformChoice choice = gui::ChooseWindowPlatform(candidates);
+  if (choice.platform.empty()) {
+    std::fprintf(stderr, "kelvaro: %s\n",
+                 candidates.empty() ? "no display to open the window on (QT_QPA_PLATFORM names none)"
+                                    : choice.failure.c_str());
+    return;
+  }
+
+  // The platform that opens is given on the toolkit's command line, so that
+  // programs started from the window (xdg-open) inherit the environment as
+  // it was. Qt keeps references to the count and the parameters for the
+  // application's life.
+  static std::vector<std::string> parameters;
+  static std::vector<char*> pointers;
+  parameters.assign(start->argv, start->argv + start->argc);
+  parameters.push_back("-platform");
+  parameters.push_back(choice.platform);
+  for (std::string& parameter : parameters) pointers.push_back(parameter.data());
+  pointers.push_back(nullptr);
+  static int argc = static_cast<int>(parameters.size());
+  QApplication application(argc, pointers.data());
   // The desktop pairs the windows with the menu entry kelvaro.desktop.
   QGuiApplication::setDesktopFileName(QStringLiteral("kelvaro"));
   QApplication::setWindowIcon(gui::ApplicationIcon());

@@ -1,7 +1,13 @@
 #include "settings/config.h"
 
 #include <charconv>
+#include <cerrno>
 #include <climits>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <type_traits>
 #include <variant>
 
@@ -230,8 +236,46 @@ std::string FormatConfig(const Settings& settings, std::span<const std::string> 
 
 bool SaveConfig(const Settings& settings, const std::string& path,
                 std::span<const std::string> inputFormats,
-                std::span<const std::string> outputFormats) {
-  return ReplaceFileContents(path, FormatConfig(settings, inputFormats, outputFormats));
+                std::span<const std::string> outputFormats, int* failure) {
+  return ReplaceFileContents(path, FormatConfig(settings, inputFormats, outputFormats), failure);
+}
+
+UnreadConfig ExamineUnreadConfig(const std::string& path) {
+  struct stat info {};
+  if (path.empty() || ::lstat(path.c_str(), &info) != 0) return UnreadConfig::Missing;
+  if (S_ISLNK(info.st_mode) && ::stat(path.c_str(), &info) != 0) {
+    // A dangling link: the save writes the file it names.
+    return UnreadConfig::Missing;
+  }
+  return S_ISREG(info.st_mode) ? UnreadConfig::Unreadable : UnreadConfig::NotAFile;
+}
+
+std::string SetAsideUnreadableConfig(const std::string& path) {
+  // The file a link names is the one the save would replace.
+  std::string target = path;
+  char resolved[PATH_MAX];
+  if (const ssize_t n = ::readlink(path.c_str(), resolved, sizeof resolved);
+      n > 0 && static_cast<size_t>(n) < sizeof resolved) {
+    const std::string next(resolved, static_cast<size_t>(n));
+    const size_t slash = path.rfind('/');
+    target = next.front() == '/' || slash == std::string::npos ? next : path.substr(0, slash + 1) + next;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string backup =
+        target + ".unreadable" + (attempt == 0 ? std::string() : "." + std::to_string(attempt));
+    if (::renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, backup.c_str(), RENAME_NOREPLACE) == 0) {
+      return backup;
+    }
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS) return {};
+    // A file system without the flag: a second name, then the first one goes.
+    if (::link(target.c_str(), backup.c_str()) == 0) {
+      ::unlink(target.c_str());
+      return backup;
+    }
+    if (errno != EEXIST) return {};
+  }
+  return {};
 }
 
 }  // namespace kelvaro

@@ -25,6 +25,21 @@ void ReadConfig(Settings& settings, const text::IniDocument& file);
 bool LoadConfig(Settings& settings, const std::string& path,
                 std::optional<DesktopSize> desktop = std::nullopt);
 
+// What stood at the configuration's path when LoadConfig could not read it.
+enum class UnreadConfig {
+  Missing,      // nothing: the defaults are all there was
+  Unreadable,   // a file (or a link to one) too large, without read permission or failing to read
+  NotAFile,     // a folder or anything else that is no file
+};
+UnreadConfig ExamineUnreadConfig(const std::string& path);
+
+// Moves a configuration file that could not be read out of the way before
+// the defaults are written over it: to "<path>.unreadable", or with ".1" to
+// ".99" added when that is taken, never replacing anything. A link is
+// followed and the file it names is moved. The new path, or empty when the
+// file could not be moved (then it stays where it is).
+std::string SetAsideUnreadableConfig(const std::string& path);
+
 // The whole file as written: UTF-8 with its mark, CR LF lines. The format
 // keys of Input and Output are written only for the formats the two lists
 // name, in their order.
@@ -32,9 +47,10 @@ std::string FormatConfig(const Settings& settings, std::span<const std::string> 
                          std::span<const std::string> outputFormats);
 
 // Replaces the file with FormatConfig's text; the old file stays as it was
-// when that fails, and the result is false.
+// when that fails, and the result is false, with the error number in
+// *failure when given (ReplaceFileContents).
 bool SaveConfig(const Settings& settings, const std::string& path,
                 std::span<const std::string> inputFormats,
-                std::span<const std::string> outputFormats);
+                std::span<const std::string> outputFormats, int* failure = nullptr);
 
 }  // namespace kelvaro

@@ -70,30 +70,45 @@ void syncFolder(const std::string& target) {
 
 }  // namespace
 
-bool ReplaceFileContents(const std::string& path, std::string_view bytes) {
-  if (path.empty()) return false;
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, int* failure) {
+  int ignored = 0;
+  int& error = failure ? *failure : ignored;
+  error = 0;
+  const auto fail = [&error](int number) {
+    error = number != 0 ? number : EIO;
+    return false;
+  };
+  if (path.empty()) return fail(ENOENT);
   const std::optional<std::string> target = followLinks(path);
-  if (!target) return false;
+  if (!target) return fail(ELOOP);
 
   struct stat old {};
   const bool exists = stat(target->c_str(), &old) == 0;
-  if (exists && (!S_ISREG(old.st_mode) || faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0)) return false;
-  if (!exists && errno != ENOENT) return false;
+  if (!exists && errno != ENOENT) return fail(errno);
+  if (exists && !S_ISREG(old.st_mode)) return fail(S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
+  if (exists && faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) return fail(errno);
 
   std::string tempPath;
   platform::FileDescriptor file = createTemporary(*target, tempPath);
-  if (!file) return false;
+  if (!file) return fail(errno);
+  int step = 0;  // the error of the first step that failed
+  const auto check = [&step](bool done) {
+    if (!done && step == 0) step = errno != 0 ? errno : EIO;
+    return done;
+  };
   bool ok = true;
   if (exists) {
     keepOwner(file, old);
-    ok = fchmod(file.get(), old.st_mode & 07777) == 0;
+    ok = check(fchmod(file.get(), old.st_mode & 07777) == 0);
   }
-  ok = ok && platform::WriteAll(file, bytes) && fsync(file.get()) == 0;
-  ok = file.close() && ok;
-  ok = ok && rename(tempPath.c_str(), target->c_str()) == 0;
+  errno = 0;
+  ok = ok && check(platform::WriteAll(file, bytes));
+  ok = ok && check(fsync(file.get()) == 0);
+  ok = check(file.close()) && ok;
+  ok = ok && check(rename(tempPath.c_str(), target->c_str()) == 0);
   if (!ok) {
     unlink(tempPath.c_str());
-    return false;
+    return fail(step);
   }
   syncFolder(*target);
   return true;

@@ -12,7 +12,9 @@ namespace kelvaro {
 // (and its owner where the process may keep it); a new one gets 0666 less the
 // umask. False, with the target untouched and no new file left behind, when
 // the target exists but is not a regular file or not writable by this user,
-// or any step fails.
-bool ReplaceFileContents(const std::string& path, std::string_view bytes);
+// or any step fails. On failure *failure, when given, takes the error number
+// of the step that failed (EACCES for a target this user may not write,
+// EISDIR for one that is no regular file).
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, int* failure = nullptr);
 
 }  // namespace kelvaro

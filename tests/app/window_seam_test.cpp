@@ -2,6 +2,7 @@
 // map Qt, window modes find the module or say why not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -70,6 +71,57 @@ TEST(WindowSeam, WindowModesWithoutADisplaySaySoAndEndWithStatusZero) {
               "kelvaro: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY "
               "is set)\n");
   }
+}
+
+// A display that is named but cannot be opened used to abort inside the
+// toolkit (status 134): now the program finds out first and says so.
+TEST(WindowSeam, ADisplayThatCannotBeOpenedIsOneLineOnStandardErrorAndStatusZero) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> env;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"an X display with no server", {{"DISPLAY", ":77"}, {"WAYLAND_DISPLAY", ""},
+                                       {"QT_QPA_PLATFORM", ""}}, "xcb: "},
+      {"only WAYLAND_DISPLAY, no compositor", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", "wayland-77"},
+                                               {"QT_QPA_PLATFORM", ""}}, "wayland: "},
+      {"a Wayland session", {{"DISPLAY", ":77"}, {"WAYLAND_DISPLAY", ""},
+                              {"XDG_SESSION_TYPE", "wayland"}, {"QT_QPA_PLATFORM", ""}},
+       "wayland: "},
+      {"QT_QPA_PLATFORM=wayland", {{"DISPLAY", ":77"}, {"WAYLAND_DISPLAY", "wayland-77"},
+                                   {"QT_QPA_PLATFORM", "wayland"}}, "wayland: "},
+      {"Wayland then X11, neither there", {{"DISPLAY", ":77"}, {"WAYLAND_DISPLAY", "wayland-77"},
+                                           {"QT_QPA_PLATFORM", ""}}, "wayland: "},
+      {"a platform with no plugin", {{"QT_QPA_PLATFORM", "nosuchplatform"}},
+       "nosuchplatform: the toolkit's plugin for nosuchplatform is not installed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{}, {"-U"}}) {
+      const auto r = runKelvaro(args, c.env, "", 60);
+      EXPECT_FALSE(r.timedOut);
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out, "");
+      EXPECT_TRUE(r.err.starts_with("kelvaro: no display can be opened for the window (")) << r.err;
+      EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+  }
+}
+
+// Where Wayland is asked for first and cannot open, the next platform of the
+// list opens the window.
+TEST(WindowSeam, TheNextPlatformOfTheListOpensWhenTheFirstCannot) {
+  support::TempDir shots("shots");
+  const auto r = runKelvaro({"-T", shots.path()},
+                            {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", "wayland-77"},
+                             {"QT_QPA_PLATFORM", "wayland;offscreen"}},
+                            "", 60);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("no display"), std::string::npos) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(shots.file("kelvaro1.jpg")));
 }
 
 TEST(WindowSeam, AMissingModuleIsOneLineOnStandardErrorAndStatusZero) {

@@ -99,6 +99,11 @@ TEST(ShippedThemes, HoldEveryIconAtEverySizeAndTheButtonsTheyName) {
       const auto picture = PictureFromPng(entries[name], 4096);
       ASSERT_TRUE(picture) << button << " " << name;
       EXPECT_EQ(picture->width, size) << name;
+      // Twice the size beside it, for screens that scale by 2.
+      const std::string twice = name.substr(0, name.size() - 4) + "@2x.png";
+      const auto larger = PictureFromPng(entries[twice], 4096);
+      ASSERT_TRUE(larger) << twice;
+      EXPECT_EQ(larger->width, 2 * size) << twice;
     }
   }
 }

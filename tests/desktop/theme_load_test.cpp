@@ -115,10 +115,11 @@ TEST_F(ThemeLoadTest, EntriesTooLargeOrUndecodableLeaveTheirSlot) {
   }
 }
 
-TEST_F(ThemeLoadTest, TakesAPictureUpTo4096PixelsASide) {
+TEST_F(ThemeLoadTest, TakesAPictureUpTo4096PixelsASideAtTheSizeItIsShown) {
   writeTheme("wide", {{"New_16.png", Png(4096, 2, kBlue)}});
   load("wide");
-  EXPECT_EQ(menu("New").width, 4096);
+  EXPECT_EQ(menu("New").width, 16);
+  EXPECT_EQ(menu("New").height, 1);
   EXPECT_EQ(Colour(menu("New")), kBlue);
 }
 

@@ -12,6 +12,11 @@
 #include <map>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "engine/image_oracle.h"
@@ -156,31 +161,43 @@ std::vector<std::string> temporaryFiles(const std::string& folder) {
   return names;
 }
 
-// Killed runs used to leave their named temporary files behind (61 kills
-// of a 24-megapixel conversion left 32 of them, 1.1 GB); the PSD is now
-// written into a file that has no name until it is complete.
-TEST_F(FaultInjectionTest, AKillInTheMiddleOfTheWriteLeavesTheEarlierOutputWholeAndNothingElse) {
-  // 1000 x 750 pixels make a 3 MB PSD, written in buffers of 1 MiB: the run
-  // is killed inside its third write, with two already on the disk.
-  photo = dir.write("in/photo.jpg", support::makeJpegBytes(1000, 750));
-  const std::string earlier = out + "photo.psd";
-  writeAt(earlier, "earlier");
-  constexpr uintmax_t kStopAt = (2u << 20) + 12345;
-
-  auto env = environment();
+// The environment of a run with a fault injected by the preloaded library
+// (tests/support/inject_faults.cpp).
+std::vector<std::pair<std::string, std::string>> withFault(
+    std::vector<std::pair<std::string, std::string>> env, const std::string& variable,
+    const std::string& value) {
   const char* sanitizer = std::getenv("ASAN_OPTIONS");
   // A sanitizer build wants its runtime first among the loaded libraries.
   env.push_back({"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") +
                                      ":verify_asan_link_order=0"});
-  env.push_back({"LD_PRELOAD", STOP_WRITE_AT_BYTE_LIBRARY});
-  env.push_back({"KELVARO_STOP_AT_BYTE", std::to_string(kStopAt)});
-  const auto killed = support::runProgram(KELVARO_BINARY, arguments(), env, "", 120);
-  ASSERT_FALSE(killed.timedOut);
-  // The preloaded write kills the run only inside the write of the PSD.
-  ASSERT_EQ(killed.status, -1) << "the run was not killed: " << killed.out << killed.err;
+  env.push_back({"LD_PRELOAD", INJECT_FAULTS_LIBRARY});
+  env.push_back({variable, value});
+  return env;
+}
 
-  EXPECT_EQ(support::readFile(earlier), "earlier") << "the final name took a partial PSD";
-  EXPECT_EQ(temporaryFiles(out), std::vector<std::string>{}) << "a killed run left a file";
+// Killed runs used to leave their named temporary files behind (61 kills
+// of a 24-megapixel conversion left 32 of them, 1.1 GB); the PSD is now
+// written into a file that has no name until it is complete. Killed at any
+// byte of the write, from the first to the last.
+TEST_F(FaultInjectionTest, AKillAtAnyByteOfTheWriteLeavesTheEarlierOutputWholeAndNothingElse) {
+  // 1000 x 750 pixels make a 3 MB PSD, written in buffers of 1 MiB.
+  photo = dir.write("in/photo.jpg", support::makeJpegBytes(1000, 750));
+  const std::string earlier = out + "photo.psd";
+  constexpr uintmax_t kPsdBytes = 26 + 4 + 4 + 4 + 2 + 1000u * 750u * 4u;  // at least
+  const uintmax_t offsets[] = {0, 1, 25, 40, (1u << 20) - 1, 1u << 20, (2u << 20) + 12345,
+                               kPsdBytes - 1};
+  for (const uintmax_t offset : offsets) {
+    SCOPED_TRACE("killed at byte " + std::to_string(offset));
+    writeAt(earlier, "earlier");
+    const auto killed = support::runProgram(
+        KELVARO_BINARY, arguments(),
+        withFault(environment(), "KELVARO_STOP_AT_BYTE", std::to_string(offset)), "", 120);
+    ASSERT_FALSE(killed.timedOut);
+    // The preloaded write kills the run only inside the write of the PSD.
+    ASSERT_EQ(killed.status, -1) << "the run was not killed: " << killed.out << killed.err;
+    EXPECT_EQ(support::readFile(earlier), "earlier") << "the final name took a partial PSD";
+    EXPECT_EQ(temporaryFiles(out), std::vector<std::string>{}) << "a killed run left a file";
+  }
 
   // The next run completes the output.
   const auto r = support::runKelvaro(arguments(), {}, "", 300);
@@ -189,6 +206,128 @@ TEST_F(FaultInjectionTest, AKillInTheMiddleOfTheWriteLeavesTheEarlierOutputWhole
   EXPECT_TRUE(layout.ok);
   EXPECT_EQ(layout.width, 1000);
   EXPECT_EQ(layout.height, 750);
+}
+
+// Where the output name is free, the finished file is linked under it
+// directly: a kill right after it has its name leaves the output alone,
+// whole. (It used to get a temporary name first, which a kill before the
+// rename left behind for good.)
+TEST_F(FaultInjectionTest, AKillRightAfterTheFileTookAFreeOutputNameLeavesOnlyTheOutput) {
+  const auto killed = support::runProgram(
+      KELVARO_BINARY, arguments(), withFault(environment(), "KELVARO_KILL_AFTER_LINK", "1"), "",
+      120);
+  ASSERT_FALSE(killed.timedOut);
+  ASSERT_EQ(killed.status, -1) << "the run was not killed: " << killed.out << killed.err;
+  EXPECT_EQ(temporaryFiles(out), std::vector<std::string>{});
+  const auto layout = support::readPsdLayout(out + "photo.psd");
+  EXPECT_TRUE(layout.ok) << "no whole PSD under the output name";
+  EXPECT_EQ(layout.width, 200);
+}
+
+// Sets a file's times to `days` days ago.
+void age(const std::string& path, int days) {
+  const timespec old{time(nullptr) - days * 24 * 60 * 60, 0};
+  const timespec times[2] = {old, old};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// Where an earlier output stands, the finished file still takes a temporary
+// name for the instant before the rename; a kill in that instant leaves it.
+// The next run in that folder removes such files once they are a day old
+// and no longer open, and leaves everything else.
+TEST_F(FaultInjectionTest, ATemporaryFileLeftByAKillBeforeTheRenameGoesWithALaterRun) {
+  const std::string earlier = out + "photo.psd";
+  writeAt(earlier, "earlier");
+  const auto killed = support::runProgram(
+      KELVARO_BINARY, arguments(), withFault(environment(), "KELVARO_KILL_BEFORE_RENAME", "1"),
+      "", 120);
+  ASSERT_FALSE(killed.timedOut);
+  ASSERT_EQ(killed.status, -1) << "the run was not killed: " << killed.out << killed.err;
+  EXPECT_EQ(support::readFile(earlier), "earlier");
+  const std::vector<std::string> left = temporaryFiles(out);
+  ASSERT_EQ(left.size(), 1u);
+  const std::string leftover = out + left.front();
+  EXPECT_TRUE(support::readPsdLayout(leftover).ok) << "the file left is a whole PSD";
+
+  // What stays: a temporary file of today (a run may be about to rename it),
+  // an old one still open, files of other names, a link of that name.
+  age(leftover, 2);
+  const std::string fresh = dir.write("out/kelvarobcdefghijkqwert.psd", "fresh");
+  const std::string open = dir.write("out/kelvarobcdefghijaabcde.psd", "open");
+  age(open, 3);
+  const int held = ::open(open.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  const std::string other = dir.write("out/kelvaro-notes.psd", "notes");
+  age(other, 3);
+  const std::string target = dir.write("elsewhere.psd", "target");
+  const std::string link = out + "kelvarobcdefghijzzzzz.psd";
+  fs::create_symlink(target, link);
+  age(link, 3);
+
+  const auto r = support::runKelvaro(arguments(), {}, "", 300);
+  ::close(held);
+  EXPECT_TRUE(endsWith(r.out, kCompleted)) << r.out;
+  EXPECT_FALSE(fs::exists(leftover)) << "the old temporary file is still there";
+  EXPECT_TRUE(fs::exists(fresh));
+  EXPECT_TRUE(fs::exists(open));
+  EXPECT_TRUE(fs::exists(other));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(support::readFile(target), "target");
+  EXPECT_TRUE(support::readPsdLayout(earlier).ok);
+}
+
+// A full disk, made real where the test may mount a small file system of
+// its own (a private mount namespace, as root), else by a write failing
+// with ENOSPC; and a sync that fails. The file fails, the folder stays as it
+// was, the run says so.
+TEST_F(FaultInjectionTest, AFullDiskOrAFailingSyncFailsTheFileAndLeavesTheFolderAsItWas) {
+  struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> env;
+  };
+  std::vector<Case> cases = {
+      {"a write fails with ENOSPC after 70000 bytes",
+       withFault(environment(), "KELVARO_FAIL_WRITE_AT", "70000:28")},
+      {"a write fails with ENOSPC at the first byte",
+       withFault(environment(), "KELVARO_FAIL_WRITE_AT", "0:28")},
+      {"the sync fails with EIO", withFault(environment(), "KELVARO_FAIL_FSYNC", "5")},
+      {"the sync fails with ENOSPC", withFault(environment(), "KELVARO_FAIL_FSYNC", "28")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(out);
+    fs::create_directory(out);
+    writeAt(out + "photo.psd", "earlier");
+    const auto before = snapshot(out);
+    const auto r = support::runProgram(KELVARO_BINARY, arguments(), c.env, "", 120);
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("photo.jpg: "), std::string::npos) << r.err;
+    EXPECT_TRUE(endsWith(r.out, kStopped)) << r.out << r.err;
+    EXPECT_EQ(snapshot(out), before) << "output changed or temporary file left";
+  }
+}
+
+TEST_F(FaultInjectionTest, ARealFullDiskFailsTheFileAndLeavesTheFolderAsItWas) {
+  // Mounted in a mount namespace of this test process alone: nothing else
+  // sees the small file system, and it goes with the process.
+  if (geteuid() != 0 || unshare(CLONE_NEWNS) != 0 ||
+      mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    GTEST_SKIP() << "no mount namespace of our own; the injected ENOSPC covers the case";
+  }
+  const std::string small = dir.file("small/");
+  fs::create_directories(small);
+  // 64 KiB: room for the earlier output, not for the PSD of 120 kB.
+  ASSERT_EQ(mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k,mode=0777"), 0);
+  writeAt(small + "photo.psd", "earlier");
+  const auto before = snapshot(small);
+  const auto r = support::runKelvaro({"-i", photo, "-o", small}, environment(), "", 120);
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_NE(r.err.find("photo.jpg: "), std::string::npos) << r.err;
+  EXPECT_EQ(snapshot(small), before) << "output changed or temporary file left";
+  struct statvfs space {};
+  ASSERT_EQ(statvfs(small.c_str(), &space), 0);
+  EXPECT_GT(space.f_bfree, 0u) << "the failed file still takes space";
+  umount2(small.c_str(), MNT_DETACH);
 }
 
 }  // namespace
