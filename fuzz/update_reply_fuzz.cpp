@@ -48,15 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const desktop::UpdateVerdict verdict = desktop::JudgeUpdateReply(body, 290);
 
   int opened = 0;
-  desktop::UpdateCheckServices services;
-  services.fetch = [&body](const std::string&, const std::string&) { return body; };
-  services.open = [&opened](const std::string&) { ++opened; };
   CountingDialogs dialogs;
   const desktop::UpdateCheckTarget target{"http://127.0.0.1/files/kelvaro.dat",
                                           "Vistrane JPG to PSD 2.9",
                                           "https://www.vistrane.example/kelvaro/", 290};
   // One box whatever came back; the product page only for a newer version.
-  if (desktop::RunUpdateCheck(target, services, dialogs, strings) != verdict) __builtin_trap();
+  if (desktop::ReportUpdateReply(
+          body, target, [&opened](const std::string&) { ++opened; }, dialogs, strings) !=
+      verdict) {
+    __builtin_trap();
+  }
   if (dialogs.boxes != 1) __builtin_trap();
   if (opened != (verdict == desktop::UpdateVerdict::NewVersion ? 1 : 0)) __builtin_trap();
   return 0;
