@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -63,24 +64,56 @@ bool fitsPsd(Size size, size_t resourceBytes) {
 // the matching FreeImage_ConvertLine...To32. Doing that line by line while
 // the pixels enter the writer's block gives the same bytes without a whole
 // 32-bit copy of the picture, larger than the one it comes from and all of
-// it freshly touched memory. A colour JPEG that no step has changed in depth
-// is the common case.
+// it freshly touched memory. Each line comes out red first, as the writer
+// takes it. A colour JPEG that no step has changed in depth is the common
+// case, and widens in one pass of its own.
 using LineWidener = void (*)(BYTE* target, BYTE* source, int width, RGBQUAD* palette);
+
+// Blue, green, red to red, green, blue, opaque: what
+// FreeImage_ConvertLine24To32 and a swap give, four pixels (three 32-bit
+// words in, four out) at a time.
+static_assert(FI_RGBA_BLUE == 0 && FI_RGBA_GREEN == 1 && FI_RGBA_RED == 2);
+void widenBgrToRgba(BYTE* target, BYTE* source, int width, RGBQUAD*) {
+  constexpr uint32_t kOpaque = 0xFF000000u;
+  const auto count = static_cast<size_t>(width);
+  size_t x = 0;
+  for (; x + 4 <= count; x += 4) {
+    uint32_t in[3];
+    std::memcpy(in, source + x * 3, sizeof in);
+    const uint32_t out[4] = {
+        ((in[0] >> 16) & 0xFFu) | (in[0] & 0xFF00u) | ((in[0] & 0xFFu) << 16) | kOpaque,
+        ((in[1] >> 8) & 0xFFu) | ((in[1] & 0xFFu) << 8) | ((in[0] >> 24) << 16) | kOpaque,
+        (in[2] & 0xFFu) | ((in[1] >> 24) << 8) | (((in[1] >> 16) & 0xFFu) << 16) | kOpaque,
+        (in[2] >> 24) | (((in[2] >> 16) & 0xFFu) << 8) | (((in[2] >> 8) & 0xFFu) << 16) | kOpaque,
+    };
+    std::memcpy(target + x * 4, out, sizeof out);
+  }
+  for (; x < count; ++x) {
+    target[x * 4] = source[x * 3 + FI_RGBA_RED];
+    target[x * 4 + 1] = source[x * 3 + FI_RGBA_GREEN];
+    target[x * 4 + 2] = source[x * 3 + FI_RGBA_BLUE];
+    target[x * 4 + 3] = 0xFF;
+  }
+}
+
+template <void (*Widen)(BYTE*, BYTE*, int, RGBQUAD*)>
+void widenPaletteToRgba(BYTE* target, BYTE* source, int width, RGBQUAD* palette) {
+  Widen(target, source, width, palette);
+  SwapRedAndBlue(target, static_cast<size_t>(width));
+}
 
 LineWidener lineWidener(const Bitmap& image) {
   if (FreeImage_GetImageType(image.get()) != FIT_BITMAP) return nullptr;
   switch (FreeImage_GetBPP(image.get())) {
     case 24:
-      return [](BYTE* target, BYTE* source, int width, RGBQUAD*) {
-        FreeImage_ConvertLine24To32(target, source, width);
-      };
+      return widenBgrToRgba;
     case 1:
     case 4:
     case 8:
       if (FreeImage_IsTransparent(image.get()) || !FreeImage_GetPalette(image.get())) return nullptr;
-      if (FreeImage_GetBPP(image.get()) == 1) return FreeImage_ConvertLine1To32;
-      if (FreeImage_GetBPP(image.get()) == 4) return FreeImage_ConvertLine4To32;
-      return FreeImage_ConvertLine8To32;
+      if (FreeImage_GetBPP(image.get()) == 1) return widenPaletteToRgba<FreeImage_ConvertLine1To32>;
+      if (FreeImage_GetBPP(image.get()) == 4) return widenPaletteToRgba<FreeImage_ConvertLine4To32>;
+      return widenPaletteToRgba<FreeImage_ConvertLine8To32>;
     default:
       return nullptr;
   }
@@ -190,8 +223,8 @@ Bitmap runSteps(Bitmap image, const Settings& settings, Job& job,
 
 // Copies the working image into the writer's block (top row first, each
 // pixel red, green, blue, alpha; FreeImage keeps its rows bottom-up and its
-// pixels blue first, so each line is turned as it goes in, while it is
-// still in the cache) and lets it go at once, so that the picture is held
+// pixels blue first, so each line is turned as it goes in) and lets it go at
+// once, so that the picture is held
 // twice only for the moment of the copy.
 PixelFill moveInto(Bitmap& image, Size size) {
   return [&image, size](uint8_t* block) {
@@ -201,7 +234,6 @@ PixelFill moveInto(Bitmap& image, Size size) {
       for (unsigned row = 0; row < size.height; ++row) {
         BYTE* line = FreeImage_GetScanLine(image.get(), static_cast<int>(size.height - 1 - row));
         widen(block + row * pitch, line, static_cast<int>(size.width), palette);
-        SwapRedAndBlue(block + row * pitch, size.width);
       }
     } else {
       FreeImage_ConvertToRawBits(block, image.get(), static_cast<int>(pitch), kPsdBpp,

@@ -640,16 +640,19 @@ std::vector<std::vector<uint8_t>> planesAt32Bits(FIBITMAP* image) {
   return planes;
 }
 
-// The greyscale, threshold and dither steps leave 8- or 1-bit palette
-// pictures, widened line by line as they enter the writer: the PSD holds the
-// bytes of FreeImage's whole 32-bit conversion.
-TEST_F(PipelineTest, PalettePicturesAreWrittenAsTheirWholeThirtyTwoBitConversion) {
+// A colour photo that no step changed in depth (24 bits), and the 8- or
+// 1-bit palette pictures that the greyscale, threshold and dither steps
+// leave, are widened line by line as they enter the writer: the PSD holds
+// the bytes of FreeImage's whole 32-bit conversion. 37 pixels a line leave
+// a rest after the widening's groups of four.
+TEST_F(PipelineTest, WidenedPicturesAreWrittenAsTheirWholeThirtyTwoBitConversion) {
   struct Case {
     const char* name;
     void (*configure)(Settings&);
     FIBITMAP* (*oracle)(FIBITMAP*);
   };
   const Case cases[] = {
+      {"colour, no step", [](Settings&) {}, [](FIBITMAP* dib) { return FreeImage_Clone(dib); }},
       {"greyscale", [](Settings& s) { s.Adjustment.greyscale.doImageGreyscale = 1; },
        [](FIBITMAP* dib) { return FreeImage_ConvertToGreyscale(dib); }},
       {"threshold", [](Settings& s) {
