@@ -37,7 +37,13 @@ struct Slot {
   Job job;
   std::optional<PreparedFile> prepared;
   bool ready = false;
+  bool holdsPicture = false;  // counted in Batch::holding_
 };
+
+// Files saved ahead that wait for their names hold no picture, only an open
+// unnamed file; this many may wait, so that a slow file does not stop the
+// workers behind it.
+constexpr size_t kMaxWaitingForNames = 64;
 
 class Batch {
  public:
@@ -69,12 +75,19 @@ class Batch {
   }
 
  private:
-  // A file index for a worker, once the pictures held allow one more;
-  // slots_.size() when none is left.
+  // A file index for a worker, once the pictures held allow one more and
+  // not too many files wait for their names; slots_.size() when none is
+  // left.
   size_t nextForWorker() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return next_ >= slots_.size() || next_ < written_ + limit_; });
-    return next_ < slots_.size() ? next_++ : slots_.size();
+    changed_.wait(lock, [this] {
+      return next_ >= slots_.size() ||
+             (holding_ < limit_ && next_ < written_ + limit_ + kMaxWaitingForNames);
+    });
+    if (next_ >= slots_.size()) return slots_.size();
+    slots_[next_].holdsPicture = true;
+    ++holding_;
+    return next_++;
   }
 
   // The writer's own claim when no worker runs.
@@ -117,9 +130,15 @@ class Batch {
       job.failure = FileFailure::ImageStep;
     }
     std::lock_guard lock(mutex_);
-    slots_[index].job = std::move(job);
-    slots_[index].prepared = std::move(prepared);
-    slots_[index].ready = true;
+    Slot& slot = slots_[index];
+    slot.job = std::move(job);
+    slot.prepared = std::move(prepared);
+    slot.ready = true;
+    // A file written into its unnamed file, or failed, holds no picture.
+    if (slot.holdsPicture && (!slot.prepared || slot.prepared->unnamed)) {
+      slot.holdsPicture = false;
+      --holding_;
+    }
     changed_.notify_all();
   }
 
@@ -185,6 +204,10 @@ class Batch {
     job.inputBaseFolder = std::move(run_.job.inputBaseFolder);
     run_.job = std::move(job);
     slot.job = Job{};
+    if (slot.holdsPicture) {
+      slot.holdsPicture = false;
+      --holding_;
+    }
     written_ = index + 1;
     changed_.notify_all();
   }
@@ -196,7 +219,8 @@ class Batch {
   std::condition_variable changed_;
   size_t next_ = 0;
   size_t written_ = 0;
-  size_t limit_ = 2;
+  size_t limit_ = 2;    // pictures held at once: the workers' and one waiting
+  size_t holding_ = 0;  // files claimed whose picture is still held
   int32_t converted_ = 0;
   std::map<std::string, std::string> writtenNames_;  // output -> the input that wrote it
 };

@@ -4,10 +4,10 @@
 // at a time, beside the other files' work), while the calling thread names
 // the finished files in list order. Each PSD is byte for byte what a run of
 // that file alone writes, and "%n%" counts converted files in list order,
-// as one file after the other would. At most jobs + 1 files are in work at
-// once: those on their threads and the ones waiting for their names, whose
-// PSDs already stand in unnamed files (or, where the output folder has no
-// unnamed files, wait in memory).
+// as one file after the other would. At most jobs + 1 pictures are held at
+// once (by the workers, and by files whose PSD waits in memory where the
+// output folder has no unnamed files); files saved ahead into unnamed files
+// hold none while they wait for their names, up to 64 of them.
 #include <cstdint>
 #include <functional>
 #include <string>

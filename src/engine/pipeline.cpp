@@ -447,15 +447,17 @@ bool SaveAhead(const Settings& settings, Job& job, PreparedFile& prepared) {
     return false;
   }
   // Where the output folder can be made and takes unnamed files, the file
-  // is written and synced here as well, and its bytes let go: only its name
-  // waits for the writer. A folder that cannot be made fails the file there,
-  // after the checks that come first.
+  // is written here as well, and its bytes let go: only its sync and its
+  // name wait for the writer. A folder that cannot be made fails the file
+  // there, after the checks that come first.
   if (!makeOutputFolder(settings, job)) return true;
   const std::string folder = OutputFolder(settings, job);
   sweepOnce(folder, job.outputFormat);
   prepared.unnamed = platform::UnnamedFile::Create(folder);
   if (!prepared.unnamed) return true;
-  if (!WritePsd(prepared.unnamed->fd(), *prepared.psd, prepared.resources)) {
+  // The fsync waits for the device, which the writer's thread does before
+  // it names the file; this thread goes on with the next picture.
+  if (!WritePsd(prepared.unnamed->fd(), *prepared.psd, prepared.resources, Sync::Started)) {
     job.failure = FileFailure::WriteFailed;
     return false;
   }
@@ -486,7 +488,11 @@ bool WritePreparedFile(const Settings& settings, Job& job, PreparedFile& prepare
   const std::span<const uint8_t> resources = prepared.resources;
   bool written = false;
   if (prepared.unnamed) {
-    written = nameWritten(settings, job, *prepared.unnamed);
+    if (::fsync(prepared.unnamed->fd()) == 0) {
+      written = nameWritten(settings, job, *prepared.unnamed);
+    } else {
+      job.failure = FileFailure::WriteFailed;
+    }
     prepared.unnamed.reset();
   } else if (prepared.psd) {
     written = writeOutput(settings, job,

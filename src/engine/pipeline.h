@@ -90,8 +90,9 @@ std::optional<PreparedFile> PrepareFile(const Settings& settings, Job& job,
 
 // Saves the prepared picture ahead of the writer, letting the picture go:
 // DevIL's save (one at a time in the process) into memory, then, where the
-// output folder takes unnamed files, the file itself, synced. The writer
-// then only names it. False, with job.failure set, when the save fails.
+// output folder takes unnamed files, the file itself, its writing to the
+// device started. The writer then syncs and names it. False, with
+// job.failure set, when the save fails.
 bool SaveAhead(const Settings& settings, Job& job, PreparedFile& prepared);
 
 // Whether a run may write an output under this name; false gives the file

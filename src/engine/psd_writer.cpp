@@ -367,6 +367,7 @@ std::optional<PsdInMemory> MakePsdInMemory(uint32_t width, uint32_t height,
       // another thread saves.
       hold.unlock();
       try {
+        populate(block, size_t{width} * height * 4);
         fill(block);
         psd.bytes = std::make_unique_for_overwrite<uint8_t[]>(psd.size);
         populate(psd.bytes.get(), psd.size);
@@ -394,7 +395,8 @@ std::optional<PsdInMemory> MakePsdInMemory(uint32_t width, uint32_t height,
   return psd;
 }
 
-bool WritePsd(int fd, const PsdInMemory& psd, std::span<const uint8_t> imageResources) {
+bool WritePsd(int fd, const PsdInMemory& psd, std::span<const uint8_t> imageResources,
+              Sync sync) {
   if (fd < 0 || !psd.bytes || psd.size < kResourcesAt ||
       psd.size + imageResources.size() > kMaxPsdBytes) {
     return false;
@@ -408,9 +410,12 @@ bool WritePsd(int fd, const PsdInMemory& psd, std::span<const uint8_t> imageReso
   const auto writeAll = [fd](const uint8_t* bytes, size_t size) {
     return platform::WriteAll(fd, {reinterpret_cast<const char*>(bytes), size});
   };
-  return writeAll(head, kResourcesAt) &&
-         writeAll(imageResources.data(), imageResources.size()) &&
-         writeAll(psd.bytes.get() + kResourcesAt, psd.size - kResourcesAt) && ::fsync(fd) == 0;
+  if (!writeAll(head, kResourcesAt) || !writeAll(imageResources.data(), imageResources.size()) ||
+      !writeAll(psd.bytes.get() + kResourcesAt, psd.size - kResourcesAt)) {
+    return false;
+  }
+  if (sync == Sync::Started) return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE) == 0;
+  return ::fsync(fd) == 0;
 }
 
 bool WritePsd(const std::string& path, uint32_t width, uint32_t height, const PixelFill& fill,

@@ -85,7 +85,12 @@ std::optional<PsdInMemory> MakePsdInMemory(uint32_t width, uint32_t height,
                                            const PixelFill& fill);
 
 // Writes psd into fd with imageResources put in after its header, then
-// syncs: the same bytes as the streaming writer writes for the same pixels.
-bool WritePsd(int fd, const PsdInMemory& psd, std::span<const uint8_t> imageResources = {});
+// syncs (with Sync::Started, only starts the device on the bytes and
+// leaves the fsync, which alone says the file is on the device, to the
+// caller): the same bytes as the streaming writer writes for the same
+// pixels.
+enum class Sync { Whole, Started };
+bool WritePsd(int fd, const PsdInMemory& psd, std::span<const uint8_t> imageResources = {},
+              Sync sync = Sync::Whole);
 
 }  // namespace kelvaro::engine
