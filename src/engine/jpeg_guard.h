@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/byte_order.h"
 #include "platform/jpeg_scan_limits.h"
 
 namespace kelvaro::engine {
@@ -62,6 +63,27 @@ JpegInspection InspectJpeg(std::span<const uint8_t> bytes);
 // restart markers.
 constexpr bool IsStandaloneMarker(uint8_t marker) {
   return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
+}
+
+// Calls visit(marker, payload) for each segment with a length before the
+// first scan, in file order: the segments a decoder reads. Stops at the
+// first scan, at the end of the picture and at the first segment whose
+// length does not fit; nothing for bytes that do not start as a JPEG.
+template <typename Visit>
+void ForEachHeaderSegment(std::span<const uint8_t> jpeg, Visit&& visit) {
+  if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return;
+  size_t at = 2;
+  while (at < jpeg.size() && jpeg[at] == 0xFF) {
+    while (at < jpeg.size() && jpeg[at] == 0xFF) ++at;  // fill bytes
+    if (at >= jpeg.size()) break;
+    const uint8_t marker = jpeg[at++];
+    if (IsStandaloneMarker(marker)) continue;
+    if (marker == 0xDA || marker == 0xD9 || at + 2 > jpeg.size()) break;
+    const uint16_t length = ReadBig16(&jpeg[at]);
+    if (length < 2 || length > jpeg.size() - at) break;
+    visit(marker, jpeg.subspan(at + 2, length - 2u));
+    at += length;
+  }
 }
 
 // Where the entropy-coded data that starts at `at`, after a scan header,

@@ -52,30 +52,17 @@ struct Segments {
 
 Segments findSegments(Span jpeg) {
   Segments found;
-  if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return found;
-  size_t at = 2;
-  while (at < jpeg.size() && jpeg[at] == 0xFF) {
-    while (at < jpeg.size() && jpeg[at] == 0xFF) ++at;  // fill bytes
-    if (at >= jpeg.size()) break;
-    const uint8_t marker = jpeg[at++];
-    if (IsStandaloneMarker(marker)) continue;
-    // Decoders read these markers before the first scan; nothing after it.
-    if (marker == 0xDA || marker == 0xD9 || at + 2 > jpeg.size()) break;
-    const uint16_t length = ReadBig16(&jpeg[at]);
-    if (length < 2 || length > jpeg.size() - at) break;
-    const Span payload = jpeg.subspan(at + 2, length - 2u);
-    at += length;
-
+  ForEachHeaderSegment(jpeg, [&found](uint8_t marker, Span payload) {
     if (marker == 0xE1 && startsWith(payload, kExifTag)) {
       if (!found.exif) found.exif = payload.subspan(kExifTag.size());
     } else if (marker == 0xE1 && startsWith(payload, kXmpTag)) {
       if (!found.xmp) found.xmp = payload.subspan(kXmpTag.size());
     } else if (marker == 0xE1 && startsWith(payload, kExtendedXmpTag)) {
       const Span chunk = payload.subspan(kExtendedXmpTag.size());
-      if (chunk.size() < kGuidBytes + 8) continue;  // no chunk: ignored like any other segment
+      if (chunk.size() < kGuidBytes + 8) return;  // no chunk: ignored like any other segment
       if (found.extended.size() == kMaxExtendedXmpChunks) {
         found.tooManyChunks = true;
-        continue;
+        return;
       }
       found.extended.push_back({asText(chunk.first(kGuidBytes)), ReadBig32(&chunk[kGuidBytes]),
                                 ReadBig32(&chunk[kGuidBytes + 4]), chunk.subspan(kGuidBytes + 8)});
@@ -83,12 +70,12 @@ Segments findSegments(Span jpeg) {
       const Span blocks = payload.subspan(kPhotoshopTag.size());
       if (blocks.size() > kMaxPhotoshopBlocksBytes - found.photoshopBytes) {
         found.photoshopTooLarge = true;
-        continue;
+        return;
       }
       found.photoshopBytes += blocks.size();
       found.photoshop.push_back(blocks);
     }
-  }
+  });
   return found;
 }
 

@@ -184,22 +184,8 @@ struct Markers {
 
 Markers readMarkers(std::span<const uint8_t> jpeg) {
   Markers markers;
-  if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return markers;
-
   bool jfifSeen = false;
-  size_t at = 2;
-  while (at < jpeg.size() && jpeg[at] == 0xFF) {
-    while (at < jpeg.size() && jpeg[at] == 0xFF) ++at;  // fill bytes
-    if (at >= jpeg.size()) break;
-    const uint8_t marker = jpeg[at++];
-    if (IsStandaloneMarker(marker)) continue;
-    // Decoders read these markers before the first scan; nothing after it.
-    if (marker == 0xDA || marker == 0xD9 || at + 2 > jpeg.size()) break;
-    const uint16_t length = ReadBig16(&jpeg[at]);
-    if (length < 2 || length > jpeg.size() - at) break;
-    const std::span<const uint8_t> payload = jpeg.subspan(at + 2, length - 2u);
-    at += length;
-
+  ForEachHeaderSegment(jpeg, [&](uint8_t marker, std::span<const uint8_t> payload) {
     if (marker == 0xE2 && startsWith(payload, kIccTag)) {
       // Collected only as far as any count reaches, so a file of many tiny
       // chunks costs no memory beyond that.
@@ -215,7 +201,7 @@ Markers readMarkers(std::span<const uint8_t> jpeg) {
     } else if (marker == 0xE1 && !markers.exif && startsWith(payload, kExifTag)) {
       markers.exif.emplace(payload.subspan(sizeof kExifTag));
     }
-  }
+  });
   return markers;
 }
 
