@@ -20,8 +20,4 @@ struct SettingsSave {
 // never replace it unseen; while it cannot be, nothing is written.
 SettingsSave SaveSettings(FrontEnd& frontEnd, const Settings& settings);
 
-// The sentence for a save that failed with the error number, for the file at
-// path.
-std::string SaveProblem(const std::string& path, int error);
-
 }  // namespace kelvaro::desktop

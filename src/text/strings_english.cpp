@@ -53,6 +53,11 @@ constexpr SourcePair kEnglish[] = {
     {"Insufficient memory", "Insufficient Memory"},
     {"Unable to open file", "Unable to open the file: %s1%!"},
     {"Unable to save file", "Unable to save the file: %s1%!"},
+    {"Settings not saved",
+     "The settings could not be saved in %s1%: %s2%. They stay in force until the program ends."},
+    {"Settings not set aside",
+     "The settings could not be saved in %s1%: the file there could not be read, and it could "
+     "not be kept under another name (%s2%)."},
     {"Empty input files", "No input file(s) found. Please, add valid file(s) and try again!"},
     {"Empty input folder",
      "The input folder's field is empty. Please, check the "

@@ -9,6 +9,7 @@
 
 #include "desktop/settings_save.h"
 #include "settings/config.h"
+#include "text/string_table.h"
 #include "support/temp_dir.h"
 
 namespace kelvaro::desktop {
@@ -17,6 +18,7 @@ namespace {
 class SettingsSaveTest : public ::testing::Test {
  protected:
   SettingsSaveTest() {
+    frontEnd.strings = text::BuildStringTable();
     frontEnd.config.file = dir.file("config.ini");
     ApplyDefaults(frontEnd.settings, false);
   }
@@ -67,6 +69,7 @@ TEST_F(SettingsSaveTest, AMissingFileOrAFolderIsNoReasonForABackup) {
   std::filesystem::remove(frontEnd.config.file);
   std::filesystem::create_directories(dir.file("config.ini/inside"));
   frontEnd = FrontEnd{};
+  frontEnd.strings = text::BuildStringTable();
   frontEnd.config.file = dir.file("config.ini");
   start();
   EXPECT_EQ(frontEnd.unreadConfig, UnreadConfig::NotAFile);
