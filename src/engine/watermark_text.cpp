@@ -128,7 +128,7 @@ int AlignLine(TextAlignment alignment, int blockWidth, int lineWidth, int paddin
     case TextAlignment::Left:
       return padding;
     case TextAlignment::Center:
-      return clamped(std::llround((int64_t{blockWidth} - lineWidth) / 2.0));
+      return clamped(std::llround(static_cast<double>(int64_t{blockWidth} - lineWidth) / 2.0));
     case TextAlignment::Right:
       return clamped(int64_t{blockWidth} - lineWidth - padding);
     default:
