@@ -4,6 +4,7 @@
 
 #include "desktop/settings_save.h"
 #include "desktop/window_placement.h"
+#include "engine/formats.h"
 #include "gui/desktop_size.h"
 #include "gui/main_window.h"
 #include "gui/qt_pictures.h"
@@ -55,6 +56,10 @@ void RunWindowFrontEnd(const desktop::ProgramInfo& program,
     saved = true;
     SaveWindowSettings(window, SettingsMoment::Exit, tellFailure);
   };
+  // When the display goes, the toolkit ends the process with exit(), and the
+  // final save runs from an exit hook, after every static made later than
+  // the hook is gone: what the save formats is made before it.
+  FormatConfig(frontEnd.settings, engine::InputFormatList(), engine::OutputFormatList());
   SessionEnd ending(
       window, [&] { SaveWindowSettings(window, SettingsMoment::Copy, false); },
       [&] {
