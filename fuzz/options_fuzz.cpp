@@ -36,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Settings settings;
   engine::Job job;
-  engine::InputFileList inputFiles;
-  engine::ResetRunState(job, inputFiles, "/program/");
+  engine::ResetRunState(job, "/program/");
   ApplyDefaults(settings, true);
   const cli::ParseResult result = cli::ReadParameters(params, settings, job);
 

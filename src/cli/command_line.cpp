@@ -209,7 +209,8 @@ ParseResult ParseCommandLine(Parameters params, const ProgramIdentity& program,
   if (params.empty()) return ParseResult{};
 
   engine::BuildRegistries();
-  engine::ResetRunState(records.job, records.inputFiles, platform::ProgramFolder());
+  engine::ResetRunState(records.job, platform::ProgramFolder());
+  records.inputFiles.clear();
   ApplyDefaults(records.settings, true);
   records.strings = text::BuildStringTable();
 

@@ -5,7 +5,6 @@
 
 #include "desktop/output_folders.h"
 #include "engine/formats.h"
-#include "engine/input_files.h"
 #include "platform/path_checks.h"
 #include "settings/font_flags.h"
 #include "settings/recent_folders.h"
@@ -34,11 +33,9 @@ std::optional<int32_t> OutputDepthSetting(const Settings& settings, std::string_
 }
 
 PreparedConversion PrepareConversion(const ConvertForm& form, Settings& settings,
-                                     engine::Job& job, engine::InputFileList& inputFiles,
+                                     engine::Job& job, const std::vector<engine::BatchFile>& files,
                                      text::StringTable& strings) {
-  job.inputFile = std::string(text::TrimBlanks(form.inputText));
-  inputFiles.clear();
-  engine::addInputFile(job.inputFile, job, inputFiles);
+  job.inputFile = files.empty() ? std::string() : files.front().path;
   job.outputFolder = std::string(text::TrimBlanks(form.outputFolderText));
   const auto& formats = engine::OutputFormatList();
   if (form.formatIndex >= 0 && static_cast<size_t>(form.formatIndex) < formats.size()) {
@@ -56,7 +53,7 @@ PreparedConversion PrepareConversion(const ConvertForm& form, Settings& settings
     return std::move(result);
   };
 
-  if (inputFiles.empty()) return fail("Empty input files", {}, true);
+  if (files.empty()) return fail("Empty input files", {}, true);
   if (job.outputFolder.empty()) return fail("Empty output folder", {}, true);
   job.outputFolder = WithTrailingSlash(job.outputFolder);
   if (!platform::IsFolder(job.outputFolder)) {

@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/batch_inputs.h"
 #include "engine/run_records.h"
 #include "platform/watermark_font.h"
 #include "settings/settings.h"
@@ -18,7 +20,6 @@ namespace kelvaro::desktop {
 
 // The main window's values that Convert reads.
 struct ConvertForm {
-  std::string inputText;         // the input field
   std::string outputFolderText;  // the output folder list's selected text
   int formatIndex = -1;          // the item data of the selected output format; -1 none
 };
@@ -37,11 +38,11 @@ struct PreparedConversion {
   bool recentFoldersChanged = false;      // the output folder list is to be refilled
 };
 
-// Fills job.inputFile (and inputFiles when the file is accepted),
+// Checks that files holds a file (job.inputFile becomes the first), fills
 // job.outputFolder with its final "/", job.outputFormat, and after the checks
 // job.outputBpp, job.autoBpp and the recent output folders of settings.
 PreparedConversion PrepareConversion(const ConvertForm& form, Settings& settings,
-                                     engine::Job& job, engine::InputFileList& inputFiles,
+                                     engine::Job& job, const std::vector<engine::BatchFile>& files,
                                      text::StringTable& strings);
 
 // The bit-depth setting of an output format ("psd": Output.psdBpp, the row

@@ -3,9 +3,11 @@
 // records, the string table, the pictures and themes, and who the program
 // is. One instance, owned by the run; tests build their own.
 #include <string>
+#include <vector>
 
 #include "desktop/icon_tables.h"
 #include "desktop/themes.h"
+#include "engine/batch_inputs.h"
 #include "engine/run_records.h"
 #include "settings/config.h"
 #include "settings/config_path.h"
@@ -29,7 +31,8 @@ struct FrontEnd {
   Settings settings;
   engine::Job job;
   engine::Progress progress;
-  engine::InputFileList inputFiles;
+  // The files of the next run, in the order of the window's list.
+  std::vector<engine::BatchFile> inputList;
   text::StringTable strings;
   IconTables icons;
   ImageStore images;

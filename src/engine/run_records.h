@@ -59,6 +59,6 @@ using InputFileList = std::map<std::string, InputFileEntry>;
 
 // Clears the run state before a console parse or when the window front end
 // starts or clears its input.
-void ResetRunState(Job& job, InputFileList& inputFiles, const std::string& programFolder);
+void ResetRunState(Job& job, const std::string& programFolder);
 
 }  // namespace kelvaro::engine

@@ -18,7 +18,6 @@ void startConversion(MainWindow& window, const engine::FileConverter& convert) {
   // the checks read the folder list.
   window.takeTypedInputFile();
   desktop::ConvertForm form;
-  form.inputText = window.inputField()->text().toStdString();
   form.outputFolderText = window.outputFolderList()->currentText().toStdString();
   const QVariant format = window.outputFormatList()->currentData();
   form.formatIndex = format.isValid() ? format.toInt() : -1;
@@ -26,7 +25,7 @@ void startConversion(MainWindow& window, const engine::FileConverter& convert) {
   window.setStatusText(frontEnd.strings.LocalizedString("General", "Preparing"));
   // The font lives until the dialog has closed and the worker has ended.
   const desktop::PreparedConversion prepared = desktop::PrepareConversion(
-      form, frontEnd.settings, frontEnd.job, frontEnd.inputFiles, frontEnd.strings);
+      form, frontEnd.settings, frontEnd.job, frontEnd.inputList, frontEnd.strings);
   if (prepared.recentFoldersChanged) window.fillOutputFolderList();
   window.setStatusText(prepared.status);
   if (prepared.warning) {

@@ -442,7 +442,8 @@ void MainWindow::fillOutputFormatList() {
 
 void MainWindow::newJob() {
   fillOutputFolderList();
-  engine::ResetRunState(frontEnd_.job, frontEnd_.inputFiles, frontEnd_.program.folder);
+  engine::ResetRunState(frontEnd_.job, frontEnd_.program.folder);
+  frontEnd_.inputList.clear();
   inputField_->clear();
   folderList_->setCurrentIndex(-1);
   setStatusText(frontEnd_.strings.LocalizedString("General", "Ready"));
@@ -471,7 +472,9 @@ void MainWindow::fillOutputFolderList() {
 
 bool MainWindow::addInputFile(const std::string& path) {
   if (converting_) return false;
-  if (!engine::addInputFile(path, frontEnd_.job, frontEnd_.inputFiles)) return false;
+  engine::InputFileList accepted;
+  if (!engine::addInputFile(path, frontEnd_.job, accepted)) return false;
+  frontEnd_.inputList = {engine::BatchFile{path, "", ""}};
   inputField_->setText(QString::fromStdString(path));
   if (folderList_->currentText().isEmpty()) {
     const std::string folder = desktop::FolderPart(path);
@@ -480,6 +483,10 @@ bool MainWindow::addInputFile(const std::string& path) {
     fillOutputFolderList();
   }
   return true;
+}
+
+void MainWindow::addInputPaths(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) addInputFile(path);
 }
 
 void MainWindow::takeTypedInputFile() {

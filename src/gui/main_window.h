@@ -70,6 +70,8 @@ class MainWindow : public QMainWindow {
   // a path typed and converted at once is what runs, with its folder as the
   // default output folder.
   void takeTypedInputFile();
+  // Paths from outside the window: the command line and a second launch.
+  void addInputPaths(const std::vector<std::string>& paths);
 
   // While a conversion runs the input list, the job and the settings belong
   // to the run: what would change them is refused until it has ended.

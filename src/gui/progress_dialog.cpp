@@ -32,7 +32,13 @@ ProgressDialog::ProgressDialog(MainWindow& window, const platform::WatermarkFont
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                   Qt::WindowCloseButtonHint),
       window_(window),
-      files_(window.frontEnd().inputFiles),
+      files_([&window] {
+        engine::InputFileList files;
+        for (const engine::BatchFile& file : window.frontEnd().inputList) {
+          files[file.path] = engine::InputFileEntry{1, file.subfolder};
+        }
+        return files;
+      }()),
       work_(window.frontEnd().settings, window.frontEnd().job, files_, progress_) {
   desktop::FrontEnd& frontEnd = window.frontEnd();
   work_.pause = &gate_;

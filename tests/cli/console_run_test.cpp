@@ -24,7 +24,7 @@ class ConsoleRunTest : public ::testing::Test {
   void SetUp() override {
     engine::InitPsdWriter();
     engine::BuildRegistries();
-    engine::ResetRunState(records.job, records.inputFiles, dir.path() + "program/");
+    engine::ResetRunState(records.job, dir.path() + "program/");
     ApplyDefaults(records.settings, true);
     records.strings = text::BuildStringTable();
     records.job.consoleMode = 1;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/formats.h"
-#include "engine/input_files.h"
 #include "engine/jpeg_fixtures.h"
 #include "support/temp_dir.h"
 
@@ -20,17 +19,17 @@ class ConversionChecksTest : public ::testing::Test {
   void SetUp() override {
     engine::BuildRegistries();
     ApplyDefaults(settings, false);
-    engine::ResetRunState(job, inputFiles, "/usr/bin/");
+    engine::ResetRunState(job, "/usr/bin/");
     photo = dir.write("in/photo.jpg", support::makeJpegBytes(8, 8));
     outFolder = dir.path() + "out";
     std::filesystem::create_directories(outFolder);
-    form.inputText = "  " + photo + " ";
+    files = {engine::BatchFile{photo, "", ""}};
     form.outputFolderText = " " + outFolder + "\t";
     form.formatIndex = 0;
   }
 
   PreparedConversion prepare() {
-    return PrepareConversion(form, settings, job, inputFiles, strings);
+    return PrepareConversion(form, settings, job, files, strings);
   }
 
   support::TempDir dir{"checks"};
@@ -39,7 +38,7 @@ class ConversionChecksTest : public ::testing::Test {
   ConvertForm form;
   Settings settings;
   engine::Job job;
-  engine::InputFileList inputFiles;
+  std::vector<engine::BatchFile> files;
   text::StringTable strings = text::BuildStringTable();
 };
 
@@ -53,15 +52,7 @@ TEST_F(ConversionChecksTest, EachCheckInItsOrderWithItsMessageAndStatus) {
   };
   const std::string noInput = "No input file(s) found. Please, add valid file(s) and try again!";
   const std::vector<Case> cases = {
-      {"empty input field", [](auto& t) { t.form.inputText = "  "; }, "Empty input files",
-       noInput, kStopped},
-      {"png file",
-       [](auto& t) { t.form.inputText = t.dir.write("in/a.png", support::makeJpegBytes(8, 8)); },
-       "Empty input files", noInput, kStopped},
-      {"missing jpg", [](auto& t) { t.form.inputText = t.dir.file("in/none.jpg"); },
-       "Empty input files", noInput, kStopped},
-      {"empty jpg", [](auto& t) { t.form.inputText = t.dir.write("in/empty.jpg", ""); },
-       "Empty input files", noInput, kStopped},
+      {"empty list", [](auto& t) { t.files.clear(); }, "Empty input files", noInput, kStopped},
       {"empty output folder", [](auto& t) { t.form.outputFolderText = " "; },
        "Empty output folder",
        "The output folder's field is empty. Please, select existed output folder and try again!",
@@ -136,11 +127,11 @@ TEST_F(ConversionChecksTest, EachCheckInItsOrderWithItsMessageAndStatus) {
 }
 
 TEST_F(ConversionChecksTest, TheFirstFailingCheckWins) {
-  form.inputText.clear();
+  files.clear();
   form.outputFolderText.clear();
   settings.Transform.resize.doImageResize = 1;
   EXPECT_EQ(prepare().warning->key, "Empty input files");
-  form.inputText = photo;
+  files = {engine::BatchFile{photo, "", ""}};
   EXPECT_EQ(prepare().warning->key, "Empty output folder");
 }
 
@@ -152,10 +143,6 @@ TEST_F(ConversionChecksTest, PassedChecksFillTheJobAndRecordTheFolder) {
   EXPECT_EQ(prepared.status, "Converting...");
   EXPECT_EQ(prepared.font, nullptr);
   EXPECT_EQ(job.inputFile, photo);
-  ASSERT_EQ(inputFiles.size(), 1u);
-  EXPECT_EQ(inputFiles.begin()->first, photo);
-  EXPECT_EQ(inputFiles.begin()->second.added, 1);
-  EXPECT_EQ(inputFiles.begin()->second.subfolder, "");
   EXPECT_EQ(job.outputFolder, outFolder + "/");
   EXPECT_EQ(job.outputFormat, "psd");
   EXPECT_EQ(job.outputBpp, 24);

@@ -7,13 +7,12 @@ namespace {
 
 TEST(ResetRunState, ClearsTheJobButKeepsTheLogLevel) {
   Job job;
-  InputFileList files{{"/a.jpg", {1, ""}}};
   job.logLevel = "DEBUG";
   job.inputFile = "/a.jpg";
   job.outputBpp = 32;
   job.consoleMode = 1;
   job.counter = 7;
-  ResetRunState(job, files, "/opt/kelvaro/");
+  ResetRunState(job, "/opt/kelvaro/");
   EXPECT_EQ(job.logLevel, "DEBUG");
   EXPECT_EQ(job.programFolder, "/opt/kelvaro/");
   EXPECT_EQ(job.inputFile, "");
@@ -22,7 +21,6 @@ TEST(ResetRunState, ClearsTheJobButKeepsTheLogLevel) {
   EXPECT_EQ(job.counter, 1);
   EXPECT_GE(job.randomNumber, 1);
   EXPECT_LE(job.randomNumber, 99999);
-  EXPECT_TRUE(files.empty());
 }
 
 

@@ -354,8 +354,8 @@ TEST_F(MainWindowTest, DroppingThreeFilesAddsOnlyTheFirst) {
                  QUrl::fromLocalFile(QString::fromStdString(third))});
   drop(data);
   EXPECT_EQ(w.inputField()->text().toStdString(), first);
-  ASSERT_EQ(frontEnd.inputFiles.size(), 1u);
-  EXPECT_EQ(frontEnd.inputFiles.begin()->first, first);
+  ASSERT_EQ(frontEnd.inputList.size(), 1u);
+  EXPECT_EQ(frontEnd.inputList.front().path, first);
   // No output folder was chosen: the file's folder becomes it.
   EXPECT_EQ(frontEnd.job.outputFolder, dir.file("in/"));
   EXPECT_EQ(frontEnd.settings.File.recentOutFolders, dir.file("in/"));
@@ -388,8 +388,8 @@ TEST_F(MainWindowTest, OnlyAcceptedFilesGetInWhetherDroppedOrTyped) {
     w.inputField()->setText(path);
     QTest::keyClick(w.inputField(), Qt::Key_Return);
     EXPECT_EQ(w.inputField()->text(), path);  // the typed text stays, nothing is taken
-    ASSERT_EQ(frontEnd.inputFiles.size(), 1u);
-    EXPECT_EQ(frontEnd.inputFiles.begin()->first, kept);
+    ASSERT_EQ(frontEnd.inputList.size(), 1u);
+    EXPECT_EQ(frontEnd.inputList.front().path, kept);
     w.inputField()->setText(QString::fromStdString(kept));
   }
 
@@ -397,8 +397,8 @@ TEST_F(MainWindowTest, OnlyAcceptedFilesGetInWhetherDroppedOrTyped) {
   const std::string typed = jpeg("sub/TYPED.JPEG");
   w.inputField()->setText(QString::fromStdString(typed));
   QTest::keyClick(w.inputField(), Qt::Key_Return);
-  ASSERT_EQ(frontEnd.inputFiles.size(), 1u);
-  EXPECT_EQ(frontEnd.inputFiles.begin()->first, typed);
+  ASSERT_EQ(frontEnd.inputList.size(), 1u);
+  EXPECT_EQ(frontEnd.inputList.front().path, typed);
 }
 
 TEST_F(MainWindowTest, DropsOfAnythingButFilesAreIgnored) {
@@ -412,7 +412,7 @@ TEST_F(MainWindowTest, DropsOfAnythingButFilesAreIgnored) {
   words->setText(QString::fromStdString(jpeg("as-text.jpg")));
   drop(words);
   EXPECT_EQ(w.inputField()->text().toStdString(), kept);
-  EXPECT_EQ(frontEnd.inputFiles.begin()->first, kept);
+  EXPECT_EQ(frontEnd.inputList.front().path, kept);
   delete web;
   delete words;
 }
@@ -504,7 +504,7 @@ TEST_F(MainWindowTest, NewEmptiesTheInputAndTheFolderSelection) {
   w.inputField()->clearFocus();
   QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
   EXPECT_EQ(w.inputField()->text(), "");
-  EXPECT_TRUE(frontEnd.inputFiles.empty());
+  EXPECT_TRUE(frontEnd.inputList.empty());
   EXPECT_EQ(frontEnd.job.outputFolder, "");
   EXPECT_EQ(w.outputFolderList()->currentIndex(), -1);
   EXPECT_EQ(w.outputFolderList()->count(), 1);  // the items stay

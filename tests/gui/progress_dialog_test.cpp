@@ -121,9 +121,9 @@ class ProgressDialogTest : public WindowTest {
 
   // The files of a run, as the dialog sees them.
   void inputs(int count) {
-    frontEnd.inputFiles.clear();
+    frontEnd.inputList.clear();
     for (int i = 0; i < count; ++i) {
-      frontEnd.inputFiles["/in/" + std::to_string(10 + i) + ".jpg"] = engine::InputFileEntry{1, ""};
+      frontEnd.inputList.push_back({"/in/" + std::to_string(10 + i) + ".jpg", "", ""});
     }
   }
 
@@ -322,7 +322,7 @@ TEST_F(ProgressDialogTest, ATypedPathRunsAsTypedAndTheRunKeepsItsOwnFiles) {
     window->inputField()->selectAll();
     QTest::keyClicks(window->inputField(), QString::fromStdString(photo));  // no Return
 
-    engine::InputFileList filesDuringRun;
+    std::vector<engine::BatchFile> filesDuringRun;
     std::string folderDuringRun;
     whenDialogOpens([&](ProgressDialog& dialog) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return held.started == 1; }, 5000));
@@ -336,7 +336,7 @@ TEST_F(ProgressDialogTest, ATypedPathRunsAsTypedAndTheRunKeepsItsOwnFiles) {
       EXPECT_FALSE(window->addInputFile(other));
       window->runCommand(desktop::CommandId::New);
       window->runCommand(desktop::CommandId::Convert);
-      filesDuringRun = frontEnd.inputFiles;
+      filesDuringRun = frontEnd.inputList;
       folderDuringRun = frontEnd.job.outputFolder;
       held.permit(1);
       ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.okButton()->isEnabled(); }, 5000));
@@ -346,7 +346,7 @@ TEST_F(ProgressDialogTest, ATypedPathRunsAsTypedAndTheRunKeepsItsOwnFiles) {
     ASSERT_TRUE(dialogs.messages().empty()) << dialogs.messages()[0].text;
     EXPECT_EQ(held.files(), std::vector<std::string>{photo});
     ASSERT_EQ(filesDuringRun.size(), 1u);
-    EXPECT_EQ(filesDuringRun.begin()->first, photo);
+    EXPECT_EQ(filesDuringRun.front().path, photo);
     EXPECT_EQ(folderDuringRun, c.outputFolder);
     EXPECT_EQ(window->outputFolderList()->currentText().toStdString(), c.outputFolder);
     EXPECT_EQ(frontEnd.progress.convertedCount, 1);

@@ -110,9 +110,9 @@ TEST_F(SessionTest, ATerminationSignalEndsTheSessionAsExitDoes) {
 
 TEST_F(SessionTest, AnEndedSessionStopsTheRunAfterItsFileAndAsksNothing) {
   MainWindow& w = openCounted();
-  frontEnd.inputFiles.clear();
+  frontEnd.inputList.clear();
   for (int i = 0; i < 3; ++i) {
-    frontEnd.inputFiles["/in/" + std::to_string(10 + i) + ".jpg"] = engine::InputFileEntry{1, ""};
+    frontEnd.inputList.push_back({"/in/" + std::to_string(10 + i) + ".jpg", "", ""});
   }
   std::atomic<int> started{0};
   const engine::FileConverter slow = [&](const Settings&, engine::Job&,
