@@ -27,6 +27,15 @@ class CountingDialogs : public kelvaro::desktop::Dialogs {
                                         kelvaro::desktop::FilterNames) override {
     return std::nullopt;
   }
+  std::vector<std::string> chooseFiles(const std::string&, const std::string&,
+                                       std::span<const kelvaro::desktop::FileFilter>,
+                                       kelvaro::desktop::FilterNames) override {
+    return {};
+  }
+  std::optional<std::string> chooseSaveFile(const std::string&, const std::string&,
+                                            std::span<const kelvaro::desktop::FileFilter>) override {
+    return std::nullopt;
+  }
   std::optional<std::string> chooseFolder(const std::string&, const std::string&) override {
     return std::nullopt;
   }

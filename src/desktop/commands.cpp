@@ -9,10 +9,23 @@ constexpr MenuEntry kRule{true, CommandId::Nothing, "", "", ""};
 constexpr MenuEntry kFileMenu[] = {
     {false, CommandId::New, "New", "Ctrl+N", "New"},
     kRule,
-    {false, CommandId::AddInputFile, "Select Input File", "Ctrl+O", "Add"},
+    {false, CommandId::AddInputFiles, "Select Input Files", "Ctrl+O", "InFiles"},
+    {false, CommandId::AddInputFolder, "Select Input Folder", "", "InFolder"},
+    {false, CommandId::DeleteInputFiles, "Delete Input Files", "", "Delete"},
+    kRule,
     {false, CommandId::SelectOutputFolder, "Select Output Folder", "", "OutFolder"},
     kRule,
+    {false, CommandId::ImportInputFiles, "Import Input Files", "", "ImportFiles"},
+    {false, CommandId::ExportInputFiles, "Export Input Files", "", "ExportFiles"},
+    kRule,
     {false, CommandId::Exit, "Exit", "Alt+X", "Exit"},
+};
+
+constexpr MenuEntry kEditMenu[] = {
+    {false, CommandId::Copy, "Copy", "Ctrl+C", "Copy"},
+    {false, CommandId::Delete, "Delete", "Del", "Delete"},
+    kRule,
+    {false, CommandId::SelectAll, "Select All", "Ctrl+A", "SelectAll"},
 };
 
 constexpr MenuEntry kConverterMenu[] = {
@@ -35,6 +48,7 @@ constexpr MenuEntry kHelpMenu[] = {
 
 constexpr MenuLayout kMenus[] = {
     {"File", kFileMenu},
+    {"Edit", kEditMenu},
     {"Converter", kConverterMenu},
     {"Help", kHelpMenu},
 };
@@ -43,7 +57,8 @@ constexpr ToolbarEntry kSeparator{true, CommandId::Nothing, "", ""};
 
 constexpr ToolbarEntry kToolbar[] = {
     {false, CommandId::New, "New", "New"},
-    {false, CommandId::AddInputFile, "Select Input File", "Add"},
+    {false, CommandId::AddInputFiles, "Select Input Files", "InFiles"},
+    {false, CommandId::AddInputFolder, "Select Input Folder", "InFolder"},
     {false, CommandId::SelectOutputFolder, "Select Output Folder", "OutFolder"},
     kSeparator,
     {false, CommandId::Preferences, "Preferences", "Preferences"},
@@ -57,7 +72,7 @@ constexpr ToolbarEntry kToolbar[] = {
 };
 
 constexpr FieldButton kFieldButtons[] = {
-    {CommandId::AddInputFile, "Select Input File", "Add"},
+    {CommandId::AddInputFiles, "Select Input Files", "Add"},
     {CommandId::SelectOutputFolder, "Select Output Folder", "OutFolder"},
     {CommandId::OutputFormatOptions, "Output Format Options", "OutFormat"},
 };
@@ -67,7 +82,7 @@ constexpr Shortcut kShortcuts[] = {
     {"Alt+X", CommandId::Exit},
     {"F5", CommandId::Convert},
     {"F1", CommandId::UserManual},
-    {"Ctrl+O", CommandId::AddInputFile},
+    {"Ctrl+O", CommandId::AddInputFiles},
     {"Ctrl+Q", CommandId::Exit},
     {"F10", CommandId::OpenMenuBar},
 };

@@ -10,10 +10,17 @@ namespace kelvaro::desktop {
 enum class CommandId {
   New = 0,
   Exit = 3,
-  AddInputFile = 5,
+  DeleteInputFiles = 4,
+  AddInputFiles = 5,
+  AddInputFolder = 6,
   SelectOutputFolder = 7,
   OutputFormatOptions = 8,
+  ImportInputFiles = 10,
+  ExportInputFiles = 11,
+  Copy = 12,
+  Delete = 13,
   Convert = 14,
+  SelectAll = 15,
   FindConverter = 16,
   Preferences = 17,
   UserManual = 18,
@@ -40,7 +47,7 @@ struct MenuLayout {
   std::span<const MenuEntry> entries;
 };
 
-// File, Converter, Help, in order.
+// File, Edit, Converter, Help, in order.
 std::span<const MenuLayout> MainMenuLayout();
 
 struct ToolbarEntry {
@@ -67,7 +74,9 @@ struct Shortcut {
 };
 
 // Ctrl+N, Alt+X, F5, F1, and the keys of a Linux desktop beside them:
-// Ctrl+O adds a file, Ctrl+Q exits, F10 opens the menu bar.
+// Ctrl+O adds files, Ctrl+Q exits, F10 opens the menu bar. The Edit menu's
+// keys (Ctrl+C, Del, Ctrl+A) belong to the file list and are bound there, so
+// that the fields keep their own.
 std::span<const Shortcut> MainShortcuts();
 
 }  // namespace kelvaro::desktop

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "desktop/file_filter.h"
 
@@ -42,6 +43,16 @@ class Dialogs {
                                                 const std::string& initialPath,
                                                 std::span<const FileFilter> filters,
                                                 FilterNames names) = 0;
+  // Existing files, several at once; none when cancelled.
+  virtual std::vector<std::string> chooseFiles(const std::string& title,
+                                               const std::string& initialPath,
+                                               std::span<const FileFilter> filters,
+                                               FilterNames names) = 0;
+  // A file to write, or nothing when cancelled; the chooser asks before an
+  // existing file is replaced.
+  virtual std::optional<std::string> chooseSaveFile(const std::string& title,
+                                                    const std::string& initialPath,
+                                                    std::span<const FileFilter> filters) = 0;
   // A folder, or nothing when cancelled.
   virtual std::optional<std::string> chooseFolder(const std::string& title,
                                                   const std::string& startFolder) = 0;

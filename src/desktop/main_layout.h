@@ -16,14 +16,20 @@ struct BarHeights {
 };
 
 inline constexpr int kClientMinWidth = 510;
-inline constexpr int kClientHeight = 260;
+// The file list is never lower than this: four rows and its header.
+inline constexpr int kMinFileListHeight = 100;
 
-// The client height, fixed: 260, unless the toolbar's large pictures leave
-// too little room for the fields and the Convert button; then just enough.
-int FixedClientHeight(const BarHeights& bars);
+// The lowest client height: the bars, the notice line and the controls with
+// the file list at its lowest. The window may be as high as the user likes.
+int MinimumClientHeight(const BarHeights& bars);
 
 // A width the window may take: at least 510, no upper limit.
 int ClientWidthFor(int requestedWidth);
+
+// The height the window opens with: the stored one, at least the minimum,
+// and no higher than the highest screen (less the frame; 0 when there is no
+// screen to ask, which holds it within 8192).
+int ClientHeightFor(int requestedHeight, const BarHeights& bars, int screenHeight);
 
 // Rectangles in the coordinates of the area between toolbar and status bar;
 // the controls of the container in the container's own coordinates (it
@@ -31,15 +37,21 @@ int ClientWidthFor(int requestedWidth);
 struct MainLayout {
   Rect container;
   Rect inputLabel, inputField, inputButton;
+  Rect fileList;
+  Rect subfoldersBox;
   Rect folderLabel, folderList, folderButton;
   Rect formatLabel, formatList, formatButton;
   Rect convertButton;
+  Rect addFilesButton, addFolderButton;
   Rect notice;
 };
 
-// For client width w and height h: fields w - 160 wide, the three field
-// buttons at w - 146, the Convert button at w - 110; the container takes the
-// height the bars leave, less 40 for the notice line below it.
+// For client width w and height h: the path field and the two lower fields
+// w - 160 wide with their buttons at w - 146; the file list below the path
+// field, as wide as the field and its button, takes the height the fields
+// below it leave; the Convert button at w - 110 with the two add buttons
+// under it. The container takes the height the bars leave, less 40 for the
+// notice line below it.
 MainLayout LayoutMainWindow(int w, int h, const BarHeights& bars);
 
 }  // namespace kelvaro::desktop

@@ -16,7 +16,7 @@ void startConversion(MainWindow& window, const engine::FileConverter& convert) {
   // The path in the field is what the user means to convert, typed or not
   // yet taken: taken first, it also gives the default output folder before
   // the checks read the folder list.
-  window.takeTypedInputFile();
+  window.takeTypedInputPath();
   desktop::ConvertForm form;
   form.outputFolderText = window.outputFolderList()->currentText().toStdString();
   const QVariant format = window.outputFormatList()->currentData();

@@ -3,6 +3,7 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
+#include <QtGui/QClipboard>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
@@ -12,6 +13,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QCompleter>
 #include <QtWidgets/QDialog>
@@ -25,8 +27,10 @@
 #include <QtWidgets/QStyleOptionFocusRect>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
 
 #include "desktop/input_filter.h"
+#include "desktop/input_list.h"
 #include "desktop/mnemonics.h"
 #include "desktop/output_folders.h"
 #include "desktop/vendor_addresses.h"
@@ -39,9 +43,12 @@
 #include "gui/progress_dialog.h"
 #include "gui/qt_pictures.h"
 #include "gui/window_dialogs.h"
+#include "platform/file_descriptor.h"
 #include "platform/path_checks.h"
+#include "settings/config_replace.h"
 #include "settings/recent_folders.h"
 #include "text/ascii.h"
+#include "text/placeholders.h"
 
 namespace kelvaro::gui {
 
@@ -62,7 +69,11 @@ void place(QWidget* widget, const desktop::Rect& r) {
 bool changesTheRun(CommandId command) {
   switch (command) {
     case CommandId::New:
-    case CommandId::AddInputFile:
+    case CommandId::AddInputFiles:
+    case CommandId::AddInputFolder:
+    case CommandId::DeleteInputFiles:
+    case CommandId::ImportInputFiles:
+    case CommandId::Delete:
     case CommandId::SelectOutputFolder:
     case CommandId::OutputFormatOptions:
     case CommandId::Convert:
@@ -91,6 +102,15 @@ class FieldToolButton : public QToolButton {
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
   }
 };
+
+// A list file holds paths, one a line: a year of photos is well below this.
+constexpr size_t kMaxListFileBytes = 64u << 20;
+
+// The type list of the import and export choosers.
+std::vector<desktop::FileFilter> listFileFilter(text::StringTable& strings) {
+  return {{strings.LocalizedString("Dialog", "Text Files"), "*.txt;*.lst"},
+          {strings.LocalizedString("Dialog", "All Files"), "*"}};
+}
 
 // The menu bar's titles take these letters, and Alt+X is Exit: the labels
 // of the window keep clear of them.
@@ -122,6 +142,33 @@ MainWindow::MainWindow(desktop::FrontEnd& frontEnd, desktop::Dialogs* dialogs)
   inputField_ = new PathField(container_);
   // A file dropped on the field is a drop on the window, not text to insert.
   inputField_->setAcceptDrops(false);
+  fileList_ = new QTreeWidget(container_);
+  fileList_->setColumnCount(2);
+  fileList_->setHeaderLabels({text("General", "Filename"), text("General", "Folder")});
+  fileList_->setRootIsDecorated(false);
+  fileList_->setUniformRowHeights(true);
+  fileList_->setAllColumnsShowFocus(true);
+  fileList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  fileList_->setTextElideMode(Qt::ElideMiddle);
+  fileList_->setAccessibleName(QString::fromStdString(
+      desktop::PlainCaption(frontEnd_.strings.LocalizedString("General", "Input Files"))));
+  // Files dropped on the list are a drop on the window.
+  fileList_->setAcceptDrops(false);
+  fileList_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  fileList_->addActions(QList<QAction*>(editActions_.begin(), editActions_.end()));
+  // The Edit menu's keys act on the list while it has the keyboard; the
+  // fields keep their own Copy, Delete and Select All.
+  const std::pair<QKeySequence, CommandId> listKeys[] = {
+      {QKeySequence::Copy, CommandId::Copy},
+      {QKeySequence::Delete, CommandId::Delete},
+      {QKeySequence::SelectAll, CommandId::SelectAll}};
+  for (const auto& [keys, command] : listKeys) {
+    auto* key = new QShortcut(keys, fileList_);
+    key->setContext(Qt::WidgetShortcut);
+    connect(key, &QShortcut::activated, this, [this, command] { runCommand(command); });
+  }
+  subfoldersBox_ = new QCheckBox(text("General", "Include Subfolders"), container_);
+  subfoldersBox_->setChecked(true);
   folderLabel_ = new QLabel(container_);
   // Editable, so that a folder can be typed or pasted; a long folder shows
   // its beginning and end, whole in its tooltip.
@@ -140,6 +187,8 @@ MainWindow::MainWindow(desktop::FrontEnd& frontEnd, desktop::Dialogs* dialogs)
   convertButton_->setAccessibleName(
       QString::fromStdString(desktop::PlainCaption(text("Menu", "Convert").toStdString())));
   convertButton_->setIcon(IconFor(frontEnd_.images, frontEnd_.icons.buttons, "Convert"));
+  addFilesButton_ = makeAddButton(CommandId::AddInputFiles, "Select Input Files", "InFiles");
+  addFolderButton_ = makeAddButton(CommandId::AddInputFolder, "Select Input Folder", "InFolder");
   buildFieldButtons();
   notice_ = new QLabel(QString::fromUtf8(desktop::kMakerNotice.data(),
                                          static_cast<qsizetype>(desktop::kMakerNotice.size())),
@@ -161,7 +210,7 @@ MainWindow::MainWindow(desktop::FrontEnd& frontEnd, desktop::Dialogs* dialogs)
     }
   });
   // A path typed into the field goes through the same rule as a chosen one.
-  connect(inputField_, &QLineEdit::editingFinished, this, [this] { takeTypedInputFile(); });
+  connect(inputField_, &QLineEdit::returnPressed, this, [this] { takeTypedInputPath(); });
 
   for (const desktop::Shortcut& shortcut : desktop::MainShortcuts()) {
     auto* key = new QShortcut(QKeySequence(QString::fromLatin1(shortcut.keys.data(),
@@ -174,6 +223,11 @@ MainWindow::MainWindow(desktop::FrontEnd& frontEnd, desktop::Dialogs* dialogs)
 
   setMinimumWidth(desktop::kClientMinWidth);
   applyClientHeight();
+  int screenHeight = 0;
+  for (const desktop::ScreenArea& screen : ReadScreenAreas()) {
+    screenHeight = std::max(screenHeight, screen.height - kFrameAllowance.top - kFrameAllowance.bottom);
+  }
+  resize(width(), desktop::ClientHeightFor(s.Window.height, barHeights(), screenHeight));
   // The stored place and width are made to fit the screens there are now,
   // before the toolkit sees them: any 32-bit value may stand in the file,
   // and a screen may have gone or changed its scale since they were saved.
@@ -190,6 +244,18 @@ MainWindow::~MainWindow() {
   // The field loses its focus while the children go and reports its
   // editing finished; by then this window is half gone.
   disconnect(inputField_, nullptr, this, nullptr);
+}
+
+QPushButton* MainWindow::makeAddButton(CommandId command, std::string_view tipKey,
+                                       std::string_view icon) {
+  auto* button = new QPushButton(container_);
+  button->setIconSize(QSize(40, 40));
+  button->setIcon(IconFor(frontEnd_.images, frontEnd_.icons.buttons, icon));
+  const QString tip = text("Menu", tipKey);
+  button->setToolTip(tip);
+  button->setAccessibleName(QString::fromStdString(desktop::PlainCaption(tip.toStdString())));
+  connect(button, &QPushButton::clicked, this, [this, command] { runCommand(command); });
+  return button;
 }
 
 QString MainWindow::text(const char* group, std::string_view key) {
@@ -217,6 +283,7 @@ void MainWindow::buildMainMenu() {
     titles.push_back(frontEnd_.strings.LocalizedString("Menu", layout.titleKey));
   }
   titles = desktop::WithMnemonics(titles);
+  editActions_.clear();
   size_t index = 0;
   for (const desktop::MenuLayout& layout : desktop::MainMenuLayout()) {
     QMenu* menu = bar->addMenu(QString::fromStdString(titles[index++]));
@@ -240,18 +307,21 @@ void MainWindow::buildMainMenu() {
       action->setData(static_cast<int>(entry.command));
       const CommandId command = entry.command;
       connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
+      if (layout.titleKey == "Edit") editActions_.push_back(action);
     }
   }
   setMenuBar(bar);
   menuLetters_ = menuBarLetters(titles);
+  if (fileList_) fileList_->addActions(QList<QAction*>(editActions_.begin(), editActions_.end()));
   if (inputLabel_) labelFields();
 }
 
 void MainWindow::labelFields() {
   const std::vector<std::string> captions = desktop::WithMnemonics(
-      {frontEnd_.strings.LocalizedString("General", "Input File"),
+      {frontEnd_.strings.LocalizedString("General", "Input Files"),
        frontEnd_.strings.LocalizedString("General", "Output Folder"),
-       frontEnd_.strings.LocalizedString("General", "Output Format")},
+       frontEnd_.strings.LocalizedString("General", "Output Format"),
+       frontEnd_.strings.LocalizedString("General", "Include Subfolders")},
       menuLetters_);
   QLabel* labels[] = {inputLabel_, folderLabel_, formatLabel_};
   QWidget* fields[] = {inputField_, folderList_, formatList_};
@@ -263,6 +333,7 @@ void MainWindow::labelFields() {
     fields[i]->setAccessibleName(QString::fromStdString(desktop::PlainCaption(captions[i])));
   }
   folderList_->lineEdit()->setAccessibleName(folderList_->accessibleName());
+  subfoldersBox_->setText(QString::fromStdString(captions[3]));
 }
 
 void MainWindow::openMenuBar() {
@@ -334,23 +405,31 @@ void MainWindow::buildFieldButtons() {
 }
 
 void MainWindow::setReadingOrder() {
-  // Each field, then the button beside it, then the Convert button.
+  // The path field, its button, the list and its check box, then each
+  // field and the button beside it, then the buttons at the right.
   QWidget* previous = inputField_;
   const auto next = [&previous](QWidget* widget) {
     if (!widget) return;
     setTabOrder(previous, widget);
     previous = widget;
   };
-  QWidget* fields[] = {folderList_, formatList_};
-  for (size_t i = 0; i < fieldButtons_.size(); ++i) {
-    next(fieldButtons_[i]);
-    if (i < std::size(fields)) next(fields[i]);
+  const auto button = [this](size_t i) {
+    return i < fieldButtons_.size() ? static_cast<QWidget*>(fieldButtons_[i]) : nullptr;
+  };
+  for (QWidget* widget : {button(0), static_cast<QWidget*>(fileList_),
+                          static_cast<QWidget*>(subfoldersBox_), static_cast<QWidget*>(folderList_),
+                          button(1), static_cast<QWidget*>(formatList_), button(2)}) {
+    next(widget);
   }
   next(convertButton_);
+  next(addFilesButton_);
+  next(addFolderButton_);
 }
 
 void MainWindow::refreshMainWindowImages() {
   convertButton_->setIcon(IconFor(frontEnd_.images, frontEnd_.icons.buttons, "Convert"));
+  addFilesButton_->setIcon(IconFor(frontEnd_.images, frontEnd_.icons.buttons, "InFiles"));
+  addFolderButton_->setIcon(IconFor(frontEnd_.images, frontEnd_.icons.buttons, "InFolder"));
   const QIcon folder = IconFor(frontEnd_.images, frontEnd_.icons.menus, "FavFolder");
   for (int i = 0; i < folderList_->count(); ++i) folderList_->setItemIcon(i, folder);
   const QIcon format = IconFor(frontEnd_.images, frontEnd_.icons.menus, "New");
@@ -365,7 +444,9 @@ desktop::BarHeights MainWindow::barHeights() const {
   return bars;
 }
 
-void MainWindow::applyClientHeight() { setFixedHeight(desktop::FixedClientHeight(barHeights())); }
+void MainWindow::applyClientHeight() {
+  setMinimumHeight(desktop::MinimumClientHeight(barHeights()));
+}
 
 void MainWindow::layoutMainWindow() {
   if (!notice_) return;  // still being built
@@ -373,6 +454,8 @@ void MainWindow::layoutMainWindow() {
   place(container_, l.container);
   place(inputLabel_, l.inputLabel);
   place(inputField_, l.inputField);
+  place(fileList_, l.fileList);
+  place(subfoldersBox_, l.subfoldersBox);
   place(folderLabel_, l.folderLabel);
   place(folderList_, l.folderList);
   place(formatLabel_, l.formatLabel);
@@ -382,6 +465,8 @@ void MainWindow::layoutMainWindow() {
     place(fieldButtons_[i], buttons[i]);
   }
   place(convertButton_, l.convertButton);
+  place(addFilesButton_, l.addFilesButton);
+  place(addFolderButton_, l.addFolderButton);
   place(notice_, l.notice);
   update();
 }
@@ -406,7 +491,14 @@ void MainWindow::runCommand(CommandId command) {
   switch (command) {
     case CommandId::New: newJob(); break;
     case CommandId::Exit: close(); break;
-    case CommandId::AddInputFile: selectInputFile(); break;
+    case CommandId::AddInputFiles: selectInputFiles(); break;
+    case CommandId::AddInputFolder: selectInputFolder(); break;
+    case CommandId::DeleteInputFiles:
+    case CommandId::Delete: deleteSelectedFiles(); break;
+    case CommandId::ImportInputFiles: importInputFiles(); break;
+    case CommandId::ExportInputFiles: exportInputFiles(); break;
+    case CommandId::Copy: copySelectedFiles(); break;
+    case CommandId::SelectAll: selectAllFiles(); break;
     case CommandId::SelectOutputFolder: selectOutputFolder(); break;
     case CommandId::OutputFormatOptions: openPreferences(*this, kOutputPreferencesPage); break;
     case CommandId::Convert: startConversion(*this); break;
@@ -443,7 +535,8 @@ void MainWindow::fillOutputFormatList() {
 void MainWindow::newJob() {
   fillOutputFolderList();
   engine::ResetRunState(frontEnd_.job, frontEnd_.program.folder);
-  frontEnd_.inputList.clear();
+  inputList_.clear();
+  showInputList();
   inputField_->clear();
   folderList_->setCurrentIndex(-1);
   setStatusText(frontEnd_.strings.LocalizedString("General", "Ready"));
@@ -470,45 +563,177 @@ void MainWindow::fillOutputFolderList() {
   folderList_->setCurrentIndex(content->selected);
 }
 
-bool MainWindow::addInputFile(const std::string& path) {
-  if (converting_) return false;
-  engine::InputFileList accepted;
-  if (!engine::addInputFile(path, frontEnd_.job, accepted)) return false;
-  frontEnd_.inputList = {engine::BatchFile{path, "", ""}};
-  inputField_->setText(QString::fromStdString(path));
-  if (folderList_->currentText().isEmpty()) {
-    const std::string folder = desktop::FolderPart(path);
-    pushRecentOutputFolder(frontEnd_.settings, folder);
-    frontEnd_.job.outputFolder = folder;
-    fillOutputFolderList();
-  }
-  return true;
-}
-
 void MainWindow::addInputPaths(const std::vector<std::string>& paths) {
-  for (const std::string& path : paths) addInputFile(path);
+  if (converting_) {
+    waitingPaths_.insert(waitingPaths_.end(), paths.begin(), paths.end());
+    return;
+  }
+  const desktop::AddOutcome outcome = addPaths(paths);
+  if (outcome.added > 0 || outcome.skippedCount() > 0) {
+    setStatusText(desktop::AddStatusText(frontEnd_.strings, outcome));
+  }
 }
 
-void MainWindow::takeTypedInputFile() {
+desktop::AddOutcome MainWindow::addPaths(const std::vector<std::string>& paths) {
+  const size_t before = inputList_.files().size();
+  const desktop::AddOutcome outcome = inputList_.add(paths, subfoldersBox_->isChecked());
+  if (outcome.added > 0) {
+    showInputList();
+    if (folderList_->currentText().isEmpty()) {
+      // A folder's photos go below the folder itself, so that its
+      // subfolders are kept there; a file's beside it.
+      const engine::BatchFile& first = inputList_.files()[before];
+      const std::string folder =
+          first.baseFolder.empty() ? desktop::FolderPart(first.path) : first.baseFolder;
+      pushRecentOutputFolder(frontEnd_.settings, folder);
+      frontEnd_.job.outputFolder = folder;
+      fillOutputFolderList();
+    }
+  }
+  for (const std::string& folder : outcome.missingFolders) {
+    dialogs_->showMessage(
+        desktop::BoxIcon::Warning, frontEnd_.strings.LocalizedString("Msg", "Warning"),
+        text::FillPlaceholders(frontEnd_.strings.LocalizedString("Msg", "Invalid input folder"),
+                               folder));
+  }
+  return outcome;
+}
+
+void MainWindow::setConverting(bool converting) {
+  converting_ = converting;
+  if (converting_ || waitingPaths_.empty()) return;
+  const std::vector<std::string> waiting = std::move(waitingPaths_);
+  waitingPaths_.clear();
+  addInputPaths(waiting);
+}
+
+void MainWindow::takeTypedInputPath() {
   if (converting_) return;
   const std::string typed(text::TrimBlanks(inputField_->text().toStdString()));
-  if (!typed.empty()) addInputFile(typed);
+  if (typed.empty()) return;
+  const size_t before = inputList_.files().size();
+  addInputPaths({typed});
+  if (inputList_.files().size() > before) inputField_->clear();
 }
 
-void MainWindow::selectInputFile() {
+void MainWindow::showInputList() {
+  frontEnd_.inputList = inputList_.files();
+  fileList_->clear();
+  QList<QTreeWidgetItem*> rows;
+  rows.reserve(static_cast<qsizetype>(inputList_.files().size()));
+  for (const engine::BatchFile& file : inputList_.files()) {
+    const auto [name, folder] = desktop::RowTexts(file);
+    auto* row = new QTreeWidgetItem({QString::fromStdString(name), QString::fromStdString(folder)});
+    row->setToolTip(0, QString::fromStdString(file.path));
+    row->setToolTip(1, QString::fromStdString(file.path));
+    rows.push_back(row);
+  }
+  fileList_->addTopLevelItems(rows);
+  if (!rows.isEmpty()) fileList_->resizeColumnToContents(0);
+}
+
+std::vector<size_t> MainWindow::selectedRows() const {
+  std::vector<size_t> rows;
+  for (QTreeWidgetItem* item : fileList_->selectedItems()) {
+    const int row = fileList_->indexOfTopLevelItem(item);
+    if (row >= 0) rows.push_back(static_cast<size_t>(row));
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void MainWindow::copySelectedFiles() {
+  std::string paths;
+  for (const size_t row : selectedRows()) paths += inputList_.files()[row].path + '\n';
+  if (!paths.empty()) QGuiApplication::clipboard()->setText(QString::fromStdString(paths));
+}
+
+void MainWindow::deleteSelectedFiles() {
+  const std::vector<size_t> rows = selectedRows();
+  if (rows.empty()) return;
+  const int current = fileList_->indexOfTopLevelItem(fileList_->currentItem());
+  inputList_.remove(rows);
+  showInputList();
+  // The keyboard stays in the list, on the row after the ones removed.
+  const int count = fileList_->topLevelItemCount();
+  if (count > 0) {
+    const int below = std::max(0, current - static_cast<int>(rows.size()) + 1);
+    fileList_->setCurrentItem(fileList_->topLevelItem(std::min(below, count - 1)));
+  }
+}
+
+void MainWindow::selectAllFiles() {
+  fileList_->selectAll();
+  fileList_->setFocus();
+}
+
+void MainWindow::selectInputFiles() {
   const std::vector<desktop::FileFilter> filter = desktop::InputFileFilter(
       frontEnd_.strings, engine::AcceptedExtensions(), engine::InputExtensionRegistry());
-  const auto chosen = dialogs_->chooseFile(
-      frontEnd_.strings.LocalizedString("Dialog", "Select Input Files"), frontEnd_.job.inputFile,
-      filter, desktop::FilterNames::WithPatterns);
-  if (chosen) addInputFile(*chosen);
-  frontEnd_.job.inputFile.clear();
+  const std::string start =
+      inputList_.empty() ? std::string() : desktop::FolderPart(inputList_.files().back().path);
+  const std::vector<std::string> chosen = dialogs_->chooseFiles(
+      frontEnd_.strings.LocalizedString("Dialog", "Select Input Files"), start, filter,
+      desktop::FilterNames::WithPatterns);
+  if (!chosen.empty()) addInputPaths(chosen);
   requestLayout();
 }
 
+void MainWindow::selectInputFolder() {
+  const std::string start =
+      inputList_.empty() ? std::string() : desktop::FolderPart(inputList_.files().back().path);
+  const auto chosen = dialogs_->chooseFolder(
+      frontEnd_.strings.LocalizedString("Dialog", "Select Input Folder"), start);
+  if (chosen && !chosen->empty()) addInputPaths({desktop::WithTrailingSlash(*chosen)});
+  requestLayout();
+}
+
+void MainWindow::importInputFiles() {
+  const std::vector<desktop::FileFilter> filter = listFileFilter(frontEnd_.strings);
+  const auto chosen = dialogs_->chooseFile(
+      frontEnd_.strings.LocalizedString("Dialog", "Import Input Files"), std::string(), filter,
+      desktop::FilterNames::WithPatterns);
+  if (!chosen) return;
+  const std::optional<std::string> content = platform::ReadWholeFile(*chosen, kMaxListFileBytes);
+  if (!content) {
+    dialogs_->showMessage(
+        desktop::BoxIcon::Error, frontEnd_.strings.LocalizedString("Msg", "Error"),
+        text::FillPlaceholders(frontEnd_.strings.LocalizedString("Msg", "Unable to open file"),
+                               *chosen));
+    return;
+  }
+  const desktop::AddOutcome outcome =
+      addPaths(desktop::ParseListFile(*content, desktop::FolderPart(*chosen)));
+  setStatusText(desktop::ImportStatusText(frontEnd_.strings, outcome));
+}
+
+void MainWindow::exportInputFiles() {
+  const std::vector<desktop::FileFilter> filter = listFileFilter(frontEnd_.strings);
+  const auto chosen = dialogs_->chooseSaveFile(
+      frontEnd_.strings.LocalizedString("Dialog", "Export Input Files"), std::string(), filter);
+  if (!chosen) return;
+  const auto [content, entries] = desktop::FormatListFile(inputList_.files());
+  if (!ReplaceFileContents(*chosen, content)) {
+    dialogs_->showMessage(
+        desktop::BoxIcon::Error, frontEnd_.strings.LocalizedString("Msg", "Error"),
+        text::FillPlaceholders(frontEnd_.strings.LocalizedString("Msg", "Unable to save file"),
+                               *chosen));
+    return;
+  }
+  setStatusText(text::FillPlaceholders(frontEnd_.strings.LocalizedString("Msg", "Export complete"),
+                                       std::to_string(entries)));
+}
+
 void MainWindow::dropFiles(const std::string& paths) {
-  if (paths.empty()) return;
-  addInputFile(paths.substr(0, paths.find('\n')));
+  std::vector<std::string> dropped;
+  size_t start = 0;
+  while (start < paths.size()) {
+    size_t end = paths.find('\n', start);
+    if (end == std::string::npos) end = paths.size();
+    if (end > start) dropped.push_back(paths.substr(start, end - start));
+    start = end + 1;
+  }
+  if (!dropped.empty()) addInputPaths(dropped);
 }
 
 void MainWindow::selectOutputFolder() {

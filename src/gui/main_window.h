@@ -1,7 +1,8 @@
 #pragma once
-// The main window: menus, toolbar, the input, output-folder and
-// output-format fields with their buttons, the Convert button, the notice
-// line and the status bar. Every command reaches runCommand.
+// The main window: menus, toolbar, the path field and the list of input
+// files, the output-folder and output-format fields with their buttons, the
+// Convert button with the two add buttons, the notice line and the status
+// bar. Every command reaches runCommand.
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,15 +12,19 @@
 #include "desktop/commands.h"
 #include "desktop/dialogs.h"
 #include "desktop/front_end.h"
+#include "desktop/input_list.h"
 #include "desktop/main_layout.h"
 #include "desktop/window_placement.h"
 
+class QAction;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolBar;
 class QToolButton;
+class QTreeWidget;
 
 namespace kelvaro::gui {
 
@@ -58,25 +63,33 @@ class MainWindow : public QMainWindow {
   void setStatusText(const std::string& text);
 
   // Input and output selection.
-  void selectInputFile();
-  void dropFiles(const std::string& paths);  // one path a line, the first counts
+  void selectInputFiles();
+  void selectInputFolder();
+  void dropFiles(const std::string& paths);  // one path a line
   void selectOutputFolder();
-  // The acceptance rule, then the window's part: the field shows the path,
-  // and with no output folder chosen the file's folder becomes it. Refused
-  // (false) while a conversion runs.
-  bool addInputFile(const std::string& path);
-  // Takes the path in the input field, blanks trimmed, as a chosen one:
-  // Return and leaving the field do this, and Convert does it first, so that
-  // a path typed and converted at once is what runs, with its folder as the
-  // default output folder.
-  void takeTypedInputFile();
-  // Paths from outside the window: the command line and a second launch.
+  // Adds files and folders to the list by the list's rules (a folder with
+  // its subfolders when the check box says so) and says in the status bar
+  // what was added and what skipped; a typed folder that does not exist is
+  // warned of. With no output folder chosen, the folder of the first file
+  // added (or the folder given) becomes it. Paths that come while a
+  // conversion runs (a second launch) wait, and are added once it has ended.
   void addInputPaths(const std::vector<std::string>& paths);
+  // Takes the path in the path field, blanks trimmed: Return does this, and
+  // Convert does it first, so that a path typed and converted at once is in
+  // the run. The field empties once its path has given a file.
+  void takeTypedInputPath();
+  // The Edit menu on the list's selection, and the list's own commands.
+  void copySelectedFiles();
+  void deleteSelectedFiles();
+  void selectAllFiles();
+  void importInputFiles();
+  void exportInputFiles();
 
   // While a conversion runs the input list, the job and the settings belong
   // to the run: what would change them is refused until it has ended.
   bool converting() const { return converting_; }
-  void setConverting(bool converting) { converting_ = converting; }
+  // Ending a run adds the paths that came meanwhile.
+  void setConverting(bool converting);
   void fillOutputFolderList();
 
   desktop::WindowPlacement placement() const;
@@ -92,6 +105,9 @@ class MainWindow : public QMainWindow {
   desktop::FrontEnd& frontEnd() { return frontEnd_; }
   desktop::Dialogs& dialogs() { return *dialogs_; }
   QLineEdit* inputField() const { return inputField_; }
+  QTreeWidget* fileList() const { return fileList_; }
+  QCheckBox* subfoldersBox() const { return subfoldersBox_; }
+  std::vector<QPushButton*> addButtons() const { return {addFilesButton_, addFolderButton_}; }
   QComboBox* outputFolderList() const { return folderList_; }
   QComboBox* outputFormatList() const { return formatList_; }
   QPushButton* convertButton() const { return convertButton_; }
@@ -122,6 +138,13 @@ class MainWindow : public QMainWindow {
   void openMenuBar();
   void fillOutputFormatList();
   void applyClientHeight();
+  // addInputPaths without the status bar's text; what was added and skipped.
+  desktop::AddOutcome addPaths(const std::vector<std::string>& paths);
+  // The list widget shows the list again, its rows in the list's order.
+  void showInputList();
+  std::vector<size_t> selectedRows() const;
+  QPushButton* makeAddButton(desktop::CommandId command, std::string_view tipKey,
+                             std::string_view icon);
 
   desktop::FrontEnd& frontEnd_;
   std::unique_ptr<desktop::Dialogs> ownDialogs_;
@@ -131,6 +154,13 @@ class MainWindow : public QMainWindow {
   QWidget* container_ = nullptr;
   QLabel* inputLabel_ = nullptr;
   QLineEdit* inputField_ = nullptr;
+  QTreeWidget* fileList_ = nullptr;
+  QCheckBox* subfoldersBox_ = nullptr;
+  QPushButton* addFilesButton_ = nullptr;
+  QPushButton* addFolderButton_ = nullptr;
+  std::vector<QAction*> editActions_;  // the Edit menu's, also the list's context menu
+  desktop::InputList inputList_;
+  std::vector<std::string> waitingPaths_;  // came during a run
   QLabel* folderLabel_ = nullptr;
   QComboBox* folderList_ = nullptr;
   QLabel* formatLabel_ = nullptr;

@@ -108,6 +108,35 @@ std::optional<std::string> SystemDialogs::chooseFile(const std::string& title,
   return chosen.toStdString();
 }
 
+std::vector<std::string> SystemDialogs::chooseFiles(const std::string& title,
+                                                    const std::string& initialPath,
+                                                    std::span<const desktop::FileFilter> filters,
+                                                    desktop::FilterNames names) {
+  const QString list = QString::fromStdString(desktop::ToolkitFilter(filters, names));
+  QString first = list.section(QStringLiteral(";;"), 0, 0);
+  const QFileDialog::Options options = names == desktop::FilterNames::AsWritten
+                                           ? QFileDialog::HideNameFilterDetails
+                                           : QFileDialog::Options();
+  const QStringList chosen =
+      QFileDialog::getOpenFileNames(parent(), QString::fromStdString(title),
+                                    QString::fromStdString(initialPath), list, &first, options);
+  std::vector<std::string> files;
+  for (const QString& file : chosen) files.push_back(file.toStdString());
+  return files;
+}
+
+std::optional<std::string> SystemDialogs::chooseSaveFile(
+    const std::string& title, const std::string& initialPath,
+    std::span<const desktop::FileFilter> filters) {
+  const QString list = QString::fromStdString(
+      desktop::ToolkitFilter(filters, desktop::FilterNames::WithPatterns));
+  QString first = list.section(QStringLiteral(";;"), 0, 0);
+  const QString chosen = QFileDialog::getSaveFileName(
+      parent(), QString::fromStdString(title), QString::fromStdString(initialPath), list, &first);
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen.toStdString();
+}
+
 std::optional<std::string> SystemDialogs::chooseFolder(const std::string& title,
                                                        const std::string& startFolder) {
   const QString chosen = QFileDialog::getExistingDirectory(

@@ -22,6 +22,12 @@ class SystemDialogs : public desktop::Dialogs {
   std::optional<std::string> chooseFile(const std::string& title, const std::string& initialPath,
                                         std::span<const desktop::FileFilter> filters,
                                         desktop::FilterNames names) override;
+  std::vector<std::string> chooseFiles(const std::string& title, const std::string& initialPath,
+                                       std::span<const desktop::FileFilter> filters,
+                                       desktop::FilterNames names) override;
+  std::optional<std::string> chooseSaveFile(const std::string& title,
+                                            const std::string& initialPath,
+                                            std::span<const desktop::FileFilter> filters) override;
   std::optional<std::string> chooseFolder(const std::string& title,
                                           const std::string& startFolder) override;
   std::optional<uint32_t> chooseColor(uint32_t initial) override;

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include <QtCore/QMimeData>
 #include <QtCore/QUrl>
+#include <QtGui/QClipboard>
 #include <QtGui/QDropEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -21,6 +23,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QCheckBox>
 
 #include "desktop/update_check.h"
 #include "gui/command_handlers.h"
@@ -72,16 +76,20 @@ TEST_F(MainWindowTest, CaptionsAndMenusComeFromTheStringTable) {
   MainWindow& w = open();
   EXPECT_EQ(w.windowTitle(), "Vistrane JPG to PSD 2.9");
   const QList<QAction*> menus = w.menuBar()->actions();
-  ASSERT_EQ(menus.size(), 3);
+  ASSERT_EQ(menus.size(), 4);
   // Every menu and item has a mnemonic, unique within its menu.
-  EXPECT_EQ(actionTexts(menus), (QStringList{"&File", "&Converter", "&Help"}));
+  EXPECT_EQ(actionTexts(menus), (QStringList{"&File", "&Edit", "&Converter", "&Help"}));
   EXPECT_EQ(actionTexts(menus[0]->menu()->actions()),
-            (QStringList{"&New\tCtrl+N", "--", "&Add Input File...\tCtrl+O",
-                         "&Select Output Folder...", "--", "&Exit\tAlt+X"}));
+            (QStringList{"&New\tCtrl+N", "--", "&Add Input Files...\tCtrl+O",
+                         "Add &Input Folder...", "&Delete Files From the List", "--",
+                         "&Select Output Folder...", "--", "Import &Files...", "&Export Files...",
+                         "--", "E&xit\tAlt+X"}));
   EXPECT_EQ(actionTexts(menus[1]->menu()->actions()),
+            (QStringList{"&Copy\tCtrl+C", "&Delete\tDel", "--", "&Select All\tCtrl+A"}));
+  EXPECT_EQ(actionTexts(menus[2]->menu()->actions()),
             (QStringList{"&Convert\tF5", "--", "&Find a File Converter...", "--",
                          "&Preferences..."}));
-  EXPECT_EQ(actionTexts(menus[2]->menu()->actions()),
+  EXPECT_EQ(actionTexts(menus[3]->menu()->actions()),
             (QStringList{"&User Manual...\tF1", "--", "&Send Feedback",
                          "&Visit the Program's Homepage", "&Check For a New Version", "--",
                          "&About..."}));
@@ -94,26 +102,34 @@ TEST_F(MainWindowTest, CaptionsAndMenusComeFromTheStringTable) {
 
   QStringList tips;
   for (QAction* a : w.toolbar()->actions()) tips << (a->isSeparator() ? "--" : a->toolTip());
-  EXPECT_EQ(tips, (QStringList{"New", "Add Input File...", "Select Output Folder...", "--",
+  EXPECT_EQ(tips, (QStringList{"New", "Add Input Files...", "Add Input Folder...",
+                               "Select Output Folder...", "--",
                                "Preferences...", "--", "Convert", "--", "User Manual...",
                                "Send Feedback", "Visit the Program's Homepage",
                                "Check For a New Version"}));
 
   QStringList fieldTips;
   for (QToolButton* b : w.fieldButtons()) fieldTips << b->toolTip();
-  EXPECT_EQ(fieldTips, (QStringList{"Add Input File...", "Select Output Folder...",
+  EXPECT_EQ(fieldTips, (QStringList{"Add Input Files...", "Select Output Folder...",
                                     "Output Format: Options..."}));
 
   // The labels' mnemonics keep clear of the menu bar's and of Alt+X, and
   // each leads to its field.
   QStringList labels;
   for (QLabel* label : w.findChildren<QLabel*>()) labels << label->text();
-  EXPECT_TRUE(labels.contains("&Input File:"));
+  EXPECT_TRUE(labels.contains("&Input Files:"));
   EXPECT_TRUE(labels.contains("&Output Folder:"));
   EXPECT_TRUE(labels.contains("O&utput Format:"));
   EXPECT_EQ(w.statusText(), "Ready");
   EXPECT_TRUE(w.convertButton()->text().isEmpty());
   EXPECT_FALSE(w.convertButton()->icon().isNull());
+  for (QPushButton* add : w.addButtons()) EXPECT_FALSE(add->icon().isNull());
+  EXPECT_EQ(w.addButtons()[0]->toolTip(), "Add Input Files...");
+  EXPECT_EQ(w.addButtons()[1]->toolTip(), "Add Input Folder...");
+  EXPECT_EQ(w.fileList()->headerItem()->text(0), "Filename");
+  EXPECT_EQ(w.fileList()->headerItem()->text(1), "Folder");
+  EXPECT_EQ(w.subfoldersBox()->text(), "Include &subfolders");
+  EXPECT_TRUE(w.subfoldersBox()->isChecked());
 }
 
 TEST_F(MainWindowTest, EveryMenuItemToolbarButtonAndFieldButtonReachesItsCommand) {
@@ -150,7 +166,8 @@ TEST_F(MainWindowTest, EveryMenuItemToolbarButtonAndFieldButtonReachesItsCommand
   answers.then(cancelPreferences);
   answers.then(cancelPreferences);
   // Dialogs stay cancelled, so the input and folder commands change nothing.
-  const std::vector<int> menuIds = {0, 5, 7, 3, 14, 16, 17, 18, 21, 22, 23, 24};
+  const std::vector<int> menuIds = {0, 5, 6, 4, 7, 10, 11, 3, 12, 13, 15,
+                                    14, 16, 17, 18, 21, 22, 23, 24};
   std::vector<int> seen;
   for (QAction* menu : w.menuBar()->actions()) {
     for (QAction* item : menu->menu()->actions()) {
@@ -180,7 +197,7 @@ TEST_F(MainWindowTest, EveryMenuItemToolbarButtonAndFieldButtonReachesItsCommand
     ASSERT_EQ(issued.size(), 1u);
     toolbarIds.push_back(issued[0]);
   }
-  EXPECT_EQ(toolbarIds, (std::vector<int>{0, 5, 7, 17, 14, 18, 21, 22, 23}));
+  EXPECT_EQ(toolbarIds, (std::vector<int>{0, 5, 6, 7, 17, 14, 18, 21, 22, 23}));
 
   std::vector<int> fieldIds;
   for (QToolButton* b : w.fieldButtons()) {
@@ -261,8 +278,10 @@ TEST_F(MainWindowTest, TabFollowsTheReadingOrderAndEveryControlHasAName) {
   MainWindow& w = open();
   const std::vector<QToolButton*> buttons = w.fieldButtons();
   ASSERT_EQ(buttons.size(), 3u);
-  const QWidget* expected[] = {w.inputField(), buttons[0], w.outputFolderList(), buttons[1],
-                               w.outputFormatList(), buttons[2], w.convertButton()};
+  const QWidget* expected[] = {w.inputField(),       buttons[0], w.fileList(),
+                               w.subfoldersBox(),    w.outputFolderList(), buttons[1],
+                               w.outputFormatList(), buttons[2], w.convertButton(),
+                               w.addButtons()[0],    w.addButtons()[1]};
   w.inputField()->setFocus();
   for (size_t i = 1; i < std::size(expected); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -272,9 +291,10 @@ TEST_F(MainWindowTest, TabFollowsTheReadingOrderAndEveryControlHasAName) {
     EXPECT_EQ(focus, expected[i]) << "step " << i;
   }
   const std::pair<const QWidget*, const char*> names[] = {
-      {w.inputField(), "Input File"},        {w.outputFolderList(), "Output Folder"},
+      {w.inputField(), "Input Files"},        {w.outputFolderList(), "Output Folder"},
+      {w.fileList(), "Input Files"},         {w.addButtons()[1], "Add Input Folder..."},
       {w.outputFormatList(), "Output Format"}, {w.convertButton(), "Convert"},
-      {buttons[0], "Add Input File..."},     {buttons[1], "Select Output Folder..."},
+      {buttons[0], "Add Input Files..."},     {buttons[1], "Select Output Folder..."},
       {buttons[2], "Output Format: Options..."},
   };
   for (const auto& [widget, name] : names) {
@@ -297,7 +317,9 @@ TEST_F(MainWindowTest, LongPathsShowTheirEndsWithTheWholePathAsTooltip) {
   std::filesystem::create_directories(folder);
   MainWindow& w = open();
   const std::string photo = jpeg("a-rather-long-folder-name/with/several/levels/below/it/photo.jpg");
-  ASSERT_TRUE(w.addInputFile(photo));
+  w.addInputPaths({photo});
+  ASSERT_EQ(frontEnd.inputList.size(), 1u);
+  w.inputField()->setText(QString::fromStdString(photo));
   w.convertButton()->setFocus();
   auto* field = qobject_cast<PathField*>(w.inputField());
   ASSERT_NE(field, nullptr);
@@ -326,7 +348,8 @@ TEST_F(MainWindowTest, ATypedOrPastedOutputFolderIsTheOneConvertedInto) {
   QTest::keyClicks(folderField, QString::fromStdString(dir.path() + "typed out"));
   EXPECT_EQ(frontEnd.job.outputFolder, dir.path() + "typed out");
   // Converting takes it (with its final "/") into the recent folders.
-  ASSERT_TRUE(w.addInputFile(jpeg("in/a.jpg")));
+  w.addInputPaths({jpeg("in/a.jpg")});
+  ASSERT_EQ(frontEnd.inputList.size(), 1u);
   EXPECT_EQ(w.outputFolderList()->currentText().toStdString(), dir.path() + "typed out");
   support::ModalAnswers answers;
   answers.then([](QWidget* modal) {  // the progress dialog: OK once the run has ended
@@ -343,46 +366,68 @@ TEST_F(MainWindowTest, ATypedOrPastedOutputFolderIsTheOneConvertedInto) {
   EXPECT_EQ(frontEnd.progress.convertedCount, 1);
 }
 
-TEST_F(MainWindowTest, DroppingThreeFilesAddsOnlyTheFirst) {
+TEST_F(MainWindowTest, DroppedFilesAndFoldersAreAllListedAndTheSkippedCounted) {
   MainWindow& w = open();
   const std::string first = jpeg("in/first.jpg");
   const std::string second = jpeg("in/second.jpg");
-  const std::string third = jpeg("other/third.jpg");
+  const std::string deep = jpeg("year/june/third.jpg");
+  const std::string top = jpeg("year/fourth.jpg");
+  dir.write("in/notes.png", kJpegBytes);
   auto* data = new QMimeData;
   data->setUrls({QUrl::fromLocalFile(QString::fromStdString(first)),
                  QUrl::fromLocalFile(QString::fromStdString(second)),
-                 QUrl::fromLocalFile(QString::fromStdString(third))});
+                 QUrl::fromLocalFile(QString::fromStdString(dir.file("year"))),
+                 QUrl::fromLocalFile(QString::fromStdString(dir.file("in/notes.png")))});
   drop(data);
-  EXPECT_EQ(w.inputField()->text().toStdString(), first);
-  ASSERT_EQ(frontEnd.inputList.size(), 1u);
-  EXPECT_EQ(frontEnd.inputList.front().path, first);
-  // No output folder was chosen: the file's folder becomes it.
+  delete data;
+  ASSERT_EQ(frontEnd.inputList.size(), 4u);
+  EXPECT_EQ(frontEnd.inputList[0].path, first);
+  EXPECT_EQ(frontEnd.inputList[2].path, top);
+  EXPECT_EQ(frontEnd.inputList[3].path, deep);
+  EXPECT_EQ(frontEnd.inputList[3].subfolder, "june/");
+  EXPECT_EQ(w.statusText(), "4 added, 1 skipped: not a JPEG");
+  // Each row shows the name and the folder.
+  ASSERT_EQ(w.fileList()->topLevelItemCount(), 4);
+  EXPECT_EQ(w.fileList()->topLevelItem(3)->text(0), "third.jpg");
+  EXPECT_EQ(w.fileList()->topLevelItem(3)->text(1).toStdString(), dir.file("year/june/"));
+  // No output folder was chosen: the first file's folder becomes it.
   EXPECT_EQ(frontEnd.job.outputFolder, dir.file("in/"));
   EXPECT_EQ(frontEnd.settings.File.recentOutFolders, dir.file("in/"));
   EXPECT_EQ(w.outputFolderList()->currentText().toStdString(), dir.file("in/"));
-  delete data;
+
+  // Without subfolders a folder gives its own photos only.
+  w.runCommand(desktop::CommandId::New);
+  w.subfoldersBox()->setChecked(false);
+  w.addInputPaths({dir.file("year")});
+  ASSERT_EQ(frontEnd.inputList.size(), 1u);
+  EXPECT_EQ(frontEnd.inputList[0].path, top);
+  // The folder given is the output folder, so that its subfolders are kept below it.
+  EXPECT_EQ(frontEnd.job.outputFolder, dir.file("year/"));
 }
 
 TEST_F(MainWindowTest, OnlyAcceptedFilesGetInWhetherDroppedOrTyped) {
   MainWindow& w = open();
   const std::string kept = jpeg("kept.jpg");
-  ASSERT_TRUE(w.addInputFile(kept));
+  w.addInputPaths({kept});
   ASSERT_EQ(mkdir(dir.file("folder.jpg").c_str(), 0755), 0);
   ASSERT_EQ(symlink("/dev/zero", dir.file("device.jpg").c_str()), 0);
   ASSERT_EQ(mkfifo(dir.file("pipe.jpeg").c_str(), 0644), 0);
   dir.write("empty.jpg", "");
   dir.write("picture.png", kJpegBytes);
   dir.write("photo.jpg.png", kJpegBytes);
-  const char* refused[] = {"folder.jpg", "device.jpg", "pipe.jpeg", "empty.jpg",
-                           "picture.png", "photo.jpg.png", "missing.jpg"};
-  for (const char* name : refused) {
+  const std::pair<const char*, const char*> refused[] = {
+      {"folder.jpg", "no photo in the folder"}, {"device.jpg", "empty"},
+      {"pipe.jpeg", "empty"},                   {"empty.jpg", "empty"},
+      {"picture.png", "not a JPEG"},            {"photo.jpg.png", "not a JPEG"},
+      {"missing.jpg", "not found"},             {"kept.jpg", "already in the list"}};
+  for (const auto& [name, reason] : refused) {
     SCOPED_TRACE(name);
     const QString path = QString::fromStdString(dir.file(name));
     auto* data = new QMimeData;
     data->setUrls({QUrl::fromLocalFile(path)});
     drop(data);
     delete data;
-    EXPECT_EQ(w.inputField()->text().toStdString(), kept);
+    EXPECT_EQ(w.statusText().toStdString(), std::string("0 added, 1 skipped: ") + reason);
 
     w.inputField()->setFocus();
     w.inputField()->setText(path);
@@ -390,28 +435,42 @@ TEST_F(MainWindowTest, OnlyAcceptedFilesGetInWhetherDroppedOrTyped) {
     EXPECT_EQ(w.inputField()->text(), path);  // the typed text stays, nothing is taken
     ASSERT_EQ(frontEnd.inputList.size(), 1u);
     EXPECT_EQ(frontEnd.inputList.front().path, kept);
-    w.inputField()->setText(QString::fromStdString(kept));
   }
+  EXPECT_TRUE(dialogs.boxes.empty());
 
-  // A typed path that is accepted is taken, in capitals too.
+  // A typed path that is accepted is taken, in capitals too, and the field empties.
   const std::string typed = jpeg("sub/TYPED.JPEG");
-  w.inputField()->setText(QString::fromStdString(typed));
+  w.inputField()->setText("  " + QString::fromStdString(typed) + " ");
   QTest::keyClick(w.inputField(), Qt::Key_Return);
-  ASSERT_EQ(frontEnd.inputList.size(), 1u);
-  EXPECT_EQ(frontEnd.inputList.front().path, typed);
+  ASSERT_EQ(frontEnd.inputList.size(), 2u);
+  EXPECT_EQ(frontEnd.inputList.back().path, typed);
+  EXPECT_TRUE(w.inputField()->text().isEmpty());
+  EXPECT_EQ(w.statusText(), "1 added");
+
+  // A typed folder gives its photos; one that does not exist is warned of.
+  jpeg("typed/a.jpg");
+  w.inputField()->setText(QString::fromStdString(dir.file("typed")));
+  QTest::keyClick(w.inputField(), Qt::Key_Return);
+  EXPECT_EQ(frontEnd.inputList.size(), 3u);
+  w.inputField()->setText(QString::fromStdString(dir.file("nowhere/")));
+  QTest::keyClick(w.inputField(), Qt::Key_Return);
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].title, "Warning");
+  EXPECT_NE(dialogs.boxes[0].text.find(dir.file("nowhere/")), std::string::npos);
+  EXPECT_EQ(frontEnd.inputList.size(), 3u);
 }
 
 TEST_F(MainWindowTest, DropsOfAnythingButFilesAreIgnored) {
   MainWindow& w = open();
   const std::string kept = jpeg("kept.jpg");
-  ASSERT_TRUE(w.addInputFile(kept));
+  w.addInputPaths({kept});
   auto* web = new QMimeData;
   web->setUrls({QUrl("https://www.vistrane.example/a.jpg")});
   drop(web);
   auto* words = new QMimeData;
   words->setText(QString::fromStdString(jpeg("as-text.jpg")));
   drop(words);
-  EXPECT_EQ(w.inputField()->text().toStdString(), kept);
+  ASSERT_EQ(frontEnd.inputList.size(), 1u);
   EXPECT_EQ(frontEnd.inputList.front().path, kept);
   delete web;
   delete words;
@@ -425,32 +484,112 @@ TEST_F(MainWindowTest, AChosenOutputFolderStaysWhenAFileIsAdded) {
   w.outputFolderList()->setCurrentIndex(1);
   Q_EMIT w.outputFolderList()->activated(1);
   EXPECT_EQ(frontEnd.job.outputFolder, "/older/");
-  ASSERT_TRUE(w.addInputFile(jpeg("a.jpg")));
+  w.addInputPaths({jpeg("a.jpg")});
+  ASSERT_EQ(frontEnd.inputList.size(), 1u);
   EXPECT_EQ(frontEnd.job.outputFolder, "/older/");
   EXPECT_EQ(frontEnd.settings.File.recentOutFolders, "/out/\t/older/");
 }
 
-TEST_F(MainWindowTest, TheFileDialogIsAskedWithTheFilterAndTheLastFile) {
+TEST_F(MainWindowTest, TheChoosersAddSeveralFilesOrAFolder) {
   MainWindow& w = open();
-  const std::string chosen = jpeg("pick/chosen.jpg");
-  frontEnd.job.inputFile = "/earlier/file.jpg";
-  dialogs.file = chosen;
-  w.runCommand(desktop::CommandId::AddInputFile);
+  const std::string a = jpeg("pick/a.jpg");
+  const std::string b = jpeg("pick/b.jpg");
+  dialogs.files = {a, b};
+  w.runCommand(desktop::CommandId::AddInputFiles);
   EXPECT_EQ(dialogs.fileTitle, "Select Input Files");
-  EXPECT_EQ(dialogs.fileInitial, "/earlier/file.jpg");
+  EXPECT_EQ(dialogs.fileInitial, "");
   EXPECT_EQ(desktop::FilterText(dialogs.filters),
             "All Supported Files|*.jpg;*.jpeg;*.jpe;*.jif|JPEG File|*.jif;*.jpe;*.jpeg;*.jpg|"
             "All Files (*.*)|*.*");
   EXPECT_EQ(dialogs.filterNames, desktop::FilterNames::WithPatterns);
-  EXPECT_EQ(w.inputField()->text().toStdString(), chosen);
-  EXPECT_EQ(frontEnd.job.inputFile, "");
+  ASSERT_EQ(frontEnd.inputList.size(), 2u);
+  EXPECT_EQ(w.statusText(), "2 added");
 
-  // Cancelled: nothing changes but the remembered file.
-  frontEnd.job.inputFile = "/earlier/file.jpg";
-  dialogs.file.reset();
-  w.runCommand(desktop::CommandId::AddInputFile);
-  EXPECT_EQ(w.inputField()->text().toStdString(), chosen);
-  EXPECT_EQ(frontEnd.job.inputFile, "");
+  // Cancelled: nothing changes; the next chooser opens beside the last file.
+  dialogs.files.clear();
+  w.runCommand(desktop::CommandId::AddInputFiles);
+  EXPECT_EQ(dialogs.fileInitial, dir.file("pick/"));
+  EXPECT_EQ(frontEnd.inputList.size(), 2u);
+
+  jpeg("other/c.jpg");
+  dialogs.folder = dir.file("other");
+  w.runCommand(desktop::CommandId::AddInputFolder);
+  EXPECT_EQ(dialogs.folderTitle, "Select Input Folder");
+  EXPECT_EQ(dialogs.folderStart, dir.file("pick/"));
+  ASSERT_EQ(frontEnd.inputList.size(), 3u);
+  EXPECT_EQ(frontEnd.inputList[2].baseFolder, dir.file("other/"));
+}
+
+TEST_F(MainWindowTest, TheEditMenuActsOnTheListsSelection) {
+  MainWindow& w = open();
+  const std::string a = jpeg("a.jpg"), b = jpeg("b.jpg"), c = jpeg("c.jpg"), d = jpeg("d.jpg");
+  w.addInputPaths({a, b, c, d});
+  QTreeWidget* list = w.fileList();
+  list->setFocus();
+  list->topLevelItem(1)->setSelected(true);
+  list->topLevelItem(3)->setSelected(true);
+  w.runCommand(desktop::CommandId::Copy);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), b + "\n" + d + "\n");
+  // Del in the list deletes the selection; in the path field it stays the field's.
+  QTest::keyClick(list, Qt::Key_Delete);
+  ASSERT_EQ(frontEnd.inputList.size(), 2u);
+  EXPECT_EQ(frontEnd.inputList[1].path, c);
+  EXPECT_EQ(list->topLevelItemCount(), 2);
+  w.inputField()->setText("abc");
+  w.inputField()->setFocus();
+  w.inputField()->setCursorPosition(0);
+  QTest::keyClick(w.inputField(), Qt::Key_Delete);
+  EXPECT_EQ(w.inputField()->text(), "bc");
+  EXPECT_EQ(frontEnd.inputList.size(), 2u);
+
+  w.runCommand(desktop::CommandId::SelectAll);
+  EXPECT_EQ(list->selectedItems().size(), 2);
+  w.runCommand(desktop::CommandId::DeleteInputFiles);
+  EXPECT_TRUE(frontEnd.inputList.empty());
+  // A deleted file may be added again.
+  w.addInputPaths({b});
+  EXPECT_EQ(frontEnd.inputList.size(), 1u);
+}
+
+TEST_F(MainWindowTest, AnExportedListImportsToTheSameFiles) {
+  MainWindow& w = open();
+  const std::string a = jpeg("one/a b.jpg"), b = jpeg("two/b.jpg");
+  w.addInputPaths({a, b});
+  dialogs.saveFile = dir.file("list.txt");
+  w.runCommand(desktop::CommandId::ExportInputFiles);
+  EXPECT_EQ(dialogs.fileTitle, "Export Input Files");
+  EXPECT_EQ(w.statusText(), "Export complete, entries saved: 2");
+  EXPECT_EQ(support::readFile(dir.file("list.txt")), a + "\n" + b + "\n");
+
+  w.runCommand(desktop::CommandId::New);
+  std::ofstream(dir.file("list.txt"), std::ios::app) << "gone.jpg\n";
+  dialogs.file = dir.file("list.txt");
+  w.runCommand(desktop::CommandId::ImportInputFiles);
+  EXPECT_EQ(dialogs.fileTitle, "Import Input Files From A List");
+  EXPECT_EQ(w.statusText(), "Import complete, new files added: 2, 1 skipped: not found");
+  ASSERT_EQ(frontEnd.inputList.size(), 2u);
+  EXPECT_EQ(frontEnd.inputList[0].path, a);
+
+  // A list that cannot be read, and a place that cannot be written, are told.
+  dialogs.file = dir.file("no-list.txt");
+  w.runCommand(desktop::CommandId::ImportInputFiles);
+  dialogs.saveFile = dir.file("no-folder/list.txt");
+  w.runCommand(desktop::CommandId::ExportInputFiles);
+  ASSERT_EQ(dialogs.boxes.size(), 2u);
+  EXPECT_EQ(dialogs.boxes[0].text, "Unable to open the file: " + dir.file("no-list.txt") + "!");
+  EXPECT_EQ(dialogs.boxes[1].text,
+            "Unable to save the file: " + dir.file("no-folder/list.txt") + "!");
+}
+
+TEST_F(MainWindowTest, PathsThatComeDuringARunAreAddedWhenItEnds) {
+  MainWindow& w = open();
+  const std::string a = jpeg("a.jpg");
+  w.setConverting(true);
+  w.addInputPaths({a});
+  EXPECT_TRUE(frontEnd.inputList.empty());
+  w.setConverting(false);
+  ASSERT_EQ(frontEnd.inputList.size(), 1u);
+  EXPECT_EQ(w.statusText(), "1 added");
 }
 
 TEST_F(MainWindowTest, TheFolderDialogStoresExistingFoldersWithATrailingSlash) {
@@ -499,12 +638,14 @@ TEST_F(MainWindowTest, AnEmptyRecentListShowsOneEmptyEntry) {
 
 TEST_F(MainWindowTest, NewEmptiesTheInputAndTheFolderSelection) {
   MainWindow& w = open();
-  ASSERT_TRUE(w.addInputFile(jpeg("photos/a.jpg")));
+  w.addInputPaths({jpeg("photos/a.jpg")});
+  ASSERT_EQ(w.fileList()->topLevelItemCount(), 1);
   w.setStatusText("Converting...");
   w.inputField()->clearFocus();
   QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
   EXPECT_EQ(w.inputField()->text(), "");
   EXPECT_TRUE(frontEnd.inputList.empty());
+  EXPECT_EQ(w.fileList()->topLevelItemCount(), 0);
   EXPECT_EQ(frontEnd.job.outputFolder, "");
   EXPECT_EQ(w.outputFolderList()->currentIndex(), -1);
   EXPECT_EQ(w.outputFolderList()->count(), 1);  // the items stay
@@ -514,20 +655,25 @@ TEST_F(MainWindowTest, NewEmptiesTheInputAndTheFolderSelection) {
   EXPECT_LE(frontEnd.job.randomNumber, 99999);
 }
 
-TEST_F(MainWindowTest, ResizingMovesTheButtonsAndKeepsTheHeight) {
+TEST_F(MainWindowTest, ResizingWidensTheFieldsAndGivesTheListTheHeight) {
   MainWindow& w = open();
-  EXPECT_EQ(w.height(), desktop::FixedClientHeight(w.barHeights()));
-  w.resize(800, 400);
+  const int lowest = desktop::MinimumClientHeight(w.barHeights());
+  EXPECT_EQ(w.height(), lowest);  // the stored 260 is below it
+  const int listBefore = w.fileList()->height();
+  w.resize(800, lowest + 200);
   QCoreApplication::processEvents();
   EXPECT_EQ(w.width(), 800);
-  EXPECT_EQ(w.height(), desktop::FixedClientHeight(w.barHeights()));
+  EXPECT_EQ(w.height(), lowest + 200);
   EXPECT_EQ(w.inputField()->geometry(), QRect(10, 20, 640, 20));
-  EXPECT_EQ(w.outputFormatList()->geometry(), QRect(10, 100, 640, 21));
-  EXPECT_EQ(w.fieldButtons()[1]->geometry(), QRect(654, 59, 24, 24));
+  EXPECT_EQ(w.fileList()->height(), listBefore + 200);
+  EXPECT_EQ(w.outputFormatList()->width(), 640);
+  EXPECT_EQ(w.fieldButtons()[1]->x(), 654);
   EXPECT_EQ(w.convertButton()->geometry(), QRect(690, 20, 100, 100));
-  w.resize(300, 260);
+  EXPECT_EQ(w.addButtons()[0]->geometry(), QRect(690, 130, 48, 48));
+  w.resize(300, 100);
   QCoreApplication::processEvents();
   EXPECT_EQ(w.width(), 510);
+  EXPECT_EQ(w.height(), lowest);
 }
 
 TEST_F(MainWindowTest, ToolbarPictureSizeFollowsTheSettingAndTheToolbarCanBeRebuilt) {
@@ -543,15 +689,16 @@ TEST_F(MainWindowTest, ToolbarPictureSizeFollowsTheSettingAndTheToolbarCanBeRebu
   EXPECT_EQ(w.toolbar()->iconSize(), QSize(64, 64));
   EXPECT_EQ(w.findChildren<QToolBar*>().size(), 1);
   EXPECT_EQ(w.fieldButtons().size(), 3u);
-  EXPECT_EQ(w.menuBar()->actions().size(), 3);
-  // The height grew just enough for the larger toolbar.
-  EXPECT_EQ(w.height(), desktop::FixedClientHeight(w.barHeights()));
+  EXPECT_EQ(w.menuBar()->actions().size(), 4);
+  // The window keeps room for everything below the larger toolbar.
+  EXPECT_GE(w.height(), desktop::MinimumClientHeight(w.barHeights()));
+  EXPECT_EQ(w.minimumHeight(), desktop::MinimumClientHeight(w.barHeights()));
   EXPECT_LE(w.convertButton()->geometry().bottom(), w.centralWidget()->height());
 }
 
 TEST_F(MainWindowTest, PlacementIsWrittenBackForNormalAndMaximisedWindows) {
   MainWindow& w = open();
-  w.resize(640, 260);
+  w.resize(640, 500);
   w.move(30, 40);
   QCoreApplication::processEvents();
   desktop::PrepareSettingsForExit(frontEnd.settings, w.placement());

@@ -142,7 +142,7 @@ TEST_F(ProgressDialogTest, AFailedCheckWarnsAndOpensNoDialog) {
   EXPECT_EQ(converter.started, 0);
 
   dialogs.boxes.clear();
-  window->addInputFile(photo);
+  window->addInputPaths({photo});
   frontEnd.settings.Watermark.doWatermark = WatermarkType::Image;
   frontEnd.settings.Watermark.image = "";
   startConversion(*window, converter.function());
@@ -161,7 +161,7 @@ TEST_F(ProgressDialogTest, ASingleFileRunReportsItsEndAndOkClosesTheDialog) {
     SCOPED_TRACE(c.fileLine);
     converter.result = c.converts;
     window->newJob();
-    window->addInputFile(photo);
+    window->addInputPaths({photo});
     std::string title, fileLine;
     bool timeLineHidden = false;
     int barTop = 0, barValue = 0, barMaximum = 0;
@@ -314,7 +314,7 @@ TEST_F(ProgressDialogTest, ATypedPathRunsAsTypedAndTheRunKeepsItsOwnFiles) {
     frontEnd.settings.File.recentOutFolders.clear();
     window->fillOutputFolderList();
     if (c.firstAddedBefore) {
-      ASSERT_TRUE(window->addInputFile(first));
+      window->addInputPaths({first});
     }
     TestConverter held;
     held.waitForPermit = true;
@@ -333,25 +333,29 @@ TEST_F(ProgressDialogTest, ATypedPathRunsAsTypedAndTheRunKeepsItsOwnFiles) {
       QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
       QApplication::sendEvent(window.get(), &drop);
       delete data;
-      EXPECT_FALSE(window->addInputFile(other));
+      window->addInputPaths({other});  // waits for the end of the run
+      EXPECT_EQ(frontEnd.inputList.size(), c.firstAddedBefore ? 2u : 1u);
       window->runCommand(desktop::CommandId::New);
       window->runCommand(desktop::CommandId::Convert);
       filesDuringRun = frontEnd.inputList;
       folderDuringRun = frontEnd.job.outputFolder;
-      held.permit(1);
+      held.permit(c.firstAddedBefore ? 2 : 1);
       ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.okButton()->isEnabled(); }, 5000));
       dialog.close();
     });
     startConversion(*window, held.function());
     ASSERT_TRUE(dialogs.messages().empty()) << dialogs.messages()[0].text;
-    EXPECT_EQ(held.files(), std::vector<std::string>{photo});
-    ASSERT_EQ(filesDuringRun.size(), 1u);
-    EXPECT_EQ(filesDuringRun.front().path, photo);
+    // The typed path joins the list, after a file added before.
+    const std::vector<std::string> run =
+        c.firstAddedBefore ? std::vector<std::string>{first, photo} : std::vector<std::string>{photo};
+    EXPECT_EQ(held.files(), run);
+    ASSERT_EQ(filesDuringRun.size(), run.size());
+    EXPECT_EQ(filesDuringRun.back().path, photo);
     EXPECT_EQ(folderDuringRun, c.outputFolder);
     EXPECT_EQ(window->outputFolderList()->currentText().toStdString(), c.outputFolder);
-    EXPECT_EQ(frontEnd.progress.convertedCount, 1);
-    // Once the run has ended the window takes files again.
-    EXPECT_TRUE(window->addInputFile(other));
+    EXPECT_EQ(frontEnd.progress.convertedCount, static_cast<int>(run.size()));
+    // Once the run has ended the path that came during it is added.
+    EXPECT_EQ(frontEnd.inputList.back().path, other);
   }
 }
 

@@ -37,6 +37,8 @@ class AnsweringDialogs : public kelvaro::desktop::Dialogs {
   // the event loop turning meanwhile.
   std::function<void()> whileAsked;
   std::optional<std::string> file;
+  std::vector<std::string> files;        // to the chooser of several files
+  std::optional<std::string> saveFile;   // to the chooser of a file to write
   std::optional<std::string> folder;
   std::optional<uint32_t> color;
   std::optional<FontChoice> font;
@@ -71,6 +73,18 @@ class AnsweringDialogs : public kelvaro::desktop::Dialogs {
     filters.assign(offered.begin(), offered.end());
     filterNames = names;
     return file;
+  }
+  std::vector<std::string> chooseFiles(const std::string& title, const std::string& initialPath,
+                                       std::span<const FileFilter> offered,
+                                       FilterNames names) override {
+    chooseFile(title, initialPath, offered, names);
+    return files;
+  }
+  std::optional<std::string> chooseSaveFile(const std::string& title,
+                                            const std::string& initialPath,
+                                            std::span<const FileFilter> offered) override {
+    chooseFile(title, initialPath, offered, FilterNames::WithPatterns);
+    return saveFile;
   }
   std::optional<std::string> chooseFolder(const std::string& title,
                                           const std::string& startFolder) override {
