@@ -15,9 +15,12 @@ std::optional<std::string> ScreenshotFolder(std::string_view given,
   return folder;
 }
 
-std::string SampleInputName(std::span<const std::string> inputFormats, size_t pick) {
+std::vector<engine::BatchFile> SampleInputFiles(std::span<const std::string> inputFormats,
+                                                size_t pick) {
   const std::string extension = pick < inputFormats.size() ? inputFormats[pick] : "jpg";
-  return "/images/vistrane." + extension;
+  return {{"/images/vistrane." + extension, "", ""},
+          {"/images/harbour." + extension, "", ""},
+          {"/images/2026/june/market." + extension, "/images/", "2026/june/"}};
 }
 
 int ThumbnailHeight(int width, int height) {

@@ -6,6 +6,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "engine/batch_inputs.h"
 
 namespace kelvaro::desktop {
 
@@ -16,7 +19,6 @@ inline constexpr int kScreenshotQuality = 90;  // libjpeg's 0 to 100 scale
 inline constexpr int kScreenshotWindowX = 400;
 inline constexpr int kScreenshotWindowY = 400;
 inline constexpr int kScreenshotClientWidth = 510;
-inline constexpr int kScreenshotClientHeight = 260;
 inline constexpr int kScreenshotSettleMs = 500;
 inline constexpr const char* kScreenshotOutputFolder = "/converted/";
 
@@ -26,9 +28,11 @@ inline constexpr const char* kScreenshotOutputFolder = "/converted/";
 std::optional<std::string> ScreenshotFolder(std::string_view given,
                                             const std::string& programFolder);
 
-// "/images/vistrane." and the extension at index pick of the input formats
-// ("jpg" when there are none).
-std::string SampleInputName(std::span<const std::string> inputFormats, size_t pick);
+// The sample list: three photos below "/images/", the first
+// "/images/vistrane.", each with the extension at index pick of the input
+// formats ("jpg" when there are none).
+std::vector<engine::BatchFile> SampleInputFiles(std::span<const std::string> inputFormats,
+                                                size_t pick);
 
 // Height of the copy 180 pixels wide: 180 / (width / height), the ratio in
 // single precision, rounded to the nearest whole number with halves away

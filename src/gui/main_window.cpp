@@ -618,10 +618,14 @@ void MainWindow::takeTypedInputPath() {
 
 void MainWindow::showInputList() {
   frontEnd_.inputList = inputList_.files();
+  showFiles(inputList_.files());
+}
+
+void MainWindow::showFiles(const std::vector<engine::BatchFile>& files) {
   fileList_->clear();
   QList<QTreeWidgetItem*> rows;
-  rows.reserve(static_cast<qsizetype>(inputList_.files().size()));
-  for (const engine::BatchFile& file : inputList_.files()) {
+  rows.reserve(static_cast<qsizetype>(files.size()));
+  for (const engine::BatchFile& file : files) {
     const auto [name, folder] = desktop::RowTexts(file);
     auto* row = new QTreeWidgetItem({QString::fromStdString(name), QString::fromStdString(folder)});
     row->setToolTip(0, QString::fromStdString(file.path));

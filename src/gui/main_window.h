@@ -84,6 +84,9 @@ class MainWindow : public QMainWindow {
   void selectAllFiles();
   void importInputFiles();
   void exportInputFiles();
+  // Rows for the files given, without the list's rules: the screenshot
+  // mode's sample names photos that are not on this machine.
+  void showFiles(const std::vector<engine::BatchFile>& files);
 
   // While a conversion runs the input list, the job and the settings belong
   // to the run: what would change them is refused until it has ended.

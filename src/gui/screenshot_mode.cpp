@@ -67,13 +67,13 @@ void saveJpeg(const QImage& picture, const std::string& path) {
                           static_cast<size_t>(rgb.bytesPerLine()), desktop::kScreenshotQuality);
 }
 
-std::string pickSampleInput() {
+std::vector<engine::BatchFile> pickSampleInputs() {
   const auto& formats = engine::InputFormatList();
   const size_t pick =
       formats.empty()
           ? 0
           : static_cast<size_t>(platform::RandomInt(0, static_cast<int32_t>(formats.size()) - 1));
-  return desktop::SampleInputName(formats, pick);
+  return desktop::SampleInputFiles(formats, pick);
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ void makeScreenshots(const desktop::ProgramInfo& program, const std::string& giv
   place.x = desktop::kScreenshotWindowX;
   place.y = desktop::kScreenshotWindowY;
   place.width = desktop::kScreenshotClientWidth;
-  place.height = desktop::kScreenshotClientHeight;
+  place.height = 0;  // the window's least height, which shows a short list
   place.isMaximized = 0;
 
   MainWindow window(frontEnd);
@@ -101,7 +101,7 @@ void makeScreenshots(const desktop::ProgramInfo& program, const std::string& giv
   window.raise();
   window.activateWindow();
 
-  window.inputField()->setText(QString::fromStdString(pickSampleInput()));
+  window.showFiles(pickSampleInputs());
   QComboBox* folders = window.outputFolderList();
   folders->addItem(IconFor(frontEnd.images, frontEnd.icons.menus, "FavFolder"),
                    QString::fromLatin1(desktop::kScreenshotOutputFolder));
