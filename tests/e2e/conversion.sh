@@ -79,9 +79,10 @@ xdotool type --delay 10 "$photo"
 convert_from_field
 check_psd "$XS_DIR/photos/harbour.psd" "$photo" 480x320
 
-# The output folder button beside the folder list opens the folder dialog.
+# New empties the list; File > Select Output Folder... opens the folder dialog.
 xs_focus "$main"
-xdotool mousemove --window "$main" 375 137 click 1
+xdotool key ctrl+n
+xdotool key alt+f s
 chooser=$(xs_wait_window "Select Output Folder" 10) || xs_fail "no folder dialog"
 xs_focus "$chooser"
 xdotool key ctrl+a
@@ -91,9 +92,9 @@ xdotool key Return
 wait_gone "Select Output Folder" || { xdotool key Return; wait_gone "Select Output Folder"; } ||
   xs_fail "the folder dialog stayed open"
 
-# A larger photo typed over the first path in the field, F5 at once: the run
-# converts what was typed, and the field losing its focus to the dialog
-# changes nothing under the running worker.
+# A larger photo typed into the field, F5 at once: the run converts what was
+# typed, and the field losing its focus to the dialog changes nothing under
+# the running worker.
 large="$XS_DIR/photos/panorama.jpg"
 convert "$photo" -resize '3000x2000!' "$large"
 xs_focus "$main"

@@ -29,10 +29,10 @@ main=$(xs_wait_window "Vistrane JPG to PSD 2.9")
 xs_focus "$main"
 sleep 0.3
 
-# The keyboard starts in the input field; Tab, Tab reaches the output folder
-# field past the input field's button.
+# The keyboard starts in the path field; four Tabs reach the output folder
+# field past the field's button, the file list and its check box.
 xdotool type --delay 10 "$photo"
-xdotool key Tab Tab
+xdotool key Tab Tab Tab Tab
 xdotool key ctrl+a BackSpace
 xdotool type --delay 10 "$XS_DIR/typed out"
 xdotool key F5
@@ -51,11 +51,11 @@ wait_more_than "$before" || xs_fail "F10 opened no menu"
 xdotool key Escape Escape
 sleep 0.3
 
-# Alt+F opens the File menu, and its item's letter runs it: E for Exit.
+# Alt+F opens the File menu, and its item's letter runs it: X for Exit.
 xs_focus "$main"
 xdotool key alt+f
 wait_more_than "$before" || xs_fail "Alt+F opened no menu"
-xdotool key e
+xdotool key x
 xs_wait_exit 20 || xs_fail "exit status $?"
 
 # Ctrl+Q exits as well.

@@ -14,9 +14,9 @@ xs_launch "$kelvaro"
 main=$(xs_wait_window "Vistrane JPG to PSD 2.9")
 xs_focus "$main"
 
-# Converter > Preferences... (the last entry of the second menu), then the
+# Converter > Preferences... (the last entry of the third menu), then the
 # Interface page, its second list, one entry up: Medium instead of Large.
-xdotool key alt Right Down Up Return
+xdotool key alt Right Right Down Up Return
 prefs=$(xs_wait_window "Preferences..." 10)
 xs_focus "$prefs"
 xdotool key Down Tab Tab Up Return
@@ -24,12 +24,12 @@ for _ in $(seq 50); do [ -f "$XS_CONFIG" ] && break; sleep 0.1; done
 [ -f "$XS_CONFIG" ] || xs_fail "OK saved no configuration"
 [ "$(setting 'UI Size')" = 1 ] || xs_fail "UI Size after OK: $(setting 'UI Size')"
 
-# Options... is the button beside the output format: Tab goes from the input
-# field over its button, the folder field and its button, to the format list
-# and then its button. On the Output page the second list is the bit depth
+# Options... is the button beside the output format: Tab goes from the path
+# field over its button, the file list and its check box, the folder field
+# and its button, to the format list and then its button. On the Output page the second list is the bit depth
 # of PSD.
 xs_focus "$main"
-xdotool key Tab Tab Tab Tab Tab space
+xdotool key Tab Tab Tab Tab Tab Tab Tab space
 prefs=$(xs_wait_window "Preferences..." 10)
 xs_focus "$prefs"
 xdotool key Tab Tab Down Return
@@ -39,7 +39,7 @@ for _ in $(seq 50); do [ "$(setting 'PSD BPP')" = 32 ] && break; sleep 0.1; done
 
 # The menu opens on General again: its second list is Check for Updates.
 xs_focus "$main"
-xdotool key alt Right Down Up Return
+xdotool key alt Right Right Down Up Return
 prefs=$(xs_wait_window "Preferences..." 10)
 xs_focus "$prefs"
 xdotool key Tab Tab Down Return

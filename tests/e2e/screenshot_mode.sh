@@ -30,18 +30,35 @@ check_pictures() {
     xs_fail "kelvaro1x.jpg: '$small' for $outer_w x $outer_h"
 }
 
+# The client area of a fresh start: 510 wide and as high as the window's
+# least height, which shows a short list.
+client_size() {
+  local info
+  info=$(xwininfo -id "$1")
+  printf '%s %s\n' "$(printf '%s\n' "$info" | sed -n 's/^ *Width: //p')" \
+    "$(printf '%s\n' "$info" | sed -n 's/^ *Height: //p')"
+}
+
 # Without a window manager the window has no frame: the client area alone.
 (
   xs_start
+  xs_launch "$kelvaro"
+  wid=$(xs_wait_window "Vistrane JPG to PSD 2.9")
+  sleep 0.5
+  read -r client_w client_h < <(client_size "$wid")
+  [ "$client_w" = 510 ] && [ "$client_h" -ge 300 ] || xs_fail "client area $client_w x $client_h"
+  xs_focus "$wid"
+  xdotool key alt+x
+  xs_wait_exit 20 || xs_fail "exit status $?"
   mkdir "$XS_DIR/shots"
   xs_launch "$kelvaro" -T "$XS_DIR/shots"
   xs_wait_exit 30 || xs_fail "exit status $?"
-  check_pictures "$XS_DIR/shots" 510 260
+  check_pictures "$XS_DIR/shots" "$client_w" "$client_h"
 ) || exit 1
 
 # With openbox the frame and the title bar are in the picture. The outer size
 # is measured on the main window of a normal start, whose client area has
-# the same 510 x 260 in a fresh configuration, with the frame's extents that
+# the same size in a fresh configuration, with the frame's extents that
 # openbox announces.
 (
   xs_start --wm
@@ -50,10 +67,8 @@ check_pictures() {
   sleep 0.5
   read -r left right top bottom < <(xprop -id "$wid" _NET_FRAME_EXTENTS |
     sed -n 's/.*= *//p' | tr -d ',')
-  client=$(xwininfo -id "$wid")
-  client_w=$(printf '%s\n' "$client" | sed -n 's/^ *Width: //p')
-  client_h=$(printf '%s\n' "$client" | sed -n 's/^ *Height: //p')
-  [ "$client_w x $client_h" = "510 x 260" ] || xs_fail "client area $client_w x $client_h"
+  read -r client_w client_h < <(client_size "$wid")
+  [ "$client_w" = 510 ] && [ "$client_h" -ge 300 ] || xs_fail "client area $client_w x $client_h"
   [ "${top:-0}" -gt 0 ] || xs_fail "openbox drew no title bar: $left $right $top $bottom"
   outer_w=$((client_w + left + right))
   outer_h=$((client_h + top + bottom))
