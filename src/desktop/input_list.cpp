@@ -105,8 +105,10 @@ void InputList::remove(const std::vector<size_t>& rows) {
       listed_.erase(identities_[row]);
       continue;
     }
-    files_[kept] = std::move(files_[row]);
-    identities_[kept] = identities_[row];
+    if (kept != row) {
+      files_[kept] = std::move(files_[row]);
+      identities_[kept] = identities_[row];
+    }
     ++kept;
   }
   files_.resize(kept);

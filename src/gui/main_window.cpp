@@ -168,7 +168,10 @@ MainWindow::MainWindow(desktop::FrontEnd& frontEnd, desktop::Dialogs* dialogs)
     connect(key, &QShortcut::activated, this, [this, command] { runCommand(command); });
   }
   subfoldersBox_ = new QCheckBox(text("General", "Include Subfolders"), container_);
-  subfoldersBox_->setChecked(true);
+  subfoldersBox_->setChecked(s.Advanced.includeSubfolders != 0);
+  connect(subfoldersBox_, &QCheckBox::toggled, this, [this](bool checked) {
+    frontEnd_.settings.Advanced.includeSubfolders = checked ? 1 : 0;
+  });
   folderLabel_ = new QLabel(container_);
   // Editable, so that a folder can be typed or pasted; a long folder shows
   // its beginning and end, whole in its tooltip.

@@ -306,6 +306,7 @@ std::vector<SettingField> buildTable() {
       Row("Advanced", "Keep Subfolders", REF(Advanced, keepSubfolders)).flag("--NO-SUBFOLDERS", 0),
       Row("Advanced", "Strip Location", REF(Advanced, stripLocation)).flag("--STRIP-LOCATION"),
       Row("Advanced", "Strip Metadata", REF(Advanced, stripMetadata)).flag("--STRIP-METADATA"),
+      Row("Advanced", "Include Subfolders", REF(Advanced, includeSubfolders)),
 
       Row("File", "Recent Out Folders", REF(File, recentOutFolders)),
       Row("File", "Recent Files", REF(File, recentFiles)),

@@ -303,6 +303,8 @@ struct AdvancedSettings {
   // without its GPS position, or not at all.
   int8_t stripLocation = 0;
   int8_t stripMetadata = 0;
+  // A folder added to the window's list gives the photos of its subfolders too.
+  int8_t includeSubfolders = 1;
 
   bool operator==(const AdvancedSettings&) const = default;
 };

@@ -94,7 +94,11 @@ TEST_F(InputListTest, ARemovedFileMayComeBackAndTheRestKeepTheirOrder) {
   const std::string a = photo("a.jpg");
   const std::string b = photo("b.jpg");
   const std::string c = photo("c.jpg");
-  list.add({a, b, c}, false);
+  const std::string d = photo("d.jpg");
+  list.add({a, b, c, d}, false);
+  // Rows before the first removed one stay as they were.
+  list.remove({2});
+  EXPECT_EQ(paths(), (std::vector<std::string>{a, b, d}));
   list.remove({0, 2, 7});
   EXPECT_EQ(paths(), std::vector<std::string>{b});
   EXPECT_EQ(list.add({c, a}, false).added, 2);

@@ -398,6 +398,7 @@ TEST_F(MainWindowTest, DroppedFilesAndFoldersAreAllListedAndTheSkippedCounted) {
   // Without subfolders a folder gives its own photos only.
   w.runCommand(desktop::CommandId::New);
   w.subfoldersBox()->setChecked(false);
+  EXPECT_EQ(frontEnd.settings.Advanced.includeSubfolders, 0) << "the choice is kept";
   w.addInputPaths({dir.file("year")});
   ASSERT_EQ(frontEnd.inputList.size(), 1u);
   EXPECT_EQ(frontEnd.inputList[0].path, top);
@@ -533,8 +534,10 @@ TEST_F(MainWindowTest, TheEditMenuActsOnTheListsSelection) {
   // Del in the list deletes the selection; in the path field it stays the field's.
   QTest::keyClick(list, Qt::Key_Delete);
   ASSERT_EQ(frontEnd.inputList.size(), 2u);
+  EXPECT_EQ(frontEnd.inputList[0].path, a);
   EXPECT_EQ(frontEnd.inputList[1].path, c);
-  EXPECT_EQ(list->topLevelItemCount(), 2);
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  EXPECT_EQ(list->topLevelItem(0)->text(0), "a.jpg");
   w.inputField()->setText("abc");
   w.inputField()->setFocus();
   w.inputField()->setCursorPosition(0);

@@ -17,10 +17,11 @@ TEST(Opening, EveryPersistentSettingHasAControl) {
   Settings s = DefaultSettings();
   const PreferencesModel m = Open(s);
   // Kept out on purpose: bookkeeping fields, the window placement, the
-  // history, a derived flag, and the lists that fill the font and colour
-  // lists rather than having rows of their own.
+  // history, a derived flag, the lists that fill the font and colour lists
+  // rather than having rows of their own, and the main window's own check box.
   const std::set<std::string> noRow = {
       "General/CFG", "General/Update Date", "Adjustment/Do Image Color Correction",
+      "Advanced/Include Subfolders",
       "Watermark/Fonts", "Watermark/Font Colors", "Watermark/Back Colors",
       "Transform/Image Width Unit", "Transform/Image Height Unit",
   };
