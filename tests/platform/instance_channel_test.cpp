@@ -231,6 +231,12 @@ TEST_F(InstanceChannel, SilentPeersNeitherBlockTheListenerNorShutOthersOut) {
     listener->serve([](std::vector<std::string>) { ADD_FAILURE() << "nothing was sent whole"; });
   }
   EXPECT_LT(std::chrono::steady_clock::now() - started, 500ms);
+  // The listener keeps a bounded number waiting: the first ones are let go.
+  for (size_t k = 0; k < silent.size(); ++k) {
+    char byte = 0;
+    const bool closed = recv(silent[k], &byte, 1, MSG_DONTWAIT) == 0;
+    EXPECT_EQ(closed, k < silent.size() - kMaxWaitingPeers) << k;
+  }
 
   auto handover = handOver({"/c.jpg"});
   EXPECT_EQ(serveUntil(*listener, handover), Batches{{"/c.jpg"}});
