@@ -91,6 +91,7 @@ void RunWindowFrontEnd(const desktop::ProgramInfo& program, const std::vector<st
 
   saveAtExit(false);
   ending.finished();
+  handed.reset();  // before releaseLock closes the channel
   if (releaseLock) releaseLock();
 }
 

@@ -77,9 +77,14 @@ extern "C" __attribute__((visibility("default"))) void kelvaro_window_run_2(
 
   switch (start->mode) {
     case KELVARO_WINDOW_MAIN:
+      // The door closes before the lock goes: a socket file removed later
+      // could already be the next instance's.
       gui::RunWindowFrontEnd(
           program, std::vector<std::string>(start->paths, start->paths + start->pathCount),
-          channel.get(), [start] { start->releaseLock(start->lockContext); });
+          channel.get(), [start, &channel] {
+            channel.reset();
+            start->releaseLock(start->lockContext);
+          });
       break;
     case KELVARO_WINDOW_UNINSTALL: {
       text::StringTable strings = text::BuildStringTable();
