@@ -31,9 +31,9 @@ bool SaveWindowSettings(MainWindow& window, SettingsMoment moment, bool tellFail
 // The main window opens with paths (MainWindow::addInputPaths) once it is
 // set up; later starts hand theirs through channel, when there is one, which
 // is served no more once releaseLock is called. releaseLock gives up the
-// one-instance lock once the configuration is saved. The session ends by Exit or the close box, a termination signal,
-// the session manager, or the display going away: each saves the settings
-// (gui/session_end.h).
+// one-instance lock once the configuration is saved. The session ends by
+// Exit or the close box, a termination signal, the session manager, or the
+// display going away: each saves the settings (gui/session_end.h).
 void RunWindowFrontEnd(const desktop::ProgramInfo& program, const std::vector<std::string>& paths,
                        platform::InstanceListener* channel,
                        const std::function<void()>& releaseLock);

@@ -184,8 +184,8 @@ void InstanceListener::acceptPeers() {
 }
 
 void InstanceListener::readPeer(int fd, std::vector<Taken>& complete) {
-  const auto found =
-      std::find_if(peers_.begin(), peers_.end(), [fd](const Peer& p) { return p.socket.get() == fd; });
+  const auto found = std::find_if(peers_.begin(), peers_.end(),
+                                  [fd](const Peer& p) { return p.socket.get() == fd; });
   if (found == peers_.end()) return;
   // Never more than a whole message and one byte: the byte too many shows.
   const size_t room = kHeaderBytes + kMaxHandedBytes + 1 - found->received.size();

@@ -98,7 +98,8 @@ class InstanceChannel : public ::testing::Test {
     return taken;
   }
 
-  std::future<Handover> handOver(std::vector<std::string> paths, std::chrono::milliseconds wait = 5s) {
+  std::future<Handover> handOver(std::vector<std::string> paths,
+                                 std::chrono::milliseconds wait = 5s) {
     return std::async(std::launch::async, [this, paths, wait] {
       return HandPathsToRunningInstance(title, paths, wait);
     });
