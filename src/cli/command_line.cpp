@@ -169,8 +169,14 @@ size_t readOption(Reader& r, size_t k, std::string_view name) {
   return last;
 }
 
+// Each path made absolute against workingFolder (with its trailing "/"); an
+// absolute path, and every path when the working folder cannot be named
+// (empty), stays as it is.
 void makeAbsolute(std::vector<std::string>& paths, const std::string& workingFolder) {
-  for (std::string& path : paths) path = AbsolutePath(path, workingFolder);
+  if (workingFolder.empty()) return;
+  for (std::string& path : paths) {
+    if (path.front() != '/') path.insert(0, workingFolder);
+  }
 }
 
 }  // namespace
@@ -212,11 +218,6 @@ ParseResult ReadParameters(Parameters params, Settings& settings, engine::Job& j
   }
   if (result.outcome != Outcome::WindowFrontEnd) result.windowPaths.clear();
   return result;
-}
-
-std::string AbsolutePath(const std::string& path, const std::string& workingFolder) {
-  if (path.empty() || path.front() == '/' || workingFolder.empty()) return path;
-  return workingFolder + path;
 }
 
 std::optional<std::vector<std::string>> WindowStartPaths(Parameters params,

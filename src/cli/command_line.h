@@ -82,11 +82,6 @@ struct ProgramIdentity {
 ParseResult ParseCommandLine(Parameters params, const ProgramIdentity& program,
                              ConsoleRecords& records, platform::Console& console);
 
-// The path made absolute against workingFolder (with its trailing "/"); an
-// absolute path, or any path when the working folder is unknown (empty),
-// stays as it is.
-std::string AbsolutePath(const std::string& path, const std::string& workingFolder);
-
 // The paths a window start opens with (ParseResult::windowPaths, made
 // absolute against workingFolder), read without touching the process's
 // records: what a second start hands to the running window. Nothing when
