@@ -31,7 +31,13 @@ convert_with_f5() {
   done_dialog=$(xs_wait_window "Conversion complete.*" 60) || xs_fail "the run did not end"
   xs_focus "$done_dialog"
   xdotool key Return
-  [ -s "${1%.jpg}.psd" ] || xs_fail "no PSD beside $1: $(ls -la "$XS_DIR/photos")"
+  for attempt in $(seq 50); do
+    xdotool search --onlyvisible --name "^Conversion complete.*" >/dev/null 2>&1 || break
+    [ "$attempt" = 50 ] && xs_fail "OK did not close the progress dialog"
+    sleep 0.1
+  done
+  [ "$(head -c 4 "${1%.jpg}.psd" 2>/dev/null)" = 8BPS ] ||
+    xs_fail "no PSD beside $1: $(ls -la "$XS_DIR/photos")"
 }
 
 # Whether the window is on the screen: mapped, and not hidden by the
