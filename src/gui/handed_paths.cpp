@@ -22,7 +22,8 @@ HandedPathsReceiver::HandedPathsReceiver(platform::InstanceListener& listener, M
     : notifier_(std::make_unique<QSocketNotifier>(listener.descriptor(), QSocketNotifier::Read)) {
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, &window, [&listener, &window] {
     listener.serve([&window](std::vector<std::string> paths) {
-      window.addInputPaths(paths);
+      // A start without paths only brings the window to the front.
+      if (!paths.empty()) window.addInputPaths(paths);
       BringToFront(window);
     });
   });

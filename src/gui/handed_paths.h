@@ -18,8 +18,8 @@ class MainWindow;
 void BringToFront(QWidget& window);
 
 // Serves the listener from the event loop for as long as it lives: each
-// message's paths go to MainWindow::addInputPaths, then the window comes to
-// the front. Both must outlive it.
+// message's paths, when it has any, go to MainWindow::addInputPaths, then
+// the window comes to the front. Both must outlive it.
 class HandedPathsReceiver {
  public:
   HandedPathsReceiver(platform::InstanceListener& listener, MainWindow& window);
