@@ -2,6 +2,7 @@
 // command line decides which front end runs. The exit status tells a script
 // what happened: 0 done, 1 a file failed, 2 refused before converting, 3
 // another instance holds the lock (cli/console_run.h).
+#include <chrono>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -12,6 +13,7 @@
 #include "cli/command_line.h"
 #include "cli/console_run.h"
 #include "platform/console.h"
+#include "platform/instance_channel.h"
 #include "platform/instance_lock.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -21,6 +23,11 @@ using namespace kelvaro;
 namespace {
 
 void releaseLock(void* lock) { static_cast<platform::InstanceLock*>(lock)->release(); }
+
+// How long a second start waits for the running window to take its paths.
+// The window answers from its event loop, inside its dialogs too: one that
+// has not answered by then hangs, and the start ends as if nobody listened.
+constexpr std::chrono::seconds kHandoverWait{5};
 
 }  // namespace
 
@@ -38,13 +45,20 @@ int main(int argc, char** argv) try {
       app::FormatVersionNumber(app::kVersionNumber)};
   const std::vector<std::string> params(argv + (argc > 0 ? 1 : 0), argv + argc);
   // A second console run says on standard error that it was refused, so a
-  // script can try again; a second window start ends without a word.
+  // script can try again. A second window start hands its paths to the
+  // running window, which adds them and comes to the front; it ends without
+  // a word either way (when a console run holds the lock, nobody listens).
   auto lock = platform::InstanceLock::Acquire(program.title);
   if (!lock) {
-    if (!cli::AsksForConsoleRun(params)) return 0;
-    std::fprintf(stderr, "%s: another instance is running; nothing was converted\n",
-                 platform::ProgramFileStem().c_str());
-    return cli::kStatusLocked;
+    if (cli::AsksForConsoleRun(params)) {
+      std::fprintf(stderr, "%s: another instance is running; nothing was converted\n",
+                   platform::ProgramFileStem().c_str());
+      return cli::kStatusLocked;
+    }
+    if (const auto paths = cli::WindowStartPaths(params, platform::WorkingFolder())) {
+      platform::HandPathsToRunningInstance(program.title, *paths, kHandoverWait);
+    }
+    return 0;
   }
 
   platform::StdConsole console(start.standardOutputOpen);
@@ -59,6 +73,10 @@ int main(int argc, char** argv) try {
   window.shortName = app::kShortName.data();
   window.versionNumber = app::kVersionNumber;
   window.screenshotFolder = parsed.screenshotFolder.c_str();
+  std::vector<const char*> paths;
+  for (const std::string& path : parsed.windowPaths) paths.push_back(path.c_str());
+  window.paths = paths.data();
+  window.pathCount = static_cast<int>(paths.size());
   window.releaseLock = releaseLock;
   window.lockContext = &*lock;
   switch (parsed.outcome) {

@@ -169,6 +169,16 @@ size_t readOption(Reader& r, size_t k, std::string_view name) {
   return last;
 }
 
+// Each path made absolute against workingFolder (with its trailing "/"); an
+// absolute path, and every path when the working folder cannot be named
+// (empty), stays as it is.
+void makeAbsolute(std::vector<std::string>& paths, const std::string& workingFolder) {
+  if (workingFolder.empty()) return;
+  for (std::string& path : paths) {
+    if (path.front() != '/') path.insert(0, workingFolder);
+  }
+}
+
 }  // namespace
 
 ParseResult ReadParameters(Parameters params, Settings& settings, engine::Job& job) {
@@ -193,6 +203,11 @@ ParseResult ReadParameters(Parameters params, Settings& settings, engine::Job& j
       // After an input option every bare path is one more input.
       std::string path = OptionValueAt(params, k);
       if (!path.empty()) result.inputs.push_back(std::move(path));
+    } else {
+      // Before any input option a bare path is one for the window, exactly
+      // as the file manager gave it (a name may end in a space); should an
+      // input option follow, the console run drops them below.
+      if (!OptionValueAt(params, k).empty()) result.windowPaths.push_back(params[k]);
     }
   }
   if (result.error.empty() && result.batch.jobsInvalid) result.error = kInvalidJobs;
@@ -201,7 +216,19 @@ ParseResult ReadParameters(Parameters params, Settings& settings, engine::Job& j
   } else if (job.consoleMode == 1) {
     result.outcome = Outcome::ConsoleRun;
   }
+  if (result.outcome != Outcome::WindowFrontEnd) result.windowPaths.clear();
   return result;
+}
+
+std::optional<std::vector<std::string>> WindowStartPaths(Parameters params,
+                                                         const std::string& workingFolder) {
+  Settings settings;
+  ApplyDefaults(settings, true);
+  engine::Job job;
+  ParseResult result = ReadParameters(params, settings, job);
+  if (result.outcome != Outcome::WindowFrontEnd) return std::nullopt;
+  makeAbsolute(result.windowPaths, workingFolder);
+  return std::move(result.windowPaths);
 }
 
 ParseResult ParseCommandLine(Parameters params, const ProgramIdentity& program,
@@ -215,6 +242,7 @@ ParseResult ParseCommandLine(Parameters params, const ProgramIdentity& program,
   records.strings = text::BuildStringTable();
 
   ParseResult result = ReadParameters(params, records.settings, records.job);
+  makeAbsolute(result.windowPaths, platform::WorkingFolder());
   records.inputs = result.inputs;
   records.batch = result.batch;
   switch (result.outcome) {

@@ -3,6 +3,7 @@
 // and the job, prints help, version or an option error, and tells the caller
 // what comes next. Every path ends the process with status 0; the caller
 // does the ending.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ struct ParseResult {
   std::string screenshotFolder;  // the parameter after "-T"
   // Every "-i" value and, once one was met, every bare parameter after it.
   std::vector<std::string> inputs;
+  // A window start's bare parameters ("kelvaro a.jpg photos/"), in order:
+  // what the window opens with. Empty for every other outcome.
+  // ParseCommandLine makes them absolute.
+  std::vector<std::string> windowPaths;
   BatchOptions batch;
 };
 
@@ -76,6 +81,14 @@ struct ProgramIdentity {
 // outcomes everything has been done.
 ParseResult ParseCommandLine(Parameters params, const ProgramIdentity& program,
                              ConsoleRecords& records, platform::Console& console);
+
+// The paths a window start opens with (ParseResult::windowPaths, made
+// absolute against workingFolder), read without touching the process's
+// records: what a second start hands to the running window. Nothing when
+// the parameters do not start the window (a console run, a first-parameter
+// mode, an option error).
+std::optional<std::vector<std::string>> WindowStartPaths(Parameters params,
+                                                         const std::string& workingFolder);
 
 // Whether the parameters start a console run (an input option among them,
 // and no mode of the first parameter): what a refused second instance looks

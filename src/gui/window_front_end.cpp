@@ -1,11 +1,14 @@
 #include "gui/window_front_end.h"
 
+#include <optional>
+
 #include <QtWidgets/QApplication>
 
 #include "desktop/settings_save.h"
 #include "desktop/window_placement.h"
 #include "engine/formats.h"
 #include "gui/desktop_size.h"
+#include "gui/handed_paths.h"
 #include "gui/main_window.h"
 #include "gui/qt_pictures.h"
 #include "gui/session_end.h"
@@ -35,7 +38,8 @@ bool SaveWindowSettings(MainWindow& window, SettingsMoment moment, bool tellFail
   return save.saved;
 }
 
-void RunWindowFrontEnd(const desktop::ProgramInfo& program,
+void RunWindowFrontEnd(const desktop::ProgramInfo& program, const std::vector<std::string>& paths,
+                       platform::InstanceListener* channel,
                        const std::function<void()>& releaseLock) {
   desktop::FrontEnd frontEnd;
   desktop::PrepareFrontEnd(frontEnd, program);
@@ -80,10 +84,14 @@ void RunWindowFrontEnd(const desktop::ProgramInfo& program,
       },
       Qt::QueuedConnection);
   window.finishMainWindowStartup();
+  if (!paths.empty()) window.addInputPaths(paths);
+  std::optional<HandedPathsReceiver> handed;
+  if (channel) handed.emplace(*channel, window);
   QApplication::exec();
 
   saveAtExit(false);
   ending.finished();
+  handed.reset();  // before releaseLock closes the channel
   if (releaseLock) releaseLock();
 }
 

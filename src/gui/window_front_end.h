@@ -3,8 +3,14 @@
 // theme, the main window and its event loop, and the shutdown that saves
 // the configuration. Needs the toolkit's application object.
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "desktop/front_end.h"
+
+namespace kelvaro::platform {
+class InstanceListener;
+}
 
 namespace kelvaro::gui {
 
@@ -22,11 +28,14 @@ enum class SettingsMoment {
 // bar and a warning box give the reason. False when the save failed.
 bool SaveWindowSettings(MainWindow& window, SettingsMoment moment, bool tellFailure);
 
-// releaseLock gives up the one-instance lock once the configuration is
-// saved. The session ends by Exit or the close box, a termination signal,
-// the session manager, or the display going away: each saves the settings
-// (gui/session_end.h).
-void RunWindowFrontEnd(const desktop::ProgramInfo& program,
+// The main window opens with paths (MainWindow::addInputPaths) once it is
+// set up; later starts hand theirs through channel, when there is one, which
+// is served no more once releaseLock is called. releaseLock gives up the
+// one-instance lock once the configuration is saved. The session ends by
+// Exit or the close box, a termination signal, the session manager, or the
+// display going away: each saves the settings (gui/session_end.h).
+void RunWindowFrontEnd(const desktop::ProgramInfo& program, const std::vector<std::string>& paths,
+                       platform::InstanceListener* channel,
                        const std::function<void()>& releaseLock);
 
 }  // namespace kelvaro::gui

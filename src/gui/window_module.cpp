@@ -1,6 +1,7 @@
 // The window module's entry: the one function the program looks up in it.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,21 @@
 #include "gui/uninstall_page.h"
 #include "gui/window_front_end.h"
 #include "gui/window_module.h"
+#include "platform/instance_channel.h"
 #include "platform/paths.h"
 
 using namespace kelvaro;
 
-extern "C" __attribute__((visibility("default"))) void kelvaro_window_run_1(
+extern "C" __attribute__((visibility("default"))) void kelvaro_window_run_2(
     const KelvaroWindowStart* start) {
+  // The main window's door for later starts opens first, so that a start
+  // while this one is still setting up finds it; what it hands over waits
+  // until the window serves it.
+  std::unique_ptr<platform::InstanceListener> channel;
+  if (start->mode == KELVARO_WINDOW_MAIN) {
+    channel = platform::InstanceListener::Listen(start->programTitle);
+  }
+
   const std::string missing = desktop::MissingDisplay(
       std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
   if (!missing.empty()) {
@@ -67,7 +77,14 @@ extern "C" __attribute__((visibility("default"))) void kelvaro_window_run_1(
 
   switch (start->mode) {
     case KELVARO_WINDOW_MAIN:
-      gui::RunWindowFrontEnd(program, [start] { start->releaseLock(start->lockContext); });
+      // The door closes before the lock goes: a socket file removed later
+      // could already be the next instance's.
+      gui::RunWindowFrontEnd(
+          program, std::vector<std::string>(start->paths, start->paths + start->pathCount),
+          channel.get(), [start, &channel] {
+            channel.reset();
+            start->releaseLock(start->lockContext);
+          });
       break;
     case KELVARO_WINDOW_UNINSTALL: {
       text::StringTable strings = text::BuildStringTable();

@@ -9,7 +9,7 @@ extern "C" {
 #endif
 
 enum KelvaroWindowMode {
-  KELVARO_WINDOW_MAIN = 0,         // no parameters, "-q" alone, a bare file path
+  KELVARO_WINDOW_MAIN = 0,         // no parameters, "-q", bare file and folder paths
   KELVARO_WINDOW_UNINSTALL = 1,    // "-U"
   KELVARO_WINDOW_SCREENSHOTS = 2,  // "-T FOLDER"
 };
@@ -25,6 +25,10 @@ struct KelvaroWindowStart {
   const char* shortName;     // "kelvaro"
   int versionNumber;         // 290
   const char* screenshotFolder;  // the parameter after "-T", may be empty
+  // The main window's mode: the absolute paths it opens with, pathCount of
+  // them (the bare parameters, "kelvaro a.jpg photos/").
+  const char* const* paths;
+  int pathCount;
   // Gives up the one-instance lock; the window front end calls it right
   // after the configuration is saved.
   void (*releaseLock)(void* context);
@@ -35,7 +39,7 @@ struct KelvaroWindowStart {
 typedef void (*KelvaroWindowEntry)(const struct KelvaroWindowStart* start);
 
 #define KELVARO_WINDOW_MODULE_FILE "libkelvaro_window.so"
-#define KELVARO_WINDOW_ENTRY_NAME "kelvaro_window_run_1"
+#define KELVARO_WINDOW_ENTRY_NAME "kelvaro_window_run_2"
 
 #ifdef __cplusplus
 }

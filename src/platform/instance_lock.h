@@ -12,9 +12,11 @@ namespace kelvaro::platform {
 
 class InstanceLock {
  public:
-  // Nothing when another process holds the lock; the caller then ends
-  // without a word. The lock file is taken at PathFor, or in /tmp when that
-  // cannot be opened (a runtime folder that is missing or not writable).
+  // Nothing when another process holds the lock; the caller then refuses a
+  // console run, or hands a window start's paths to the running window
+  // (platform/instance_channel.h). The lock file is taken at PathFor, or in
+  // /tmp when that cannot be opened (a runtime folder that is missing or not
+  // writable).
   // When no lock file can be opened at all, the lock holds nothing and the
   // run goes on: a broken runtime folder must not stop every run.
   static std::optional<InstanceLock> Acquire(std::string_view programTitle);

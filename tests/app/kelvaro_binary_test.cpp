@@ -1,7 +1,10 @@
 // The real program, started as a user would start it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -12,8 +15,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/instance_channel.h"
 #include "platform/instance_lock.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace kelvaro {
 namespace {
@@ -332,6 +337,47 @@ TEST(KelvaroBinary, ASecondInstanceIsRefusedAndAConsoleRunSaysSo) {
   EXPECT_EQ(refused.err, "kelvaro: another instance is running; nothing was converted\n");
   EXPECT_EQ(first.pressKeyAndWait(), 2);
   EXPECT_EQ(runKelvaro({"-v"}).out, "2.9\n");  // the lock went with the first instance
+}
+
+// While a window runs, a second window start hands its paths, made absolute,
+// to the window's channel and ends with 0 once the window took them; a start
+// that is no window start hands nothing. The test holds the lock and
+// listens as the window does.
+TEST(KelvaroBinary, ASecondWindowStartHandsItsPathsToTheRunningWindow) {
+  const std::string title = "Vistrane JPG to PSD 2.9";
+  auto lock = platform::InstanceLock::Acquire(title);
+  ASSERT_TRUE(lock);
+  const auto window = platform::InstanceListener::Listen(title);
+  ASSERT_TRUE(window);
+  const support::TempDir here("second");
+  const std::string before = std::filesystem::current_path();
+  std::filesystem::current_path(here.path());
+
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::vector<std::string>> handed;
+  };
+  const Case cases[] = {
+      {{"a.jpg", "/photos/b c.jpg", "sub/"},
+       {{here.path() + "a.jpg", "/photos/b c.jpg", here.path() + "sub/"}}},
+      {{"-q"}, {{}}},  // nothing to add: the window only comes to the front
+      {{"-v"}, {}},
+      {{"a.jpg", "--width"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    auto second = std::async(std::launch::async, [&] { return runKelvaro(c.args, {}, "", 30); });
+    std::vector<std::vector<std::string>> handed;
+    while (second.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+      window->serve([&](std::vector<std::string> paths) { handed.push_back(std::move(paths)); });
+    }
+    const auto result = second.get();
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(handed, c.handed);
+  }
+  std::filesystem::current_path(before);
 }
 
 // A runtime folder that cannot hold the lock file used to end every run

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "platform/paths.h"
 #include "settings/field_values.h"
 #include "settings/setting_fields.h"
 #include "support/temp_dir.h"
@@ -91,6 +92,51 @@ TEST(ReadParameters, ControlOptionsFillTheJobAndTheFlags) {
   EXPECT_EQ(longNames.job.outputFormat, "psd");
   EXPECT_EQ(longNames.job.logLevel, "DEBUG");
   EXPECT_TRUE(longNames.result.quiet && longNames.result.pause);
+}
+
+TEST(ReadParameters, AWindowStartKeepsItsBareParametersForTheWindow) {
+  struct Case {
+    std::vector<std::string> params;
+    std::vector<std::string> windowPaths;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{"a.jpg", "photos/"}, {"a.jpg", "photos/"}},
+      {{"-q", "My Photos/b c.jpg", "-d"}, {"My Photos/b c.jpg"}},
+      {{"name ends in a space "}, {"name ends in a space "}},
+      {{"a.jpg", "-o", "out", "b.jpg"}, {"a.jpg", "b.jpg"}},  // "out" is the option's value
+      {{"--width=100", "a.jpg", "-c", "psd"}, {"a.jpg"}},
+      {{"photo.jpg", "-v"}, {"photo.jpg"}},
+      {{"-i=photo.jpg", "x.jpg"}, {"x.jpg"}},  // an unknown option, skipped
+      {{"a.jpg", "  ", ""}, {"a.jpg"}},
+      // A console run, a first-parameter mode or an error: no window paths.
+      {{"a.jpg", "-i", "b.jpg"}, {}},
+      {{"-i", "a.jpg", "b.jpg"}, {}},
+      {{"a.jpg", "--width"}, {}},
+      {{"-t", "shots"}, {}},
+      {{"-v", "a.jpg"}, {}},
+  };
+  for (const Case& c : cases) {
+    const Parsed p = parse(c.params);
+    EXPECT_EQ(p.result.windowPaths, c.windowPaths) << ::testing::PrintToString(c.params);
+  }
+  // With an input option the run reads its inputs as before.
+  EXPECT_EQ(parse({"a.jpg", "-i", "b.jpg", "c.jpg"}).result.inputs,
+            (std::vector<std::string>{"b.jpg", "c.jpg"}));
+}
+
+TEST(WindowStartPaths, MakesTheWindowsPathsAbsoluteAndIsNothingForOtherStarts) {
+  using Paths = std::vector<std::string>;
+  EXPECT_EQ(WindowStartPaths(std::vector<std::string>{"a.jpg", "/abs/b.jpg", "sub/"}, "/home/ann/"),
+            (Paths{"/home/ann/a.jpg", "/abs/b.jpg", "/home/ann/sub/"}));
+  EXPECT_EQ(WindowStartPaths(std::vector<std::string>{"-q"}, "/home/ann/"), Paths{});
+  // A working folder that cannot be named leaves the paths as given.
+  EXPECT_EQ(WindowStartPaths(std::vector<std::string>{"a.jpg"}, ""), Paths{"a.jpg"});
+  for (const std::vector<std::string>& other : std::vector<std::vector<std::string>>{
+           {"-i", "a.jpg"}, {"a.jpg", "--input=b.jpg"}, {"-v"}, {"-h"}, {"-u"}, {"-t", "x"},
+           {"a.jpg", "--width"}}) {
+    EXPECT_FALSE(WindowStartPaths(other, "/home/ann/")) << ::testing::PrintToString(other);
+  }
 }
 
 TEST(ReadParameters, InputMarksTheConsoleRunEvenWhenItsValueFails) {
@@ -428,6 +474,19 @@ TEST(ParseCommandLine, WithoutAConsoleNothingIsPrintedAndErrorsFallToTheWindow) 
     EXPECT_TRUE(r->console.lines().empty());
     EXPECT_EQ(r->console.keyWaits, 0);
   }
+}
+
+TEST(ParseCommandLine, GivesTheWindowItsPathsAbsolute) {
+  const std::string here = platform::WorkingFolder();
+  ASSERT_FALSE(here.empty());
+  for (const bool consoleOpen : {true, false}) {
+    const auto r = run({"a.jpg", "/srv/b.jpg"}, consoleOpen);
+    EXPECT_EQ(r->result.outcome, Outcome::WindowFrontEnd);
+    EXPECT_EQ(r->result.windowPaths, (std::vector<std::string>{here + "a.jpg", "/srv/b.jpg"}));
+    EXPECT_TRUE(r->console.lines().empty());
+  }
+  // A console run that falls to the window without a console brings no paths.
+  EXPECT_TRUE(run({"-i", "photo.jpg"}, false)->result.windowPaths.empty());
 }
 
 TEST(FinishConsoleRun, PromptsAndWaitsOnlyWithPause) {
