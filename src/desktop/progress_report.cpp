@@ -17,6 +17,8 @@ constexpr int kWideWidth = 520;
 constexpr int kButtonWidth = 80;
 constexpr int kMargin = 10;
 constexpr int kButtonHeight = 25;
+// A text list's frame and document margins, above and below its lines.
+constexpr int kListFrame = 14;
 
 }  // namespace
 
@@ -81,11 +83,12 @@ void ProgressReport::showFailures(const engine::BatchProgress& seen) {
     view_.width = kWideWidth;
     view_.listTop = top;
     // The lines, and the list's frame and margins around them.
-    view_.listHeight = lines * lineHeight_ + 8;
+    view_.listHeight = lines * lineHeight_ + kListFrame;
     top += view_.listHeight + kMargin;
   }
   view_.buttonsTop = top;
   view_.height = top + kButtonHeight + kMargin;
+  view_.lineWidth = view_.width - 2 * kMargin;
   view_.okLeft = view_.width - kMargin - kButtonWidth;
   view_.openFolderLeft = kMargin;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "desktop/progress_text.h"
 #include "engine/shared_progress.h"
 #include "text/string_table.h"
 
@@ -41,6 +42,7 @@ struct ProgressView {
   // The layout, which grows at the end to hold the list.
   int width = kProgressWidth;
   int height = kProgressHeight;
+  int lineWidth = kFileLineWidth;  // the file line, the time line and the bar
   int listTop = 0;
   int listHeight = 0;
   int buttonsTop = 95;

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include <QtCore/QTimer>
+#include <QtGui/QTextOption>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
@@ -55,14 +56,13 @@ ProgressDialog::ProgressDialog(MainWindow& window, const platform::WatermarkFont
 
   setModal(true);
   fileLine_ = new QLabel(this);
-  fileLine_->setGeometry(10, 13, desktop::kFileLineWidth, 20);
   timeLine_ = new QLabel(this);
-  timeLine_->setGeometry(10, 33, desktop::kFileLineWidth, 20);
   bar_ = new QProgressBar(this);
   bar_->setTextVisible(false);
   failures_ = new QPlainTextEdit(this);
   failures_->setReadOnly(true);
-  failures_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // A long path wraps rather than hiding its reason behind a scroll bar.
+  failures_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   failures_->hide();
   const std::vector<std::string> buttons = desktop::WithMnemonics(
       {frontEnd.strings.LocalizedString("Dialog", "Open Output Folder"),
@@ -118,12 +118,19 @@ engine::Progress ProgressDialog::finalProgress() const {
 }
 
 void ProgressDialog::display(const desktop::ProgressView& view) {
-  setFixedSize(view.width, view.height);
+  if (size() != QSize(view.width, view.height)) {
+    // Grown at the end: it stays centred where it was.
+    const QPoint centre = frameGeometry().center();
+    setFixedSize(view.width, view.height);
+    if (isVisible()) move(pos() + centre - frameGeometry().center());
+  }
   setWindowTitle(QString::fromStdString(view.title));
   fileLine_->setText(QString::fromStdString(view.fileLine));
+  fileLine_->setGeometry(10, 13, view.lineWidth, 20);
   timeLine_->setText(QString::fromStdString(view.timeLine));
+  timeLine_->setGeometry(10, 33, view.lineWidth, 20);
   timeLine_->setVisible(view.timeLineVisible);
-  bar_->setGeometry(10, view.barTop, desktop::kFileLineWidth, 20);
+  bar_->setGeometry(10, view.barTop, view.lineWidth, 20);
   // A bar ignores values outside its range, and it starts outside it.
   bar_->setRange(0, view.barMaximum);
   bar_->setValue(view.barValue);

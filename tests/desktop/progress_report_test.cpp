@@ -37,6 +37,7 @@ TEST_F(ProgressReportTest, StartsWithUnknownTimeAnEmptyBarAndOkDisabled) {
     EXPECT_EQ(v.failures, "");
     EXPECT_EQ(v.width, 300);
     EXPECT_EQ(v.height, 130);
+    EXPECT_EQ(v.lineWidth, 280);
     // Below five files there is no estimate: the bar takes the time line's place.
     EXPECT_EQ(v.timeLineVisible, total >= 5);
     EXPECT_EQ(v.barTop, total >= 5 ? 60 : 50);
@@ -149,9 +150,9 @@ TEST_F(ProgressReportTest, TheEndListsTheFailedFilesAndOffersTheFolder) {
     int width, height, listHeight, buttonsTop;
   };
   for (const Case& c : {Case{0, "", 300, 130, 0, 95},
-                        Case{1, "/in/0.jpg: not a JPEG", 520, 130 + 16 + 8 + 10, 16 + 8, 95 + 34},
-                        Case{20, "/in/0.jpg: not a JPEG", 520, 130 + 8 * 16 + 8 + 10,
-                             8 * 16 + 8, 95 + 8 * 16 + 18}}) {
+                        Case{1, "/in/0.jpg: not a JPEG", 520, 130 + 16 + 14 + 10, 16 + 14, 95 + 40},
+                        Case{20, "/in/0.jpg: not a JPEG", 520, 130 + 8 * 16 + 14 + 10,
+                             8 * 16 + 14, 95 + 8 * 16 + 24}}) {
     SCOPED_TRACE(c.failed);
     engine::BatchProgress seen = at(25, "", 25 * kUnits, static_cast<int32_t>(25 - c.failed));
     for (size_t k = 0; k < c.failed; ++k) {
@@ -174,6 +175,7 @@ TEST_F(ProgressReportTest, TheEndListsTheFailedFilesAndOffersTheFolder) {
     EXPECT_EQ(v.okLeft + 80, v.width - 10);
     EXPECT_GT(v.okLeft, v.openFolderLeft + v.openFolderWidth);
     EXPECT_EQ(v.buttonsTop + 25 + 10, v.height);
+    EXPECT_EQ(v.lineWidth, v.width - 20);
   }
 }
 
