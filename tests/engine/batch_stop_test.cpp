@@ -72,6 +72,9 @@ class BatchStopTest : public ::testing::Test {
 // started. The first file's place in the run decides what stays.
 TEST_F(BatchStopTest, AStopGivesUpTheFilesInProgressAndNamesNothingMore) {
   const std::string older = "an output from an earlier run";
+  // A file that fails right after the first: once stopped, no failure is told either.
+  std::vector<BatchFile> list = files;
+  list.insert(list.begin() + 1, {dir.write("in/text.jpg", "not a photo"), "", ""});
   struct Case {
     const char* name;
     unsigned jobs;
@@ -103,21 +106,21 @@ TEST_F(BatchStopTest, AStopGivesUpTheFilesInProgressAndNamesNothingMore) {
 
     PauseGate gate;
     std::atomic<bool> stop{false};
-    BatchRun batch(settings, job, files);
+    BatchRun batch(settings, job, list);
     batch.jobs = c.jobs;
     batch.font = font.get();
     batch.pause = &gate;
     batch.stop = &stop;
     std::mutex lock;
     std::vector<size_t> done;
-    std::set<size_t> stepped;
+    std::map<size_t, int> stepped;  // boundaries passed by each file
     batch.onStep = [&](size_t index) {
       std::lock_guard hold(lock);
-      stepped.insert(index);
+      ++stepped[index];
       if (c.stopAt == 0 && index == 0) stop = true;
     };
     batch.onDone = [&](size_t index, const BatchFileResult& result) {
-      EXPECT_TRUE(result.converted);
+      EXPECT_TRUE(result.converted) << "told after the stop: " << list[index].path;
       std::lock_guard hold(lock);
       done.push_back(index);
       if (c.stopAt == 1) stop = true;
@@ -148,6 +151,13 @@ TEST_F(BatchStopTest, AStopGivesUpTheFilesInProgressAndNamesNothingMore) {
     // it had claimed and claims no other; one thread alone stops at its first.
     if (c.stopAt == 2 || (c.stopAt == 0 && c.jobs == 1)) {
       EXPECT_LE(stepped.size(), c.jobs);
+    }
+    // The file in progress goes no further than the boundary of the stop.
+    if (c.stopAt == 0) {
+      EXPECT_EQ(stepped[0], 1);
+    }
+    if (c.stopAt == 2) {
+      for (const auto& [index, steps] : stepped) EXPECT_EQ(steps, 1) << index;
     }
   }
 }
