@@ -56,9 +56,9 @@ bool ProgressReport::update(const engine::BatchProgress& seen, int64_t elapsedMs
   // one still to come.
   if (total_ >= kFilesForEstimate && seen.done > 0) {
     const int64_t perFile = elapsedMs / static_cast<int64_t>(seen.done);
-    view_.timeLine =
-        text::FillPlaceholders(strings_.LocalizedString("Dialog", "Time Remaining"),
-                               FormatDuration(RemainingMs(perFile, total_, static_cast<int>(current))));
+    const int64_t left = RemainingMs(perFile, total_, static_cast<int>(current));
+    view_.timeLine = text::FillPlaceholders(
+        strings_.LocalizedString("Dialog", "Time Remaining"), FormatDuration(left));
   }
   return true;
 }

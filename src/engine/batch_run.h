@@ -78,8 +78,9 @@ struct BatchRun {
   const std::atomic<bool>* stop = nullptr;
 };
 
-// Converts every file, or until stopped; the number converted. A thread that cannot start
-// leaves its share to the others, and to the calling thread at worst.
+// Converts every file, or until stopped; the number converted. A thread
+// that cannot start leaves its share to the others, and to the calling
+// thread at worst.
 int32_t RunBatch(BatchRun& run);
 
 }  // namespace kelvaro::engine

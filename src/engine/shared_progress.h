@@ -15,8 +15,8 @@
 namespace kelvaro::engine {
 
 // A file passes at most 12 step boundaries: after decoding, after each of
-// the ten image steps' places in the chain (one of them the watermark), after
-// its save ahead and before its write.
+// the nine image steps (the watermark the last), after its save ahead and
+// before its write.
 inline constexpr int kStepUnitsPerFile = 13;
 
 struct FailedFile {

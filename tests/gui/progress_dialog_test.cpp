@@ -224,6 +224,32 @@ TEST_F(ProgressDialogTest, TheOpenFolderButtonOpensTheOutputFolder) {
   EXPECT_EQ(opened, std::vector<std::string>{dir.file("out/")});
 }
 
+// Files found below a folder keep their subfolders below the output folder;
+// a name the run already wrote is not written again, and the end says so
+// in the console's words.
+TEST_F(ProgressDialogTest, TheRunKeepsSubfoldersAndListsANameMadeTwice) {
+  inputs(0);
+  frontEnd.settings.Advanced.keepSubfolders = 1;
+  const std::string base = dir.file("tree/");
+  const std::string jpeg = support::makeJpegBytes(40, 30);
+  frontEnd.inputList = {{dir.write("tree/a/b/deep.jpg", jpeg), base, "a/b/"},
+                        {dir.write("tree/same.jpg", jpeg), base, ""},
+                        {dir.write("tree/same.jpeg", jpeg), base, ""}};
+  std::string failures;
+  whenDialogOpens([&](ProgressDialog& dialog) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.okButton()->isEnabled(); }, 5000));
+    failures = dialog.failureList()->toPlainText().toStdString();
+    dialog.close();
+  });
+  RunProgressDialog(*window, nullptr);
+  EXPECT_TRUE(fs::is_regular_file(dir.file("out/a/b/deep.psd")));
+  EXPECT_TRUE(fs::is_regular_file(dir.file("out/same.psd")));
+  EXPECT_EQ(failures, dir.file("tree/same.jpeg") + ": a name made twice (" +
+                          dir.file("out/same.psd") + " was written for " +
+                          dir.file("tree/same.jpg") + ")");
+  EXPECT_EQ(frontEnd.progress.convertedCount, 2);
+}
+
 // The title counts, and the file line names, the file the run names next;
 // the bar moves while a file is held within its steps.
 TEST_F(ProgressDialogTest, TitleTimeAndBarFollowTheFilesAndOkWaitsForTheEnd) {
