@@ -12,6 +12,16 @@ BatchProgress SharedProgress::snapshot() const {
   return progress_;
 }
 
+BatchProgress SharedProgress::counts() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  BatchProgress counts;
+  counts.done = progress_.done;
+  counts.nextFile = progress_.nextFile;
+  counts.stepUnits = progress_.stepUnits;
+  counts.converted = progress_.converted;
+  return counts;
+}
+
 void SharedProgress::step(size_t index) {
   std::lock_guard<std::mutex> hold(lock_);
   if (index >= steps_.size() || steps_[index] >= kStepUnitsPerFile - 1) return;

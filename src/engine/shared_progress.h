@@ -37,6 +37,8 @@ class SharedProgress {
   explicit SharedProgress(const std::vector<BatchFile>& files);
 
   BatchProgress snapshot() const;
+  // The same without the list of failed files, for the polls during a run.
+  BatchProgress counts() const;
 
   // Any thread: file index passed a step boundary.
   void step(size_t index);

@@ -110,7 +110,7 @@ ProgressDialog::~ProgressDialog() {
 }
 
 engine::Progress ProgressDialog::finalProgress() const {
-  const engine::BatchProgress seen = progress_.snapshot();
+  const engine::BatchProgress seen = progress_.counts();
   engine::Progress progress;
   progress.fileIndex = static_cast<int32_t>(seen.done);
   progress.convertedCount = seen.converted;
@@ -181,7 +181,7 @@ void ProgressDialog::poll() {
   if (!runEnded_) {
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - started_);
-    if (report_->update(progress_.snapshot(), elapsed.count())) display(report_->view());
+    if (report_->update(progress_.counts(), elapsed.count())) display(report_->view());
     return;
   }
   endRun();

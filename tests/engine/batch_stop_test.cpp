@@ -229,6 +229,13 @@ TEST_F(BatchStopTest, TheSharedProgressCountsStepsFilesAndFailures) {
   EXPECT_EQ(seen.failed[0].path, "/in/b.jpg");
   EXPECT_EQ(seen.failed[0].reason, "a name made twice (/out/a.psd was written for /in/a.jpg)");
   EXPECT_EQ(seen.failed[1].reason, "not a JPEG");
+  // The polls' copy leaves the list out.
+  const BatchProgress counts = progress.counts();
+  EXPECT_TRUE(counts.failed.empty());
+  EXPECT_EQ(counts.done, seen.done);
+  EXPECT_EQ(counts.stepUnits, seen.stepUnits);
+  EXPECT_EQ(counts.converted, seen.converted);
+  EXPECT_EQ(counts.nextFile, seen.nextFile);
 }
 
 }  // namespace
