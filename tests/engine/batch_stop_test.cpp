@@ -192,6 +192,29 @@ TEST_F(BatchStopTest, AHeldRunWaitsAtItsBoundariesAndGoesOnWhenReleased) {
   }
 }
 
+// Every file passes the same boundaries, alone or beside others, the last of
+// them after its PSD is saved: a stop during the save of a large photo still
+// finds one before anything is named, and the bar's units match.
+TEST_F(BatchStopTest, EachFilePassesEveryBoundaryTheLastAfterItsSave) {
+  for (const size_t count : {size_t{1}, size_t{3}}) {
+    SCOPED_TRACE(count);
+    fs::remove_all(job.outputFolder);
+    fs::create_directories(job.outputFolder);
+    BatchRun batch(settings, job, std::vector<BatchFile>(files.begin(), files.begin() + count));
+    batch.jobs = 2;
+    std::mutex lock;
+    std::map<size_t, int> stepped;
+    batch.onStep = [&](size_t index) {
+      std::lock_guard hold(lock);
+      ++stepped[index];
+    };
+    ASSERT_EQ(RunBatch(batch), static_cast<int32_t>(count));
+    for (size_t index = 0; index < count; ++index) {
+      EXPECT_EQ(stepped[index], kStepUnitsPerFile - 1) << index;
+    }
+  }
+}
+
 TEST_F(BatchStopTest, TheSharedProgressCountsStepsFilesAndFailures) {
   const std::vector<BatchFile> list = {{"/in/a.jpg", "", ""}, {"/in/b.jpg", "", ""},
                                        {"/in/c.jpg", "", ""}};
