@@ -50,13 +50,14 @@ type_path() {
   xdotool type --delay 5 "$1"
 }
 
-# Converts the typed path with F5, breaks the run with Escape and Yes, and
-# checks that the dialog says at once that it stopped.
+# Converts the typed path with F5, breaks the run with Escape and Yes after
+# SECONDS, and checks that the dialog says at once that it stopped.
 break_run() {
   local dialog question stopped
   xs_focus "$main"
   xdotool key F5
   dialog=$(xs_wait_window "Converting.*" 20) || xs_fail "F5 opened no progress dialog"
+  sleep "$1"
   xs_focus "$dialog"
   xdotool key Escape
   question=$(xs_wait_window "Warning" 10) || xs_fail "Escape asked nothing"
@@ -75,15 +76,16 @@ break_run() {
 
 # No output before: none after, and nothing else in the folder.
 type_path "$big"
-break_run
+break_run 0
 [ "$(entries "$XS_DIR/photos")" = "big.jpg" ] ||
   xs_fail "the broken run left: $(entries "$XS_DIR/photos")"
 
-# An older output of that name stays byte for byte.
+# An older output of that name stays byte for byte, also when the break
+# comes well into the file (the photo takes about two seconds here).
 head -c 100000 /dev/urandom >"$XS_DIR/photos/big.psd"
 cp "$XS_DIR/photos/big.psd" "$XS_DIR/older.psd"
 type_path "$big"
-break_run
+break_run 0.6
 cmp -s "$XS_DIR/photos/big.psd" "$XS_DIR/older.psd" || xs_fail "the older output changed"
 [ "$(entries "$XS_DIR/photos" | tr '\n' ' ')" = "big.jpg big.psd " ] ||
   xs_fail "the broken run left: $(entries "$XS_DIR/photos")"
