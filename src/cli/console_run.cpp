@@ -15,7 +15,6 @@
 #include "engine/batch_inputs.h"
 #include "engine/batch_run.h"
 #include "engine/input_files.h"
-#include "engine/worker.h"
 #include "platform/path_checks.h"
 #include "platform/paths.h"
 #include "platform/watermark_font.h"
@@ -324,11 +323,7 @@ class ConversionRun {
       }
       return;
     }
-    std::string line = head + std::string(engine::FailureWords(result.failure));
-    if (result.failure == engine::FileFailure::NameMadeTwice) {
-      line += " (" + result.outputFile + " was written for " + result.earlierInput + ")";
-    }
-    console_.printErrorLine(line);
+    console_.printErrorLine(head + engine::DescribeFailure(result));
   }
 
   int32_t convert() {

@@ -13,6 +13,7 @@
 #include <malloc.h>
 #include <sched.h>
 
+#include "engine/file_timestamp.h"
 #include "engine/formats.h"
 #include "engine/pipeline.h"
 #include "platform/random.h"
@@ -37,8 +38,13 @@ struct Slot {
   Job job;
   std::optional<PreparedFile> prepared;
   bool ready = false;
+  bool givenUp = false;       // stopped at a step boundary
   bool holdsPicture = false;  // counted in Batch::holding_
 };
+
+// Thrown from a step boundary once the run is asked to stop: the file's
+// work unwinds from there, letting go of everything it made.
+struct GivenUp {};
 
 // Files saved ahead that wait for their names hold no picture, only an open
 // unnamed file; this many may wait, so that a slow file does not stop the
@@ -67,8 +73,16 @@ class Batch {
       }
     }
     for (size_t index = 0; index < slots_.size(); ++index) {
-      if (workers.empty()) prepare(claim(index), false);
-      write(index);
+      if (workers.empty()) {
+        if (stopped()) break;
+        prepare(claim(index));
+      }
+      if (!write(index)) break;
+    }
+    {
+      // Stopped: workers waiting for room to claim a file leave.
+      std::lock_guard lock(mutex_);
+      changed_.notify_all();
     }
     for (std::thread& worker : workers) worker.join();
     return converted_;
@@ -81,10 +95,10 @@ class Batch {
   size_t nextForWorker() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] {
-      return next_ >= slots_.size() ||
+      return next_ >= slots_.size() || stopped() ||
              (holding_ < limit_ && next_ < written_ + limit_ + kMaxWaitingForNames);
     });
-    if (next_ >= slots_.size()) return slots_.size();
+    if (next_ >= slots_.size() || stopped()) return slots_.size();
     slots_[next_].holdsPicture = true;
     ++holding_;
     return next_++;
@@ -99,11 +113,29 @@ class Batch {
 
   void prepareWhileAny() {
     for (size_t index = nextForWorker(); index < slots_.size(); index = nextForWorker()) {
-      prepare(index, true);
+      prepare(index);
     }
+    // The writer may wait for a file that no worker will claim now.
+    std::lock_guard lock(mutex_);
+    changed_.notify_all();
   }
 
-  void prepare(size_t index, bool inWorker) {
+  bool stopped() const { return run_.stop && run_.stop->load(); }
+
+  // Where a held run waits; a stopped one gives the file up.
+  void passGate() {
+    if (run_.pause) run_.pause->pass();
+    if (stopped()) throw GivenUp{};
+  }
+
+  StepBoundary boundaryOf(size_t index) {
+    return [this, index] {
+      if (run_.onStep) run_.onStep(index);
+      passGate();
+    };
+  }
+
+  void prepare(size_t index) {
     Job job;
     {
       std::lock_guard lock(mutex_);
@@ -119,11 +151,21 @@ class Batch {
       job.subfolder.clear();
     }
     std::optional<PreparedFile> prepared;
+    bool givenUp = false;
+    const StepBoundary boundary = boundaryOf(index);
     try {
-      prepared = PrepareFile(run_.settings, job, run_.font);
-      // A worker also saves the picture: DevIL's saves, one at a time, then
-      // run beside the other files' steps instead of holding up the writer.
-      if (prepared && inWorker && !SaveAhead(run_.settings, job, *prepared)) prepared.reset();
+      prepared = PrepareFile(run_.settings, job, run_.font, boundary);
+      // The picture is saved here too: in a worker DevIL's saves, one at a
+      // time, then run beside the other files' steps instead of holding up
+      // the writer; and a stop during the save, the longest part of a large
+      // file, still finds a boundary after it, before anything is named.
+      if (prepared) {
+        if (!SaveAhead(run_.settings, job, *prepared)) prepared.reset();
+        else boundary();
+      }
+    } catch (const GivenUp&) {
+      prepared.reset();
+      givenUp = true;
     } catch (const std::bad_alloc&) {
       job.failure = FileFailure::OutOfMemory;
     } catch (const std::exception&) {
@@ -133,6 +175,7 @@ class Batch {
     Slot& slot = slots_[index];
     slot.job = std::move(job);
     slot.prepared = std::move(prepared);
+    slot.givenUp = givenUp;
     slot.ready = true;
     // A file written into its unnamed file, or failed, holds no picture.
     if (slot.holdsPicture && (!slot.prepared || slot.prepared->unnamed)) {
@@ -146,12 +189,20 @@ class Batch {
     if (debug_ && run_.printLine) run_.printLine(std::string(head) + std::string(tail));
   }
 
-  void write(size_t index) {
+  // Names file index, or tells why it failed; false once the run is
+  // stopped, which names nothing more.
+  bool write(size_t index) {
     {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return slots_[index].ready; });
+      changed_.wait(lock, [&] { return slots_[index].ready || (stopped() && next_ <= index); });
     }
     Slot& slot = slots_[index];
+    if (!slot.ready || slot.givenUp) return false;
+    try {
+      passGate();
+    } catch (const GivenUp&) {
+      return false;
+    }
     Job& job = slot.job;
     if (run_.onStart) run_.onStart(index);
     print("Processing: ", job.inputFile);
@@ -166,13 +217,16 @@ class Batch {
     bool ok = false;
     if (slot.prepared) {
       try {
-        ok = WritePreparedFile(run_.settings, job, *slot.prepared, {},
+        ok = WritePreparedFile(run_.settings, job, *slot.prepared, boundaryOf(index),
                                [&](const std::string& name) {
                                  const auto earlier = writtenNames_.find(name);
                                  if (earlier == writtenNames_.end()) return true;
                                  result.earlierInput = earlier->second;
                                  return false;
                                });
+      } catch (const GivenUp&) {
+        slot.prepared.reset();
+        return false;
       } catch (const std::bad_alloc&) {
         job.failure = FileFailure::OutOfMemory;
       } catch (const std::exception&) {
@@ -198,8 +252,8 @@ class Batch {
     result.outputFile = job.outputFile;
     if (run_.onDone) run_.onDone(index, result);
     std::lock_guard lock(mutex_);
-    // The run's job ends up as the worker leaves it: the last file's values
-    // and the counters moved on by every converted file.
+    // The run's job ends up as a run of one file after the other leaves it:
+    // the last file's values and the counters moved on by every converted file.
     job.outputFolder = std::move(run_.job.outputFolder);
     job.inputBaseFolder = std::move(run_.job.inputBaseFolder);
     run_.job = std::move(job);
@@ -210,6 +264,7 @@ class Batch {
     }
     written_ = index + 1;
     changed_.notify_all();
+    return true;
   }
 
   BatchRun& run_;
@@ -237,5 +292,13 @@ unsigned AvailableProcessors() {
 }
 
 int32_t RunBatch(BatchRun& run) { return Batch(run).run(); }
+
+std::string DescribeFailure(const BatchFileResult& result) {
+  std::string text(FailureWords(result.failure));
+  if (result.failure == FileFailure::NameMadeTwice) {
+    text += " (" + result.outputFile + " was written for " + result.earlierInput + ")";
+  }
+  return text;
+}
 
 }  // namespace kelvaro::engine

@@ -8,18 +8,26 @@
 // once (by the workers, and by files whose PSD waits in memory where the
 // output folder has no unnamed files); files saved ahead into unnamed files
 // hold none while they wait for their names, up to 64 of them.
+//
+// A front end may hold the run at its pause gate and stop it: the gate is
+// passed at each step boundary of every file and before each naming.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/batch_inputs.h"
+#include "engine/pause_gate.h"
 #include "engine/run_records.h"
-#include "engine/worker.h"
 #include "platform/watermark_font.h"
 #include "settings/settings.h"
 
 namespace kelvaro::engine {
+
+// Prints one line of the console run's debug output.
+using LinePrinter = std::function<void(std::string_view line)>;
 
 // Conversions at once: 1 to this many.
 inline constexpr unsigned kMaxJobs = 64;
@@ -35,13 +43,17 @@ struct BatchFileResult {
   std::string earlierInput;        // NameMadeTwice: the file that wrote the name first
 };
 
+// Why the file was not converted, as its error line says it after the path:
+// FailureWords, and for a name made twice "(OUT was written for EARLIER)".
+std::string DescribeFailure(const BatchFileResult& result);
+
 struct BatchRun {
   BatchRun(const Settings& settings_, Job& job_, std::vector<BatchFile> files_)
       : settings(settings_), job(job_), files(std::move(files_)) {}
 
   const Settings& settings;
   // The run's parameters; counter and randomNumber move on with each
-  // converted file, as in the worker.
+  // converted file, in list order.
   Job& job;
   std::vector<BatchFile> files;
   // Each file's output folder, when the run has none of its own (no "-o"):
@@ -53,10 +65,22 @@ struct BatchRun {
   // In list order on the calling thread: before a file's write, and after it.
   std::function<void(size_t index)> onStart;
   std::function<void(size_t index, const BatchFileResult&)> onDone;
+  // On whichever thread works on file index, at each of its step boundaries
+  // (after decoding, after each image step, after its save ahead, before its
+  // write), before the gate.
+  std::function<void(size_t index)> onStep;
+  // Held: the run waits at its next step boundary or naming. None when null.
+  PauseGate* pause = nullptr;
+  // Once set, no file is started, a file in progress is given up at its
+  // next step boundary without anything written (its unnamed file goes, an
+  // older output of its name stays as it was), and nothing more is named.
+  // Files given up or never started get no onDone. Never set when null.
+  const std::atomic<bool>* stop = nullptr;
 };
 
-// Converts every file; the number converted. A thread that cannot start
-// leaves its share to the others, and to the calling thread at worst.
+// Converts every file, or until stopped; the number converted. A thread
+// that cannot start leaves its share to the others, and to the calling
+// thread at worst.
 int32_t RunBatch(BatchRun& run);
 
 }  // namespace kelvaro::engine

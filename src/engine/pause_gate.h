@@ -1,8 +1,8 @@
 #pragma once
-// Holds the worker while the front end asks the user something. The worker
-// passes the gate only at points where it holds no lock (between files and
-// between the steps of a file), so a held worker can never block the thread
-// that holds it.
+// Holds a run while the front end asks the user something. The run's
+// threads pass the gate only at points where they hold no lock (between the
+// steps of a file and before naming one), so a held run can never block the
+// thread that holds it.
 #include <condition_variable>
 #include <mutex>
 

@@ -1,6 +1,6 @@
 #pragma once
-// The records of a conversion run: the job a front end fills and the worker
-// works on, the progress the worker publishes, and the list of input files.
+// The records of a conversion run: the job a front end fills and the run
+// works on, how far the run got, and the list of input files.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -40,8 +40,7 @@ struct Job {
   bool endedEarly = false;
 };
 
-// What the worker publishes about a run. During the run it is reached only
-// through SharedProgress, which holds it behind its lock.
+// How far a run got: the files it went through and the files it converted.
 struct Progress {
   int32_t fileIndex = 0;
   std::string currentFile;

@@ -2,31 +2,45 @@
 
 namespace kelvaro::engine {
 
-Progress SharedProgress::snapshot() const {
+SharedProgress::SharedProgress(const std::vector<BatchFile>& files)
+    : files_(files), steps_(files.size(), 0) {
+  if (!files_.empty()) progress_.nextFile = files_.front().path;
+}
+
+BatchProgress SharedProgress::snapshot() const {
   std::lock_guard<std::mutex> hold(lock_);
   return progress_;
 }
 
-bool SharedProgress::running() const {
+BatchProgress SharedProgress::counts() const {
   std::lock_guard<std::mutex> hold(lock_);
-  return progress_.running == 1;
+  BatchProgress counts;
+  counts.done = progress_.done;
+  counts.nextFile = progress_.nextFile;
+  counts.stepUnits = progress_.stepUnits;
+  counts.converted = progress_.converted;
+  return counts;
 }
 
-void SharedProgress::stop() {
+void SharedProgress::step(size_t index) {
   std::lock_guard<std::mutex> hold(lock_);
-  progress_.running = 0;
+  if (index >= steps_.size() || steps_[index] >= kStepUnitsPerFile - 1) return;
+  ++steps_[index];
+  ++progress_.stepUnits;
 }
 
-void SharedProgress::beginFile(int32_t index, const std::string& path, int64_t previousFileMs) {
+void SharedProgress::done(size_t index, const BatchFileResult& result) {
   std::lock_guard<std::mutex> hold(lock_);
-  progress_.fileIndex = index;
-  progress_.currentFile = path;
-  progress_.lastFileMs = previousFileMs;
-}
-
-void SharedProgress::finish(int32_t convertedCount) {
-  std::lock_guard<std::mutex> hold(lock_);
-  progress_.convertedCount = convertedCount;
+  if (index >= steps_.size()) return;
+  progress_.stepUnits += kStepUnitsPerFile - steps_[index];
+  steps_[index] = kStepUnitsPerFile;
+  progress_.done = index + 1;
+  progress_.nextFile = index + 1 < files_.size() ? files_[index + 1].path : std::string();
+  if (result.converted) {
+    ++progress_.converted;
+  } else {
+    progress_.failed.push_back({files_[index].path, DescribeFailure(result)});
+  }
 }
 
 }  // namespace kelvaro::engine

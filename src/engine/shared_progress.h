@@ -1,41 +1,55 @@
 #pragma once
-// The Progress record of one run together with the lock that guards it. The
-// worker publishes through it and the front end watching the run reads
-// snapshots of it, so neither side can reach the fields without the lock.
-// A front end makes one for each run: it starts with no file, nothing
-// converted, and running set.
+// What a batch has done so far, published by its threads and read by the
+// front end watching it, behind one lock. The bar's measure is the step
+// unit: each step boundary a file passes counts one, up to
+// kStepUnitsPerFile - 1, and a file the run is done with counts
+// kStepUnitsPerFile whatever it passed.
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
-#include "engine/run_records.h"
+#include "engine/batch_run.h"
 
 namespace kelvaro::engine {
 
+// A file passes at most 12 step boundaries: after decoding, after each of
+// the nine image steps (the watermark the last), after its save ahead and
+// before its write.
+inline constexpr int kStepUnitsPerFile = 13;
+
+struct FailedFile {
+  std::string path;
+  std::string reason;  // DescribeFailure
+};
+
+struct BatchProgress {
+  size_t done = 0;           // files the run is done with, in list order
+  std::string nextFile;      // the file it names next or waits for; empty at the end
+  int64_t stepUnits = 0;     // of all files
+  int32_t converted = 0;
+  std::vector<FailedFile> failed;  // in list order
+};
+
 class SharedProgress {
  public:
-  // A copy of every field, taken under the lock.
-  Progress snapshot() const;
+  explicit SharedProgress(const std::vector<BatchFile>& files);
 
-  bool running() const;
-  // The worker starts no further file once this has been called.
-  void stop();
+  BatchProgress snapshot() const;
+  // The same without the list of failed files, for the polls during a run.
+  BatchProgress counts() const;
 
-  // The worker, at the start of a file: its 1-based index, its path and the
-  // duration of the file before it.
-  void beginFile(int32_t index, const std::string& path, int64_t previousFileMs);
-  // The worker's last act.
-  void finish(int32_t convertedCount);
+  // Any thread: file index passed a step boundary.
+  void step(size_t index);
+  // The naming thread, in list order: the run is done with file index.
+  void done(size_t index, const BatchFileResult& result);
 
  private:
   mutable std::mutex lock_;
-  Progress progress_ = StartOfRun();
-
-  static Progress StartOfRun() {
-    Progress progress;
-    progress.running = 1;
-    return progress;
-  }
+  const std::vector<BatchFile>& files_;
+  std::vector<uint8_t> steps_;  // units counted for each file
+  BatchProgress progress_;
 };
 
 }  // namespace kelvaro::engine

@@ -10,7 +10,7 @@
 
 namespace kelvaro::gui {
 
-void startConversion(MainWindow& window, const engine::FileConverter& convert) {
+void startConversion(MainWindow& window, const StepObserver& observer) {
   if (window.converting()) return;
   desktop::FrontEnd& frontEnd = window.frontEnd();
   // The path in the field is what the user means to convert, typed or not
@@ -23,7 +23,7 @@ void startConversion(MainWindow& window, const engine::FileConverter& convert) {
   form.formatIndex = format.isValid() ? format.toInt() : -1;
 
   window.setStatusText(frontEnd.strings.LocalizedString("General", "Preparing"));
-  // The font lives until the dialog has closed and the worker has ended.
+  // The font lives until the dialog has closed and the run has ended.
   const desktop::PreparedConversion prepared = desktop::PrepareConversion(
       form, frontEnd.settings, frontEnd.job, frontEnd.inputList, frontEnd.strings);
   if (prepared.recentFoldersChanged) window.fillOutputFolderList();
@@ -34,7 +34,7 @@ void startConversion(MainWindow& window, const engine::FileConverter& convert) {
                                  prepared.warning->text);
     return;
   }
-  RunProgressDialog(window, prepared.font.get(), convert);
+  RunProgressDialog(window, prepared.font.get(), observer);
 }
 
 void startConversion(MainWindow& window) { startConversion(window, {}); }

@@ -1,12 +1,12 @@
 #pragma once
-// Convert with another converter in place of ConvertFile (tests);
-// startConversion(window) is this with ConvertFile.
-#include "engine/worker.h"
+// Convert with an observer of the run's step boundaries (tests);
+// startConversion(window) is this without one.
+#include "gui/progress_dialog.h"
 
 namespace kelvaro::gui {
 
 class MainWindow;
 
-void startConversion(MainWindow& window, const engine::FileConverter& convert);
+void startConversion(MainWindow& window, const StepObserver& observer);
 
 }  // namespace kelvaro::gui

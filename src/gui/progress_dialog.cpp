@@ -3,21 +3,21 @@
 #include <system_error>
 
 #include <QtCore/QTimer>
+#include <QtGui/QTextOption>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 
 #include "desktop/mnemonics.h"
 #include "desktop/progress_text.h"
 #include "gui/main_window.h"
+#include "gui/open_document.h"
 
 namespace kelvaro::gui {
 
 namespace {
-
-constexpr int kDialogWidth = 300;
-constexpr int kDialogHeight = 130;
 
 int measureWidth(const QFont& font, std::string_view text) {
   return QFontMetrics(font).horizontalAdvance(
@@ -27,41 +27,51 @@ int measureWidth(const QFont& font, std::string_view text) {
 }  // namespace
 
 ProgressDialog::ProgressDialog(MainWindow& window, const platform::WatermarkFont* font,
-                               engine::FileConverter convert)
+                               StepObserver observer)
     : QDialog(&window,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                   Qt::WindowCloseButtonHint),
       window_(window),
-      files_([&window] {
-        engine::InputFileList files;
-        for (const engine::BatchFile& file : window.frontEnd().inputList) {
-          files[file.path] = engine::InputFileEntry{1, file.subfolder};
-        }
-        return files;
-      }()),
-      work_(window.frontEnd().settings, window.frontEnd().job, files_, progress_) {
+      batch_(window.frontEnd().settings, window.frontEnd().job, window.frontEnd().inputList),
+      progress_(batch_.files),
+      outputFolder_(window.frontEnd().job.outputFolder) {
   desktop::FrontEnd& frontEnd = window.frontEnd();
-  work_.pause = &gate_;
-  work_.font = font;
-  work_.convert = std::move(convert);
+  batch_.jobs = engine::AvailableProcessors();
+  batch_.font = font;
+  batch_.pause = &gate_;
+  batch_.stop = &stop_;
+  batch_.onStep = [this, observer = std::move(observer)](size_t index) {
+    progress_.step(index);
+    if (observer) observer(index);
+  };
+  batch_.onDone = [this](size_t index, const engine::BatchFileResult& result) {
+    progress_.done(index, result);
+  };
 
-  const int total = static_cast<int>(files_.size());
+  const int total = static_cast<int>(batch_.files.size());
   const int averageWidth = desktop::AverageCharWidth(
       [this](std::string_view text) { return measureWidth(this->font(), text); });
-  report_ = std::make_unique<desktop::ProgressReport>(frontEnd.strings, total, averageWidth);
+  report_ = std::make_unique<desktop::ProgressReport>(frontEnd.strings, total, averageWidth,
+                                                      QFontMetrics(this->font()).lineSpacing());
 
   setModal(true);
-  setFixedSize(kDialogWidth, kDialogHeight);
   fileLine_ = new QLabel(this);
-  fileLine_->setGeometry(10, 13, desktop::kFileLineWidth, 20);
   timeLine_ = new QLabel(this);
-  timeLine_->setGeometry(10, 33, desktop::kFileLineWidth, 20);
   bar_ = new QProgressBar(this);
   bar_->setTextVisible(false);
-  ok_ = new QPushButton(QString::fromStdString(desktop::WithMnemonics(
-                            {frontEnd.strings.LocalizedString("Dialog", "OK")})[0]),
-                        this);
-  ok_->setGeometry(110, 95, 80, 25);
+  failures_ = new QPlainTextEdit(this);
+  failures_->setReadOnly(true);
+  // A long path wraps rather than hiding its reason behind a scroll bar.
+  failures_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  failures_->hide();
+  const std::vector<std::string> buttons = desktop::WithMnemonics(
+      {frontEnd.strings.LocalizedString("Dialog", "Open Output Folder"),
+       frontEnd.strings.LocalizedString("Dialog", "OK")});
+  openFolder_ = new QPushButton(QString::fromStdString(buttons[0]), this);
+  openFolder_->setAutoDefault(false);
+  openFolder_->hide();
+  connect(openFolder_, &QPushButton::clicked, this, [this] { OpenDocument(outputFolder_); });
+  ok_ = new QPushButton(QString::fromStdString(buttons[1]), this);
   ok_->setAutoDefault(false);
   connect(ok_, &QPushButton::clicked, this, [this] {
     if (!watching_) accept();
@@ -75,70 +85,103 @@ ProgressDialog::ProgressDialog(MainWindow& window, const platform::WatermarkFont
   if (window.endingSession()) endForSession();
 }
 
+void ProgressDialog::stopRun() {
+  stop_ = true;
+  stopped_ = true;
+  report_->stop();
+  display(report_->view());
+}
+
 void ProgressDialog::endForSession() {
   ending_ = true;
-  if (!workerEnded_) {
-    progress_.stop();
-    stopped_ = true;
-  }
+  if (!runEnded_) stopRun();
   // The end of the run already shown: only OK was awaited.
   if (!watching_) accept();
 }
 
 ProgressDialog::~ProgressDialog() {
-  // Only reached with a live worker when the dialog is torn down without its
-  // run having ended: let it stop after its file and wait for it.
-  if (worker_.joinable()) {
-    progress_.stop();
+  // Only reached with a live run when the dialog is torn down without its
+  // run having ended: stop it and wait for its threads.
+  if (runner_.joinable()) {
+    stop_ = true;
     gate_.release();
-    worker_.join();
+    runner_.join();
   }
 }
 
+engine::Progress ProgressDialog::finalProgress() const {
+  const engine::BatchProgress seen = progress_.counts();
+  engine::Progress progress;
+  progress.fileIndex = static_cast<int32_t>(seen.done);
+  progress.convertedCount = seen.converted;
+  return progress;
+}
+
 void ProgressDialog::display(const desktop::ProgressView& view) {
+  if (size() != QSize(view.width, view.height)) {
+    // Grown at the end: it stays centred where it was.
+    const QPoint centre = frameGeometry().center();
+    setFixedSize(view.width, view.height);
+    if (isVisible()) move(pos() + centre - frameGeometry().center());
+  }
   setWindowTitle(QString::fromStdString(view.title));
   fileLine_->setText(QString::fromStdString(view.fileLine));
+  fileLine_->setGeometry(10, 13, view.lineWidth, 20);
   timeLine_->setText(QString::fromStdString(view.timeLine));
+  timeLine_->setGeometry(10, 33, view.lineWidth, 20);
   timeLine_->setVisible(view.timeLineVisible);
-  bar_->setGeometry(10, view.barTop, desktop::kFileLineWidth, 20);
+  bar_->setGeometry(10, view.barTop, view.lineWidth, 20);
   // A bar ignores values outside its range, and it starts outside it.
   bar_->setRange(0, view.barMaximum);
   bar_->setValue(view.barValue);
+  failures_->setVisible(!view.failures.empty());
+  if (!view.failures.empty()) {
+    failures_->setGeometry(10, view.listTop, view.width - 20, view.listHeight);
+    if (failures_->toPlainText().toStdString() != view.failures) {
+      failures_->setPlainText(QString::fromStdString(view.failures));
+    }
+  }
+  openFolder_->setVisible(view.openFolderVisible);
+  openFolder_->setGeometry(view.openFolderLeft, view.buttonsTop, view.openFolderWidth, 25);
+  ok_->setGeometry(view.okLeft, view.buttonsTop, 80, 25);
   ok_->setEnabled(view.okEnabled);
   // Once the run has ended, Enter presses OK.
   ok_->setDefault(view.okEnabled);
   if (view.okEnabled) ok_->setFocus();
 }
 
-void ProgressDialog::startWorker() {
+void ProgressDialog::startRun() {
+  started_ = std::chrono::steady_clock::now();
   try {
-    worker_ = std::thread([this] {
-      engine::ConversionWorker(work_);
-      workerEnded_ = true;
+    runner_ = std::thread([this] {
+      engine::RunBatch(batch_);
+      runEnded_ = true;
     });
   } catch (const std::system_error&) {
-    // No worker to watch: the run ends at once, as a stopped one.
+    // No thread for the run: it ends at once, as a stopped one.
     stopped_ = true;
-    workerEnded_ = true;
+    runEnded_ = true;
   }
 }
 
 void ProgressDialog::run() {
-  startWorker();
+  startRun();
   timer_->start();
   // Centred on the main window, which stays disabled while the dialog is open.
   move(window_.frameGeometry().center() - rect().center());
   exec();
   timer_->stop();
-  if (worker_.joinable()) worker_.join();
+  if (runner_.joinable()) runner_.join();
   window_.activateWindow();
   window_.setFocus();
 }
 
 void ProgressDialog::poll() {
   if (!watching_ || asking_) return;
-  if (!workerEnded_) {
-    if (report_->update(progress_.snapshot())) display(report_->view());
+  if (!runEnded_) {
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started_);
+    if (report_->update(progress_.counts(), elapsed.count())) display(report_->view());
     return;
   }
   endRun();
@@ -146,7 +189,7 @@ void ProgressDialog::poll() {
 }
 
 void ProgressDialog::endRun() {
-  if (worker_.joinable()) worker_.join();
+  if (runner_.joinable()) runner_.join();
   timer_->stop();
   watching_ = false;
   // Read after the end: a run shorter than one poll still names its files.
@@ -157,26 +200,24 @@ void ProgressDialog::endRun() {
 void ProgressDialog::askToBreak() {
   asking_ = true;
   desktop::FrontEnd& frontEnd = window_.frontEnd();
-  bool yes = false;
   {
     const engine::GateHold hold(gate_);
-    yes = window_.dialogs().askYesNo(
+    const bool yes = window_.dialogs().askYesNo(
         desktop::BoxIcon::Warning, desktop::Preset::No,
         frontEnd.strings.LocalizedString("Msg", "Warning"),
         frontEnd.strings.LocalizedString("Msg", "Ask break conversion"));
-    // Cleared before the worker goes on, so that it starts no further file.
-    if (yes) progress_.stop();
+    // Set before the run goes on, so that it starts nothing further; once
+    // asked to stop, the run stays stopped whatever a later answer says.
+    if (yes && !runEnded_) stopRun();
   }
-  // Once asked to stop, the run stays stopped whatever a later answer says.
-  stopped_ = stopped_ || yes;
   asking_ = false;
 }
 
 void ProgressDialog::reject() {
   if (asking_) return;
   // While the session ends nothing is asked: the run stops by itself.
-  if (ending_ && watching_ && !workerEnded_) return;
-  if (watching_ && !workerEnded_) {
+  if (ending_ && watching_ && !runEnded_) return;
+  if (watching_ && !runEnded_) {
     askToBreak();
     return;
   }
@@ -185,7 +226,7 @@ void ProgressDialog::reject() {
 }
 
 void RunProgressDialog(MainWindow& window, const platform::WatermarkFont* font,
-                       engine::FileConverter convert) {
+                       StepObserver observer) {
   // Until the dialog has closed, the window refuses whatever would change
   // the run's inputs (a field that loses its focus to the dialog included).
   struct Converting {
@@ -193,7 +234,7 @@ void RunProgressDialog(MainWindow& window, const platform::WatermarkFont* font,
     ~Converting() { window.setConverting(false); }
     MainWindow& window;
   } converting(window);
-  ProgressDialog dialog(window, font, std::move(convert));
+  ProgressDialog dialog(window, font, std::move(observer));
   dialog.run();
   window.frontEnd().progress = dialog.finalProgress();
 }

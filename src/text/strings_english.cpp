@@ -144,6 +144,7 @@ constexpr SourcePair kEnglish[] = {
     {"Cancel", "Cancel"},
     {"Help", "Help"},
     {"Defaults", "Defaults"},
+    {"Open Output Folder", "Open Output Folder"},
     {kGroupMarker, "Preferences"},
     {"Title", "Preferences..."},
     {"None", "None"},

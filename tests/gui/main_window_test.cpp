@@ -27,6 +27,7 @@
 #include <QtWidgets/QCheckBox>
 
 #include "desktop/update_check.h"
+#include "engine/jpeg_fixtures.h"
 #include "gui/command_handlers.h"
 #include "gui/conversion_command.h"
 #include "gui/main_window.h"
@@ -348,7 +349,7 @@ TEST_F(MainWindowTest, ATypedOrPastedOutputFolderIsTheOneConvertedInto) {
   QTest::keyClicks(folderField, QString::fromStdString(dir.path() + "typed out"));
   EXPECT_EQ(frontEnd.job.outputFolder, dir.path() + "typed out");
   // Converting takes it (with its final "/") into the recent folders.
-  w.addInputPaths({jpeg("in/a.jpg")});
+  w.addInputPaths({dir.write("in/a.jpg", support::makeJpegBytes(16, 12))});
   ASSERT_EQ(frontEnd.inputList.size(), 1u);
   EXPECT_EQ(w.outputFolderList()->currentText().toStdString(), dir.path() + "typed out");
   support::ModalAnswers answers;
@@ -358,8 +359,7 @@ TEST_F(MainWindowTest, ATypedOrPastedOutputFolderIsTheOneConvertedInto) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return progress->okButton()->isEnabled(); }, 5000));
     QTest::mouseClick(progress->okButton(), Qt::LeftButton);
   });
-  startConversion(w, [](const Settings&, engine::Job&, const platform::WatermarkFont*,
-                        const engine::StepBoundary&) { return true; });
+  startConversion(w, {});
   EXPECT_EQ(recentOutputFolder(frontEnd.settings, 0), out);
   EXPECT_EQ(frontEnd.job.outputFolder, out);
   EXPECT_TRUE(answers.unexpected().empty());

@@ -1,10 +1,12 @@
-// Convert and its progress dialog offscreen, with the boxes answered by the
-// test and a converter that the test controls in place of the real one.
+// Convert and its progress dialog offscreen, over real small photos, with
+// the boxes answered by the test and the run's step boundaries watched (and
+// held where timing matters) by the test.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -18,10 +20,14 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 
 #include "desktop/commands.h"
+#include "engine/batch_run.h"
+#include "engine/jpeg_fixtures.h"
+#include "engine/shared_progress.h"
 #include "gui/conversion_command.h"
 #include "gui/main_window.h"
 #include "gui/progress_dialog.h"
@@ -30,68 +36,44 @@
 namespace kelvaro::gui {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
 
-// Stands in for ConvertFile: each file takes `steps` steps of `stepMs`,
-// crossing the step boundary after each, and may wait for the test to let
-// it finish. It notes when each step ended.
-class TestConverter {
+// Watches the run's step boundaries: counts them, may slow each down, and
+// may hold file index at its boundaries until the test has let that many
+// files go.
+class StepWatch {
  public:
-  int steps = 1;
   int stepMs = 0;
-  bool result = true;
-  bool waitForPermit = false;
+  bool hold = false;
 
-  engine::FileConverter function() {
-    return [this](const Settings&, engine::Job& job, const platform::WatermarkFont*,
-                  const engine::StepBoundary& between) {
-      ++started;
-      {
-        std::lock_guard<std::mutex> hold(lock_);
-        files_.push_back(job.inputFile);
-      }
-      for (int i = 0; i < steps; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
-        between();
-        std::lock_guard<std::mutex> hold(lock_);
-        stepTimes_.push_back(Clock::now());
-      }
-      if (waitForPermit) {
-        std::unique_lock<std::mutex> hold(lock_);
-        permitted_.wait(hold, [this] { return permits_ > 0; });
-        --permits_;
-      }
-      return result;
+  StepObserver observer() {
+    return [this](size_t index) {
+      if (stepMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
+      std::unique_lock<std::mutex> guard(lock_);
+      ++steps_;
+      if (hold) released_.wait(guard, [&] { return index < released; });
     };
   }
 
-  void permit(int files) {
+  // Lets the first `files` files of the list go on.
+  void release(size_t files) {
     {
-      std::lock_guard<std::mutex> hold(lock_);
-      permits_ += files;
+      std::lock_guard<std::mutex> guard(lock_);
+      released = files;
     }
-    permitted_.notify_all();
+    released_.notify_all();
   }
 
-  size_t stepsDone() {
-    std::lock_guard<std::mutex> hold(lock_);
-    return stepTimes_.size();
+  int steps() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return steps_;
   }
-
-  // The input files in the order the worker handed them over.
-  std::vector<std::string> files() {
-    std::lock_guard<std::mutex> hold(lock_);
-    return files_;
-  }
-
-  std::atomic<int> started{0};
 
  private:
   std::mutex lock_;
-  std::vector<std::string> files_;
-  std::condition_variable permitted_;
-  int permits_ = 0;
-  std::vector<Clock::time_point> stepTimes_;
+  std::condition_variable released_;
+  size_t released = 0;
+  int steps_ = 0;
 };
 
 // Runs action on the progress dialog as soon as it is open: the dialog's
@@ -116,55 +98,73 @@ class ProgressDialogTest : public WindowTest {
  protected:
   ProgressDialogTest() : WindowTest("progress") {
     open();
-    photo = dir.write("photos/holiday.jpg", "\xFF\xD8\xFF\xE0 taken as a photo here");
+    photo = dir.write("photos/holiday.jpg", support::makeJpegBytes(64, 48));
   }
 
-  // The files of a run, as the dialog sees them.
+  // The photos of a run, as the window's list hands them over, converted
+  // into out/.
   void inputs(int count) {
     frontEnd.inputList.clear();
     for (int i = 0; i < count; ++i) {
-      frontEnd.inputList.push_back({"/in/" + std::to_string(10 + i) + ".jpg", "", ""});
+      frontEnd.inputList.push_back(
+          {dir.write("in/" + std::to_string(10 + i) + ".jpg", support::makeJpegBytes(64, 48)),
+           "", ""});
     }
+    frontEnd.job.outputFolder = dir.file("out/");
+    fs::create_directories(frontEnd.job.outputFolder);
+    frontEnd.job.outputFormat = "psd";
+    frontEnd.job.autoBpp = 1;
   }
 
-  TestConverter converter;
+  size_t outputs() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.file("out"))) ++count;
+    return count;
+  }
+
+  StepWatch watch;
   std::string photo;
 };
 
 TEST_F(ProgressDialogTest, AFailedCheckWarnsAndOpensNoDialog) {
   window->inputField()->setText("   ");
-  startConversion(*window, converter.function());
+  startConversion(*window, watch.observer());
   const support::AnsweringDialogs::Box warning{
       desktop::BoxIcon::Warning, "Warning",
       "No input file(s) found. Please, add valid file(s) and try again!"};
   EXPECT_EQ(dialogs.boxes, std::vector<support::AnsweringDialogs::Box>{warning});
   EXPECT_EQ(window->statusText().toStdString(), "Conversion stopped");
-  EXPECT_EQ(converter.started, 0);
+  EXPECT_EQ(watch.steps(), 0);
 
   dialogs.boxes.clear();
   window->addInputPaths({photo});
   frontEnd.settings.Watermark.doWatermark = WatermarkType::Image;
   frontEnd.settings.Watermark.image = "";
-  startConversion(*window, converter.function());
+  startConversion(*window, watch.observer());
   ASSERT_EQ(dialogs.messages().size(), 1u);
   EXPECT_EQ(dialogs.messages()[0].text, "Selected watermark image is invalid/empty!");
   EXPECT_EQ(window->statusText().toStdString(), "Preparing...");
-  EXPECT_EQ(converter.started, 0);
+  EXPECT_EQ(watch.steps(), 0);
 }
 
+// A photo converts; a text file named like one fails, and the end lists it
+// with its reason below the counts, in a dialog grown to hold the list.
 TEST_F(ProgressDialogTest, ASingleFileRunReportsItsEndAndOkClosesTheDialog) {
+  const std::string text = dir.write("photos/x.jpg", "a text file, not a photo");
   struct Case {
-    bool converts;
+    std::string input;
     const char* fileLine;
+    std::string failures;
   };
-  for (const Case c : {Case{true, "Files converted: 1 of 1"}, Case{false, "Files converted: 0 of 1"}}) {
+  for (const Case& c : {Case{photo, "Files converted: 1 of 1", ""},
+                        Case{text, "Files converted: 0 of 1", text + ": not a JPEG"}}) {
     SCOPED_TRACE(c.fileLine);
-    converter.result = c.converts;
     window->newJob();
-    window->addInputPaths({photo});
-    std::string title, fileLine;
-    bool timeLineHidden = false;
+    window->addInputPaths({c.input});
+    std::string title, fileLine, failures;
+    bool timeLineHidden = false, listShown = false, folderButtonShown = false;
     int barTop = 0, barValue = 0, barMaximum = 0;
+    QSize size;
     bool closedByOk = false;
     whenDialogOpens([&](ProgressDialog& dialog) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.okButton()->isEnabled(); }, 5000));
@@ -174,134 +174,211 @@ TEST_F(ProgressDialogTest, ASingleFileRunReportsItsEndAndOkClosesTheDialog) {
       barTop = dialog.bar()->y();
       barValue = dialog.bar()->value();
       barMaximum = dialog.bar()->maximum();
-      EXPECT_EQ(dialog.size(), QSize(300, 130));
+      size = dialog.size();
+      listShown = dialog.failureList()->isVisible();
+      failures = dialog.failureList()->toPlainText().toStdString();
+      folderButtonShown = dialog.openFolderButton()->isVisible();
       QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
       closedByOk = !dialog.isVisible();
     });
-    startConversion(*window, converter.function());
-    // The worker ends long before the first poll: the title still names the file.
+    startConversion(*window, watch.observer());
+    // The run ends long before the first poll: the title still names the file.
     EXPECT_EQ(title, "Conversion complete (1/1)");
     EXPECT_EQ(fileLine, c.fileLine);
     EXPECT_TRUE(timeLineHidden);
     EXPECT_EQ(barTop, 50);
-    EXPECT_EQ(barValue, 2);
-    EXPECT_EQ(barMaximum, 2);
+    EXPECT_EQ(barMaximum, engine::kStepUnitsPerFile + 1);
+    EXPECT_EQ(barValue, barMaximum);
+    EXPECT_TRUE(folderButtonShown);
+    EXPECT_EQ(listShown, !c.failures.empty());
+    if (!c.failures.empty()) {
+      EXPECT_EQ(failures, c.failures);
+    }
+    if (c.failures.empty()) {
+      EXPECT_EQ(size, QSize(300, 130));
+    } else {
+      EXPECT_GT(size.width(), 300);
+      EXPECT_GT(size.height(), 130);
+    }
     EXPECT_TRUE(closedByOk);
     EXPECT_EQ(window->statusText().toStdString(), "Conversion complete");
-    EXPECT_EQ(frontEnd.progress.convertedCount, c.converts ? 1 : 0);
+    EXPECT_EQ(frontEnd.progress.convertedCount, c.failures.empty() ? 1 : 0);
     EXPECT_EQ(frontEnd.job.outputFolder, dir.file("photos/"));
     EXPECT_EQ(window->outputFolderList()->currentText().toStdString(), dir.file("photos/"));
     EXPECT_TRUE(dialogs.messages().empty());
   }
+  EXPECT_TRUE(fs::is_regular_file(dir.file("photos/holiday.psd")));
+  EXPECT_FALSE(fs::exists(dir.file("photos/x.psd")));
 }
 
+TEST_F(ProgressDialogTest, TheOpenFolderButtonOpensTheOutputFolder) {
+  inputs(2);
+  whenDialogOpens([&](ProgressDialog& dialog) {
+    EXPECT_FALSE(dialog.openFolderButton()->isVisible()) << "offered before the end";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.okButton()->isEnabled(); }, 5000));
+    QTest::mouseClick(dialog.openFolderButton(), Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible()) << "the button closed the dialog";
+    dialog.close();
+  });
+  RunProgressDialog(*window, nullptr);
+  EXPECT_EQ(opened, std::vector<std::string>{dir.file("out/")});
+}
+
+// Files found below a folder keep their subfolders below the output folder;
+// a name the run already wrote is not written again, and the end says so
+// in the console's words.
+TEST_F(ProgressDialogTest, TheRunKeepsSubfoldersAndListsANameMadeTwice) {
+  inputs(0);
+  frontEnd.settings.Advanced.keepSubfolders = 1;
+  const std::string base = dir.file("tree/");
+  const std::string jpeg = support::makeJpegBytes(40, 30);
+  frontEnd.inputList = {{dir.write("tree/a/b/deep.jpg", jpeg), base, "a/b/"},
+                        {dir.write("tree/same.jpg", jpeg), base, ""},
+                        {dir.write("tree/same.jpeg", jpeg), base, ""}};
+  std::string failures;
+  whenDialogOpens([&](ProgressDialog& dialog) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.okButton()->isEnabled(); }, 5000));
+    failures = dialog.failureList()->toPlainText().toStdString();
+    dialog.close();
+  });
+  RunProgressDialog(*window, nullptr);
+  EXPECT_TRUE(fs::is_regular_file(dir.file("out/a/b/deep.psd")));
+  EXPECT_TRUE(fs::is_regular_file(dir.file("out/same.psd")));
+  EXPECT_EQ(failures, dir.file("tree/same.jpeg") + ": a name made twice (" +
+                          dir.file("out/same.psd") + " was written for " +
+                          dir.file("tree/same.jpg") + ")");
+  EXPECT_EQ(frontEnd.progress.convertedCount, 2);
+}
+
+// The title counts, and the file line names, the file the run names next;
+// the bar moves while a file is held within its steps.
 TEST_F(ProgressDialogTest, TitleTimeAndBarFollowTheFilesAndOkWaitsForTheEnd) {
   inputs(6);
-  converter.waitForPermit = true;
-  std::vector<std::string> titles, timeLines;
+  watch.hold = true;
+  std::vector<std::string> titles, fileLines, timeLines;
   std::vector<int> bars;
   bool okWhileRunning = true;
   bool openAfterOk = false;
   std::string endTitle, endFile, endTime;
-  int endBar = 0;
+  int endBar = 0, endMaximum = 0;
   whenDialogOpens([&](ProgressDialog& dialog) {
     EXPECT_FALSE(dialog.timeLine()->isHidden());
     EXPECT_EQ(dialog.bar()->y(), 60);
-    for (int file = 1; file <= 6; ++file) {
+    for (size_t file = 1; file <= 6; ++file) {
       const std::string expected = "Converting (" + std::to_string(file) + "/6)";
       EXPECT_TRUE(QTest::qWaitFor([&] { return titleOf(dialog) == expected; }, 5000))
           << expected;
+      // The file is held at a step boundary: the bar has moved into it.
+      const int before = static_cast<int>(file - 1) * engine::kStepUnitsPerFile;
+      EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.bar()->value() > before; }, 5000));
       titles.push_back(titleOf(dialog));
+      fileLines.push_back(textOf(dialog.fileLine()));
       timeLines.push_back(textOf(dialog.timeLine()));
       bars.push_back(dialog.bar()->value());
       okWhileRunning = okWhileRunning && dialog.okButton()->isEnabled();
       QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
       openAfterOk = dialog.isVisible();
-      converter.permit(1);
+      watch.release(file);
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.okButton()->isEnabled(); }, 5000));
     endTitle = titleOf(dialog);
     endFile = textOf(dialog.fileLine());
     endTime = textOf(dialog.timeLine());
     endBar = dialog.bar()->value();
+    endMaximum = dialog.bar()->maximum();
     dialog.close();
   });
-  RunProgressDialog(*window, nullptr, converter.function());
-  EXPECT_EQ(bars, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  RunProgressDialog(*window, nullptr, watch.observer());
+  ASSERT_EQ(bars.size(), 6u);
+  for (size_t k = 1; k < bars.size(); ++k) EXPECT_GT(bars[k], bars[k - 1]);
+  EXPECT_EQ(fileLines[0], frontEnd.inputList[0].path);
+  EXPECT_EQ(fileLines[5], frontEnd.inputList[5].path);
   EXPECT_FALSE(okWhileRunning);
-  EXPECT_TRUE(openAfterOk) << "OK closed the dialog while the worker ran";
-  // The first file has no predecessor to time; each later one counts as at
-  // least a second for every file still to come.
-  ASSERT_EQ(timeLines.size(), 6u);
+  EXPECT_TRUE(openAfterOk) << "OK closed the dialog while the run went on";
+  // The first file has no file before it to time; from the second on there
+  // is an estimate.
   EXPECT_EQ(timeLines[0], "Time Remaining: Unknown");
-  EXPECT_EQ(timeLines[1], "Time Remaining: 00:00:05");
-  EXPECT_EQ(timeLines[5], "Time Remaining: 00:00:01");
+  EXPECT_NE(timeLines[1], "Time Remaining: Unknown");
   EXPECT_EQ(endTitle, "Conversion complete (6/6)");
   EXPECT_EQ(endFile, "Files converted: 6 of 6");
   EXPECT_EQ(endTime, "Time Remaining: 00:00:00");
-  EXPECT_EQ(endBar, 7);
+  EXPECT_EQ(endBar, endMaximum);
+  EXPECT_EQ(outputs(), 6u);
   EXPECT_TRUE(dialogs.questions().empty()) << "closing after the end asks nothing";
 }
 
-TEST_F(ProgressDialogTest, TheBreakQuestionHoldsTheWorkerAndYesStopsAfterTheFile) {
+TEST_F(ProgressDialogTest, TheBreakQuestionHoldsTheRunAndYesStopsItAtOnce) {
   struct Case {
     bool yes;
-    int files;
     const char* title;
     const char* fileLine;
     const char* status;
   };
-  for (const Case c : {Case{false, 3, "Conversion complete (3/3)", "Files converted: 3 of 3",
+  for (const Case c : {Case{false, "Conversion complete (3/3)", "Files converted: 3 of 3",
                             "Conversion complete"},
-                       Case{true, 1, "Conversion stopped (1/3)", "Conversion stopped",
+                       Case{true, "Conversion stopped (1/3)", "Conversion stopped",
                             "Conversion stopped"}}) {
     SCOPED_TRACE(c.title);
-    TestConverter slow;
-    slow.steps = 10;
+    StepWatch slow;
     slow.stepMs = 10;
     inputs(3);
+    fs::remove_all(dir.file("out"));
+    fs::create_directories(dir.file("out"));
     dialogs.boxes.clear();
     dialogs.yes = c.yes;
-    size_t stepsWhenAsked = 0, stepsWhenAnswered = 0;
+    int stepsWhenAsked = 0, stepsWhenAnswered = 0;
     dialogs.whileAsked = [&] {
-      stepsWhenAsked = slow.stepsDone();
+      stepsWhenAsked = slow.steps();
       QTest::qWait(200);  // the box is open; the event loop runs on
-      stepsWhenAnswered = slow.stepsDone();
+      stepsWhenAnswered = slow.steps();
     };
-    std::string title, fileLine;
+    std::string titleAtAnswer, title, fileLine;
+    bool okAtAnswer = true;
     whenDialogOpens([&](ProgressDialog& dialog) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return titleOf(dialog) == "Converting (1/3)"; }, 5000));
       dialog.close();  // the close box
       EXPECT_TRUE(dialog.isVisible()) << "the question closed the dialog";
+      titleAtAnswer = titleOf(dialog);
+      okAtAnswer = dialog.okButton()->isEnabled();
       ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.okButton()->isEnabled(); }, 5000));
       title = titleOf(dialog);
       fileLine = textOf(dialog.fileLine());
       dialog.close();
     });
-    RunProgressDialog(*window, nullptr, slow.function());
+    RunProgressDialog(*window, nullptr, slow.observer());
     // A warning, with No preset: Enter leaves the run going.
     const support::AnsweringDialogs::Box question{desktop::BoxIcon::Warning, "Warning",
                                                   "Do you want to break the conversion?", true,
                                                   desktop::Preset::No};
     EXPECT_EQ(dialogs.boxes, std::vector<support::AnsweringDialogs::Box>{question});
-    // A step under way when the question opened may end; no other one does.
-    EXPECT_LE(stepsWhenAnswered - stepsWhenAsked, 1u) << "the worker went on during the question";
-    EXPECT_EQ(slow.started, c.files);
-    EXPECT_EQ(slow.stepsDone(), static_cast<size_t>(10 * c.files)) << "a file was cut short";
+    // A step under way on each thread when the question opened may end; no
+    // other one does.
+    EXPECT_LE(stepsWhenAnswered - stepsWhenAsked,
+              static_cast<int>(engine::AvailableProcessors()) + 1)
+        << "the run went on during the question";
+    if (c.yes) {
+      // Said at once, before the run's threads have ended.
+      EXPECT_EQ(titleAtAnswer, "Conversion stopped (1/3)");
+      EXPECT_FALSE(okAtAnswer);
+    }
     EXPECT_EQ(title, c.title);
     EXPECT_EQ(fileLine, c.fileLine);
     EXPECT_EQ(window->statusText().toStdString(), c.status);
-    EXPECT_EQ(frontEnd.progress.convertedCount, c.files);
+    // What stopped was never named: every PSD there is a converted file.
+    EXPECT_EQ(outputs(), static_cast<size_t>(frontEnd.progress.convertedCount));
+    if (!c.yes) {
+      EXPECT_EQ(frontEnd.progress.convertedCount, 3);
+    }
   }
 }
 
 // Convert straight from the input field: what was typed is what runs, its
 // folder is the default output folder, and nothing the window does while the
 // run goes on (the field losing its focus to the dialog, a drop, New, another
-// Convert) reaches the files the worker walks.
+// Convert) reaches the files the run works on.
 TEST_F(ProgressDialogTest, ATypedPathRunsAsTypedAndTheRunKeepsItsOwnFiles) {
-  const std::string first = dir.write("first/one.jpg", "\xFF\xD8\xFF\xE0 the first photo");
-  const std::string other = dir.write("elsewhere/other.jpg", "\xFF\xD8\xFF\xE0 dropped");
+  const std::string first = dir.write("first/one.jpg", support::makeJpegBytes(32, 24));
+  const std::string other = dir.write("elsewhere/other.jpg", support::makeJpegBytes(32, 24));
   struct Case {
     const char* name;
     bool firstAddedBefore;  // a file was added (so an output folder chosen) first
@@ -316,8 +393,8 @@ TEST_F(ProgressDialogTest, ATypedPathRunsAsTypedAndTheRunKeepsItsOwnFiles) {
     if (c.firstAddedBefore) {
       window->addInputPaths({first});
     }
-    TestConverter held;
-    held.waitForPermit = true;
+    StepWatch held;
+    held.hold = true;
     window->inputField()->setFocus();
     window->inputField()->selectAll();
     QTest::keyClicks(window->inputField(), QString::fromStdString(photo));  // no Return
@@ -325,7 +402,7 @@ TEST_F(ProgressDialogTest, ATypedPathRunsAsTypedAndTheRunKeepsItsOwnFiles) {
     std::vector<engine::BatchFile> filesDuringRun;
     std::string folderDuringRun;
     whenDialogOpens([&](ProgressDialog& dialog) {
-      ASSERT_TRUE(QTest::qWaitFor([&] { return held.started == 1; }, 5000));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return held.steps() > 0; }, 5000));
       window->inputField()->setText(QString::fromStdString(other));
       Q_EMIT window->inputField()->editingFinished();
       auto* data = new QMimeData;
@@ -339,51 +416,55 @@ TEST_F(ProgressDialogTest, ATypedPathRunsAsTypedAndTheRunKeepsItsOwnFiles) {
       window->runCommand(desktop::CommandId::Convert);
       filesDuringRun = frontEnd.inputList;
       folderDuringRun = frontEnd.job.outputFolder;
-      held.permit(c.firstAddedBefore ? 2 : 1);
+      held.release(2);
       ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.okButton()->isEnabled(); }, 5000));
       dialog.close();
     });
-    startConversion(*window, held.function());
+    startConversion(*window, held.observer());
     ASSERT_TRUE(dialogs.messages().empty()) << dialogs.messages()[0].text;
     // The typed path joins the list, after a file added before.
-    const std::vector<std::string> run =
-        c.firstAddedBefore ? std::vector<std::string>{first, photo} : std::vector<std::string>{photo};
-    EXPECT_EQ(held.files(), run);
-    ASSERT_EQ(filesDuringRun.size(), run.size());
+    const size_t runFiles = c.firstAddedBefore ? 2 : 1;
+    ASSERT_EQ(filesDuringRun.size(), runFiles);
     EXPECT_EQ(filesDuringRun.back().path, photo);
     EXPECT_EQ(folderDuringRun, c.outputFolder);
     EXPECT_EQ(window->outputFolderList()->currentText().toStdString(), c.outputFolder);
-    EXPECT_EQ(frontEnd.progress.convertedCount, static_cast<int>(run.size()));
+    EXPECT_EQ(frontEnd.progress.convertedCount, static_cast<int>(runFiles));
+    // The typed photo was converted, and nothing that came during the run.
+    EXPECT_TRUE(fs::is_regular_file(c.outputFolder + "holiday.psd"));
+    EXPECT_FALSE(fs::exists(dir.file("elsewhere/other.psd")));
+    EXPECT_FALSE(fs::exists(c.outputFolder + "other.psd"));
+    fs::remove(c.outputFolder + "holiday.psd");
     // Once the run has ended the path that came during it is added.
     EXPECT_EQ(frontEnd.inputList.back().path, other);
   }
 }
 
-// A Yes stays in force: asked again while the file in progress ends, a No
-// does not take the stop back.
+// A Yes stays in force: asked again while the file in progress is held, a
+// No does not take the stop back, and the held file is given up unwritten.
 TEST_F(ProgressDialogTest, AYesToTheBreakQuestionStaysWhenANoFollows) {
   inputs(3);
-  converter.waitForPermit = true;
+  watch.hold = true;
   std::string title, fileLine;
   whenDialogOpens([&](ProgressDialog& dialog) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return titleOf(dialog) == "Converting (1/3)"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.steps() > 0; }, 5000));
     dialogs.yes = true;
     dialog.close();
     dialogs.yes = false;
     dialog.close();
     EXPECT_TRUE(dialog.isVisible());
-    converter.permit(3);
+    watch.release(3);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.okButton()->isEnabled(); }, 5000));
     title = titleOf(dialog);
     fileLine = textOf(dialog.fileLine());
     dialog.close();
   });
-  RunProgressDialog(*window, nullptr, converter.function());
+  RunProgressDialog(*window, nullptr, watch.observer());
   EXPECT_EQ(dialogs.questions().size(), 2u);
-  EXPECT_EQ(converter.started, 1);
   EXPECT_EQ(title, "Conversion stopped (1/3)");
   EXPECT_EQ(fileLine, "Conversion stopped");
   EXPECT_EQ(window->statusText().toStdString(), "Conversion stopped");
+  EXPECT_EQ(frontEnd.progress.convertedCount, 0);
+  EXPECT_EQ(outputs(), 0u);
 }
 
 }  // namespace

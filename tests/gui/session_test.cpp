@@ -18,6 +18,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 
+#include "engine/batch_run.h"
+#include "engine/jpeg_fixtures.h"
 #include "gui/conversion_command.h"
 #include "gui/main_window.h"
 #include "gui/preferences_run.h"
@@ -108,34 +110,39 @@ TEST_F(SessionTest, ATerminationSignalEndsTheSessionAsExitDoes) {
   }
 }
 
-TEST_F(SessionTest, AnEndedSessionStopsTheRunAfterItsFileAndAsksNothing) {
+// The same stop as a Yes to the break question: the files in progress are
+// given up at their next step and nothing more is written.
+TEST_F(SessionTest, AnEndedSessionStopsTheRunAtItsNextStepAndAsksNothing) {
   MainWindow& w = openCounted();
   frontEnd.inputList.clear();
   for (int i = 0; i < 3; ++i) {
-    frontEnd.inputList.push_back({"/in/" + std::to_string(10 + i) + ".jpg", "", ""});
+    frontEnd.inputList.push_back(
+        {dir.write("in/" + std::to_string(10 + i) + ".jpg", support::makeJpegBytes(64, 48)), "",
+         ""});
   }
-  std::atomic<int> started{0};
-  const engine::FileConverter slow = [&](const Settings&, engine::Job&,
-                                         const platform::WatermarkFont*,
-                                         const engine::StepBoundary& between) {
-    ++started;
-    for (int i = 0; i < 10; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      between();
-    }
-    return true;
+  frontEnd.job.outputFolder = dir.file("out/");
+  std::filesystem::create_directories(frontEnd.job.outputFolder);
+  frontEnd.job.outputFormat = "psd";
+  frontEnd.job.autoBpp = 1;
+  std::atomic<int> steps{0};
+  const StepObserver slow = [&](size_t) {
+    ++steps;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   };
   auto* watch = new QTimer(&w);
   watch->setInterval(5);
   QObject::connect(watch, &QTimer::timeout, &w, [&] {
-    if (qobject_cast<ProgressDialog*>(QApplication::activeModalWidget()) && started > 0) {
+    if (qobject_cast<ProgressDialog*>(QApplication::activeModalWidget()) && steps > 0) {
       watch->stop();
       w.endSession();
     }
   });
   watch->start();
   RunProgressDialog(w, nullptr, slow);
-  EXPECT_EQ(started, 1) << "the run went on after its file";
+  EXPECT_LE(steps, 2 * static_cast<int>(engine::AvailableProcessors()))
+      << "the run went on after the session ended";
+  EXPECT_EQ(frontEnd.progress.convertedCount, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(frontEnd.job.outputFolder));
   EXPECT_TRUE(dialogs.boxes.empty()) << "something was asked";
   EXPECT_EQ(w.statusText().toStdString(), "Conversion stopped");
   EXPECT_TRUE(QTest::qWaitFor([&] { return closings == 1; }, 5000));

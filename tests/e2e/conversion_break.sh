@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The real program under its own X server: a conversion of a large photo
+# broken from the progress dialog's close box (Escape, then Yes) says at once
+# that it stopped, leaves no output where there was none and an older output
+# of that name exactly as it was, and leaves no temporary file. Then a text
+# file named x.jpg fails: the end lists it with its reason, and the dialog's
+# Open Output Folder button hands the output folder to the desktop.
+set -uo pipefail
+kelvaro=${1:?path of the kelvaro program}
+source "$(dirname "$0")/../support/xsession.sh"
+xs_start --wm
+
+# Waits up to five seconds for the windows whose name matches TITLE to go.
+wait_gone() {
+  local tries
+  for tries in $(seq 50); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Prints the id of a visible window whose name matches TITLE within SECONDS;
+# a search that meets a window closing meanwhile (an X error) tries again.
+find_window() {
+  local tries wid
+  for tries in $(seq $(($2 * 10))); do
+    wid=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+    [ -n "$wid" ] && { echo "$wid"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# The folder's entries, one a line, hidden ones included.
+entries() { ls -A "$1"; }
+
+mkdir -p "$XS_DIR/photos"
+big="$XS_DIR/photos/big.jpg"
+convert -size 8000x6000 gradient:navy-orange -quality 95 "$big" ||
+  xs_fail "cannot make the large photo"
+xs_launch "$kelvaro"
+main=$(xs_wait_window "Vistrane JPG to PSD 2.9") || xs_fail "no main window"
+
+# Types PATH into the input field over whatever it held.
+type_path() {
+  xs_focus "$main"
+  xdotool mousemove --window "$main" 100 95 click 1
+  xdotool key ctrl+a
+  xdotool type --delay 5 "$1"
+}
+
+# Converts the typed path with F5, breaks the run with Escape and Yes after
+# SECONDS, and checks that the dialog says at once that it stopped.
+break_run() {
+  local dialog question stopped
+  xs_focus "$main"
+  xdotool key F5
+  dialog=$(xs_wait_window "Converting.*" 20) || xs_fail "F5 opened no progress dialog"
+  sleep "$1"
+  xs_focus "$dialog"
+  xdotool key Escape
+  question=$(xs_wait_window "Warning" 10) || xs_fail "Escape asked nothing"
+  xs_focus "$question"
+  xdotool key alt+y
+  # At once: long before a photo of this size could have been converted.
+  stopped=$(find_window "Conversion stopped.*" 3) || xs_fail "the dialog did not say it stopped"
+  # OK once the run's threads have ended.
+  for attempt in $(seq 100); do
+    xs_focus "$stopped"
+    xdotool key Return
+    wait_gone "Conversion stopped.*" && return 0
+  done
+  xs_fail "OK did not close the stopped dialog"
+}
+
+# No output before: none after, and nothing else in the folder.
+type_path "$big"
+break_run 0
+[ "$(entries "$XS_DIR/photos")" = "big.jpg" ] ||
+  xs_fail "the broken run left: $(entries "$XS_DIR/photos")"
+
+# An older output of that name stays byte for byte, also when the break
+# comes well into the file (the photo takes about two seconds here).
+head -c 100000 /dev/urandom >"$XS_DIR/photos/big.psd"
+cp "$XS_DIR/photos/big.psd" "$XS_DIR/older.psd"
+type_path "$big"
+break_run 0.6
+cmp -s "$XS_DIR/photos/big.psd" "$XS_DIR/older.psd" || xs_fail "the older output changed"
+[ "$(entries "$XS_DIR/photos" | tr '\n' ' ')" = "big.jpg big.psd " ] ||
+  xs_fail "the broken run left: $(entries "$XS_DIR/photos")"
+
+# New empties the list; then a text file named like a photo fails, and the
+# end says why.
+text="$XS_DIR/photos/x.jpg"
+echo "not a photo" >"$text"
+xs_focus "$main"
+xdotool key ctrl+n
+type_path "$text"
+xs_focus "$main"
+xdotool key F5
+done_dialog=$(xs_wait_window "Conversion complete \(1/1\)" 30) || xs_fail "the run did not end"
+read -r width height <<<"$(xwininfo -id "$done_dialog" |
+  awk -F: '/^ *Width/ {w=$2+0} /^ *Height/ {h=$2+0} END {print w, h}')"
+[ "$width" -gt 300 ] && [ "$height" -gt 130 ] ||
+  xs_fail "the dialog did not grow for the failure list: ${width}x$height"
+# The list's text, copied from it, where there is a way to read the clipboard.
+read_clipboard() {
+  if command -v xclip >/dev/null; then
+    xclip -o -selection clipboard
+  elif python3 -c 'import tkinter' 2>/dev/null; then
+    python3 -c 'import tkinter; r = tkinter.Tk(); r.withdraw(); print(r.clipboard_get())'
+  else
+    return 2
+  fi
+}
+xs_focus "$done_dialog"
+xdotool mousemove --window "$done_dialog" 60 110 click 1
+xdotool key ctrl+a ctrl+c
+listed=$(read_clipboard)
+case $? in
+  0) [ "$listed" = "$text: not a JPEG" ] || xs_fail "the failure list reads '$listed'" ;;
+  *) echo "note: no xclip or python3-tk, the list's text is not read back" ;;
+esac
+# Open Output Folder hands the folder to the desktop; the dialog stays.
+xs_focus "$done_dialog"
+xdotool key alt+o
+[ "$(xs_opened 5)" = "$XS_DIR/photos/" ] || xs_fail "opened: '$(xs_opened 0)'"
+xs_focus "$done_dialog"
+xdotool key Return
+wait_gone "Conversion complete.*" || xs_fail "OK did not close the progress dialog"
+[ ! -e "$XS_DIR/photos/x.psd" ] || xs_fail "the text file was converted"
+
+xs_focus "$main"
+xdotool key alt+x
+xs_wait_exit 20 || xs_fail "exit status $?"
+echo "breaking a run and reading its failures from the window: ok"

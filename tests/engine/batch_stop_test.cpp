@@ -1,0 +1,265 @@
+// Holding and stopping a batch from the front end: a held run waits at its
+// step boundaries and before naming; a stopped one gives up the files in
+// progress at their next boundary, names nothing more and leaves no trace of
+// them. Also what the front end reads while the run goes on.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "engine/batch_run.h"
+#include "engine/jpeg_fixtures.h"
+#include "engine/pipeline.h"
+#include "engine/psd_writer.h"
+#include "engine/shared_progress.h"
+#include "support/temp_dir.h"
+
+namespace kelvaro::engine {
+namespace {
+
+namespace fs = std::filesystem;
+using support::makeJpegBytes;
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+class BatchStopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitPsdWriter();
+    ApplyDefaults(settings, true);
+    job.outputFolder = dir.file("out/");
+    fs::create_directories(job.outputFolder);
+    job.outputFormat = "psd";
+    job.autoBpp = 1;
+    for (int k = 0; k < 6; ++k) {
+      files.push_back({dir.write("in/p" + std::to_string(k) + ".jpg", makeJpegBytes(120, 90)),
+                       "", ""});
+    }
+  }
+
+  // The names in the output folder, and the bytes of each.
+  std::map<std::string, std::string> outputs() {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::directory_iterator(job.outputFolder)) {
+      found[entry.path().filename()] = readAll(entry.path());
+    }
+    return found;
+  }
+
+  support::TempDir dir{"batch-stop"};
+  Settings settings;
+  Job job;
+  std::vector<BatchFile> files;
+};
+
+// Where the stop comes from: a step of the first file (its decoding done),
+// the end of the first file, or a stop set while the run was held before it
+// started. The first file's place in the run decides what stays.
+TEST_F(BatchStopTest, AStopGivesUpTheFilesInProgressAndNamesNothingMore) {
+  const std::string older = "an output from an earlier run";
+  // A file that fails right after the first: once stopped, no failure is told either.
+  std::vector<BatchFile> list = files;
+  list.insert(list.begin() + 1, {dir.write("in/text.jpg", "not a photo"), "", ""});
+  struct Case {
+    const char* name;
+    unsigned jobs;
+    WatermarkType watermark;
+    int stopAt;  // 0: first boundary of file 0; 1: file 0 named; 2: before the start
+    std::set<std::string> written;
+  };
+  const Case cases[] = {
+      {"in a step, one at a time", 1, WatermarkType::None, 0, {}},
+      {"in a step, two at once", 2, WatermarkType::None, 0, {}},
+      {"in a step, four at once", 4, WatermarkType::None, 0, {}},
+      {"in a step, on the naming thread", 4, WatermarkType::Text, 0, {}},
+      {"after the first file", 1, WatermarkType::None, 1, {"p0.psd"}},
+      {"after the first file, four at once", 4, WatermarkType::None, 1, {"p0.psd"}},
+      {"while held before the start", 2, WatermarkType::None, 2, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(job.outputFolder);
+    fs::create_directories(job.outputFolder);
+    std::ofstream(job.outputFolder + "p3.psd") << older;
+    settings.Watermark.doWatermark = c.watermark;
+    std::unique_ptr<platform::WatermarkFont> font;
+    if (c.watermark == WatermarkType::Text) {
+      settings.Watermark.text = "W";
+      font = platform::LoadWatermarkFont("Arial", 20, false, false, false, false);
+      ASSERT_TRUE(font);
+    }
+
+    PauseGate gate;
+    std::atomic<bool> stop{false};
+    BatchRun batch(settings, job, list);
+    batch.jobs = c.jobs;
+    batch.font = font.get();
+    batch.pause = &gate;
+    batch.stop = &stop;
+    std::mutex lock;
+    std::vector<size_t> done;
+    std::map<size_t, int> stepped;  // boundaries passed by each file
+    batch.onStep = [&](size_t index) {
+      std::lock_guard hold(lock);
+      ++stepped[index];
+      if (c.stopAt == 0 && index == 0) stop = true;
+    };
+    batch.onDone = [&](size_t index, const BatchFileResult& result) {
+      EXPECT_TRUE(result.converted) << "told after the stop: " << list[index].path;
+      std::lock_guard hold(lock);
+      done.push_back(index);
+      if (c.stopAt == 1) stop = true;
+    };
+    int32_t converted = -1;
+    if (c.stopAt == 2) {
+      const GateHold held(gate);
+      std::thread runner([&] { converted = RunBatch(batch); });
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      stop = true;
+      gate.release();
+      runner.join();
+    } else {
+      converted = RunBatch(batch);
+    }
+    EXPECT_EQ(converted, static_cast<int32_t>(c.written.size()));
+    EXPECT_EQ(done.size(), c.written.size()) << "a given up file was reported";
+    // Nothing else in the folder: no file saved ahead got a name, no
+    // temporary file stayed, and the older output is as it was.
+    std::map<std::string, std::string> found = outputs();
+    ASSERT_EQ(found.count("p3.psd"), 1u);
+    EXPECT_EQ(found["p3.psd"], older);
+    found.erase("p3.psd");
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : found) names.insert(name);
+    EXPECT_EQ(names, c.written);
+    // A held run stopped before it went on: each thread gives up the file
+    // it had claimed and claims no other; one thread alone stops at its first.
+    if (c.stopAt == 2 || (c.stopAt == 0 && c.jobs == 1)) {
+      EXPECT_LE(stepped.size(), c.jobs);
+    }
+    // The file in progress goes no further than the boundary of the stop.
+    if (c.stopAt == 0) {
+      EXPECT_EQ(stepped[0], 1);
+    }
+    if (c.stopAt == 2) {
+      for (const auto& [index, steps] : stepped) EXPECT_EQ(steps, 1) << index;
+    }
+  }
+}
+
+TEST_F(BatchStopTest, AHeldRunWaitsAtItsBoundariesAndGoesOnWhenReleased) {
+  for (const unsigned jobs : {1u, 3u}) {
+    SCOPED_TRACE(jobs);
+    fs::remove_all(job.outputFolder);
+    fs::create_directories(job.outputFolder);
+    PauseGate gate;
+    BatchRun batch(settings, job, files);
+    batch.jobs = jobs;
+    batch.pause = &gate;
+    std::atomic<int> steps{0};
+    std::atomic<int> done{0};
+    batch.onStep = [&](size_t) { ++steps; };
+    batch.onDone = [&](size_t, const BatchFileResult&) { ++done; };
+    gate.hold();
+    int32_t converted = 0;
+    std::thread runner([&] { converted = RunBatch(batch); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Each thread at work reached its first boundary and waits there.
+    EXPECT_GE(steps.load(), 1);
+    EXPECT_LE(steps.load(), static_cast<int>(jobs));
+    EXPECT_EQ(done.load(), 0);
+    EXPECT_TRUE(outputs().empty());
+    gate.release();
+    runner.join();
+    EXPECT_EQ(converted, 6);
+    EXPECT_EQ(done.load(), 6);
+    EXPECT_EQ(outputs().size(), 6u);
+  }
+}
+
+// Every file passes the same boundaries, alone or beside others, the last of
+// them after its PSD is saved: a stop during the save of a large photo still
+// finds one before anything is named, and the bar's units match.
+TEST_F(BatchStopTest, EachFilePassesEveryBoundaryTheLastAfterItsSave) {
+  for (const size_t count : {size_t{1}, size_t{3}}) {
+    SCOPED_TRACE(count);
+    fs::remove_all(job.outputFolder);
+    fs::create_directories(job.outputFolder);
+    BatchRun batch(settings, job, std::vector<BatchFile>(files.begin(), files.begin() + count));
+    batch.jobs = 2;
+    std::mutex lock;
+    std::map<size_t, int> stepped;
+    batch.onStep = [&](size_t index) {
+      std::lock_guard hold(lock);
+      ++stepped[index];
+    };
+    ASSERT_EQ(RunBatch(batch), static_cast<int32_t>(count));
+    for (size_t index = 0; index < count; ++index) {
+      EXPECT_EQ(stepped[index], kStepUnitsPerFile - 1) << index;
+    }
+  }
+}
+
+TEST_F(BatchStopTest, TheSharedProgressCountsStepsFilesAndFailures) {
+  const std::vector<BatchFile> list = {{"/in/a.jpg", "", ""}, {"/in/b.jpg", "", ""},
+                                       {"/in/c.jpg", "", ""}};
+  SharedProgress progress(list);
+  EXPECT_EQ(progress.snapshot().nextFile, "/in/a.jpg");
+  EXPECT_EQ(progress.snapshot().stepUnits, 0);
+  // Steps of several files count together; a file never counts more than
+  // one unit short of a whole file before it is done.
+  for (int k = 0; k < 40; ++k) progress.step(0);
+  progress.step(1);
+  EXPECT_EQ(progress.snapshot().stepUnits, kStepUnitsPerFile - 1 + 1);
+  BatchFileResult converted;
+  converted.converted = true;
+  progress.done(0, converted);
+  BatchProgress seen = progress.snapshot();
+  EXPECT_EQ(seen.stepUnits, kStepUnitsPerFile + 1);
+  EXPECT_EQ(seen.done, 1u);
+  EXPECT_EQ(seen.nextFile, "/in/b.jpg");
+  EXPECT_EQ(seen.converted, 1);
+
+  BatchFileResult twice;
+  twice.failure = FileFailure::NameMadeTwice;
+  twice.outputFile = "/out/a.psd";
+  twice.earlierInput = "/in/a.jpg";
+  progress.done(1, twice);
+  BatchFileResult notJpeg;
+  notJpeg.failure = FileFailure::NotJpeg;
+  progress.done(2, notJpeg);
+  seen = progress.snapshot();
+  EXPECT_EQ(seen.stepUnits, 3 * kStepUnitsPerFile);
+  EXPECT_EQ(seen.done, 3u);
+  EXPECT_EQ(seen.nextFile, "");
+  EXPECT_EQ(seen.converted, 1);
+  ASSERT_EQ(seen.failed.size(), 2u);
+  EXPECT_EQ(seen.failed[0].path, "/in/b.jpg");
+  EXPECT_EQ(seen.failed[0].reason, "a name made twice (/out/a.psd was written for /in/a.jpg)");
+  EXPECT_EQ(seen.failed[1].reason, "not a JPEG");
+  // The polls' copy leaves the list out.
+  const BatchProgress counts = progress.counts();
+  EXPECT_TRUE(counts.failed.empty());
+  EXPECT_EQ(counts.done, seen.done);
+  EXPECT_EQ(counts.stepUnits, seen.stepUnits);
+  EXPECT_EQ(counts.converted, seen.converted);
+  EXPECT_EQ(counts.nextFile, seen.nextFile);
+}
+
+}  // namespace
+}  // namespace kelvaro::engine
