@@ -75,7 +75,7 @@ class Batch {
     for (size_t index = 0; index < slots_.size(); ++index) {
       if (workers.empty()) {
         if (stopped()) break;
-        prepare(claim(index));
+        prepare(claim(index), false);
       }
       if (!write(index)) break;
     }
@@ -113,7 +113,7 @@ class Batch {
 
   void prepareWhileAny() {
     for (size_t index = nextForWorker(); index < slots_.size(); index = nextForWorker()) {
-      prepare(index);
+      prepare(index, true);
     }
     // The writer may wait for a file that no worker will claim now.
     std::lock_guard lock(mutex_);
@@ -135,7 +135,7 @@ class Batch {
     };
   }
 
-  void prepare(size_t index) {
+  void prepare(size_t index, bool inWorker) {
     Job job;
     {
       std::lock_guard lock(mutex_);
@@ -155,11 +155,13 @@ class Batch {
     const StepBoundary boundary = boundaryOf(index);
     try {
       prepared = PrepareFile(run_.settings, job, run_.font, boundary);
-      // The picture is saved here too: in a worker DevIL's saves, one at a
-      // time, then run beside the other files' steps instead of holding up
-      // the writer; and a stop during the save, the longest part of a large
-      // file, still finds a boundary after it, before anything is named.
-      if (prepared) {
+      // A worker saves the picture too: DevIL's saves, one at a time, then
+      // run beside the other files' steps instead of holding up the writer.
+      // A run that may be stopped saves it here as well, so that a stop
+      // during the save, the longest part of a large file, still finds a
+      // boundary after it, before anything is named. Otherwise a file on
+      // this thread streams into its file, never held in memory twice.
+      if (prepared && (inWorker || run_.stop)) {
         if (!SaveAhead(run_.settings, job, *prepared)) prepared.reset();
         else boundary();
       }

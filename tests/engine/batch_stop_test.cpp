@@ -192,9 +192,10 @@ TEST_F(BatchStopTest, AHeldRunWaitsAtItsBoundariesAndGoesOnWhenReleased) {
   }
 }
 
-// Every file passes the same boundaries, alone or beside others, the last of
-// them after its PSD is saved: a stop during the save of a large photo still
-// finds one before anything is named, and the bar's units match.
+// In a run that may be stopped every file passes the same boundaries, alone
+// or beside others, the last of them after its PSD is saved: a stop during
+// the save of a large photo still finds one before anything is named, and
+// the bar's units match.
 TEST_F(BatchStopTest, EachFilePassesEveryBoundaryTheLastAfterItsSave) {
   for (const size_t count : {size_t{1}, size_t{3}}) {
     SCOPED_TRACE(count);
@@ -202,6 +203,8 @@ TEST_F(BatchStopTest, EachFilePassesEveryBoundaryTheLastAfterItsSave) {
     fs::create_directories(job.outputFolder);
     BatchRun batch(settings, job, std::vector<BatchFile>(files.begin(), files.begin() + count));
     batch.jobs = 2;
+    const std::atomic<bool> never{false};
+    batch.stop = &never;
     std::mutex lock;
     std::map<size_t, int> stepped;
     batch.onStep = [&](size_t index) {
