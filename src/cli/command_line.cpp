@@ -237,7 +237,6 @@ ParseResult ParseCommandLine(Parameters params, const ProgramIdentity& program,
 
   engine::BuildRegistries();
   engine::ResetRunState(records.job, platform::ProgramFolder());
-  records.inputFiles.clear();
   ApplyDefaults(records.settings, true);
   records.strings = text::BuildStringTable();
 

@@ -57,7 +57,6 @@ struct ConsoleRecords {
   Settings settings;
   engine::Job job;
   engine::Progress progress;  // what the last run published, copied after its worker ended
-  engine::InputFileList inputFiles;
   text::StringTable strings;
   // The inputs of a console run; none: job.inputBaseFolder alone.
   std::vector<std::string> inputs;

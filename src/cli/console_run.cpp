@@ -308,9 +308,6 @@ class ConversionRun {
         return fail("Invalid input folder");
     }
     files_ = std::move(collected.files);
-    for (const engine::BatchFile& file : files_) {
-      records_.inputFiles[file.path] = engine::InputFileEntry{1, file.subfolder};
-    }
     return true;
   }
 

@@ -2,7 +2,6 @@
 // The records of a conversion run: the job a front end fills and the run
 // works on, how far the run got, and the list of input files.
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -49,12 +48,6 @@ struct Progress {
   int8_t running = 0;
 };
 
-struct InputFileEntry {
-  int32_t added = 0;
-  std::string subfolder;
-};
-
-using InputFileList = std::map<std::string, InputFileEntry>;
 
 // Clears the run state before a console parse or when the window front end
 // starts or clears its input.

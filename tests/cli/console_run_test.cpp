@@ -144,7 +144,6 @@ TEST_F(ConsoleRunTest, EachValidationFailurePrintsItsOneLineEvenWhenQuiet) {
     platform::RecordingConsole fresh;
     RunConsoleConversion(true, "title", records, fresh);
     EXPECT_EQ(fresh.lines(), std::vector<std::string>{"Error: " + std::string(c.error)});
-    EXPECT_TRUE(records.inputFiles.empty());
   }
   EXPECT_FALSE(fs::exists(dir.file("photo.psd")));
 }
