@@ -104,24 +104,12 @@ read -r width height <<<"$(xwininfo -id "$done_dialog" |
   awk -F: '/^ *Width/ {w=$2+0} /^ *Height/ {h=$2+0} END {print w, h}')"
 [ "$width" -gt 300 ] && [ "$height" -gt 130 ] ||
   xs_fail "the dialog did not grow for the failure list: ${width}x$height"
-# The list's text, copied from it, where there is a way to read the clipboard.
-read_clipboard() {
-  if command -v xclip >/dev/null; then
-    xclip -o -selection clipboard
-  elif python3 -c 'import tkinter' 2>/dev/null; then
-    python3 -c 'import tkinter; r = tkinter.Tk(); r.withdraw(); print(r.clipboard_get())'
-  else
-    return 2
-  fi
-}
+# The list's text, copied from it and read back from the clipboard.
 xs_focus "$done_dialog"
 xdotool mousemove --window "$done_dialog" 60 110 click 1
 xdotool key ctrl+a ctrl+c
-listed=$(read_clipboard)
-case $? in
-  0) [ "$listed" = "$text: not a JPEG" ] || xs_fail "the failure list reads '$listed'" ;;
-  *) echo "note: no xclip or python3-tk, the list's text is not read back" ;;
-esac
+listed=$(timeout 5 xclip -o -selection clipboard)
+[ "$listed" = "$text: not a JPEG" ] || xs_fail "the failure list reads '$listed'"
 # Open Output Folder hands the folder to the desktop; the dialog stays.
 xs_focus "$done_dialog"
 xdotool key alt+o
