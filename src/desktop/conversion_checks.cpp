@@ -14,11 +14,6 @@
 
 namespace kelvaro::desktop {
 
-namespace {
-
-
-}  // namespace
-
 std::optional<int32_t> OutputDepthSetting(const Settings& settings, std::string_view format) {
   using ReadNumber = const int32_t& (*)(const Settings&);
   // "<FORMAT> BPP" of [Output], kept in the file while the format is listed.

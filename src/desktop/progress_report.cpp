@@ -96,7 +96,8 @@ void ProgressReport::showFailures(const engine::BatchProgress& seen) {
 std::string ProgressReport::finish(const engine::BatchProgress& seen, bool stopped) {
   view_.okEnabled = true;
   showFailures(seen);
-  if (stopped) {
+  // A stop that came once every file was through stopped nothing.
+  if (stopped && seen.done < static_cast<size_t>(total_)) {
     // The files named before the stop count in the title, as the run reached them.
     shownDone_ = std::max(shownDone_, seen.done);
     stop();

@@ -162,7 +162,8 @@ class Batch {
       // boundary after it, before anything is named. Otherwise a file on
       // this thread streams into its file, never held in memory twice.
       if (prepared && (inWorker || run_.stop)) {
-        if (!SaveAhead(run_.settings, job, *prepared)) prepared.reset();
+        const FolderAhead folder = run_.stop ? FolderAhead::OnlyExisting : FolderAhead::Make;
+        if (!SaveAhead(run_.settings, job, *prepared, folder)) prepared.reset();
         else boundary();
       }
     } catch (const GivenUp&) {

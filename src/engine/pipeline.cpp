@@ -437,7 +437,7 @@ std::optional<PreparedFile> PrepareFile(const Settings& settings, Job& job,
   return prepared;
 }
 
-bool SaveAhead(const Settings& settings, Job& job, PreparedFile& prepared) {
+bool SaveAhead(const Settings& settings, Job& job, PreparedFile& prepared, FolderAhead folderAhead) {
   if (!prepared.image) return true;
   const Size size{prepared.width, prepared.height};
   prepared.psd = MakePsdInMemory(size.width, size.height, moveInto(prepared.image, size));
@@ -446,12 +446,14 @@ bool SaveAhead(const Settings& settings, Job& job, PreparedFile& prepared) {
     job.failure = FileFailure::WriteFailed;
     return false;
   }
-  // Where the output folder can be made and takes unnamed files, the file
-  // is written here as well, and its bytes let go: only its sync and its
-  // name wait for the writer. A folder that cannot be made fails the file
-  // there, after the checks that come first.
-  if (!makeOutputFolder(settings, job)) return true;
+  // Where the output folder is there (or may be made) and takes unnamed
+  // files, the file is written here as well, and its bytes let go: only its
+  // sync and its name wait for the writer. Otherwise the PSD waits in memory;
+  // a folder that cannot be made fails the file there, after the checks
+  // that come first.
   const std::string folder = OutputFolder(settings, job);
+  if (folderAhead == FolderAhead::OnlyExisting && !platform::IsFolder(folder)) return true;
+  if (!makeOutputFolder(settings, job)) return true;
   sweepOnce(folder, job.outputFormat);
   prepared.unnamed = platform::UnnamedFile::Create(folder);
   if (!prepared.unnamed) return true;
@@ -480,11 +482,13 @@ bool WritePreparedFile(const Settings& settings, Job& job, PreparedFile& prepare
     job.failure = FileFailure::OutputTaken;
     return false;
   }
+  // The last boundary comes before any folder is made: a stop there leaves
+  // nothing behind.
+  between();
   if (!makeOutputFolder(settings, job)) {
     job.failure = FileFailure::OutputFolder;
     return false;
   }
-  between();
   const std::span<const uint8_t> resources = prepared.resources;
   bool written = false;
   if (prepared.unnamed) {

@@ -88,12 +88,17 @@ std::optional<PreparedFile> PrepareFile(const Settings& settings, Job& job,
                                         const platform::WatermarkFont* font,
                                         const StepBoundary& betweenSteps = {});
 
+// Whether a save ahead may make the file's output subfolder (Keep
+// Subfolders), or writes ahead only into one that exists already: a run
+// that may be stopped makes no folder for a file it may never name.
+enum class FolderAhead { Make, OnlyExisting };
+
 // Saves the prepared picture ahead of the writer, letting the picture go:
 // DevIL's save (one at a time in the process) into memory, then, where the
-// output folder takes unnamed files, the file itself, its writing to the
-// device started. The writer then syncs and names it. False, with
-// job.failure set, when the save fails.
-bool SaveAhead(const Settings& settings, Job& job, PreparedFile& prepared);
+// output folder is there (or may be made) and takes unnamed files, the file
+// itself, its writing to the device started. The writer then syncs and
+// names it. False, with job.failure set, when the save fails.
+bool SaveAhead(const Settings& settings, Job& job, PreparedFile& prepared, FolderAhead folder);
 
 // Whether a run may write an output under this name; false gives the file
 // FileFailure::NameMadeTwice before anything is written.

@@ -1,6 +1,6 @@
 #pragma once
 // The records of a conversion run: the job a front end fills and the run
-// works on, how far the run got, and the list of input files.
+// works on, and how far the run got.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,12 +42,8 @@ struct Job {
 // How far a run got: the files it went through and the files it converted.
 struct Progress {
   int32_t fileIndex = 0;
-  std::string currentFile;
-  int64_t lastFileMs = 0;
   int32_t convertedCount = 0;
-  int8_t running = 0;
 };
-
 
 // Clears the run state before a console parse or when the window front end
 // starts or clears its input.

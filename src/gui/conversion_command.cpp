@@ -15,8 +15,9 @@ void startConversion(MainWindow& window, const StepObserver& observer) {
   desktop::FrontEnd& frontEnd = window.frontEnd();
   // The path in the field is what the user means to convert, typed or not
   // yet taken: taken first, it also gives the default output folder before
-  // the checks read the folder list.
-  window.takeTypedInputPath();
+  // the checks read the folder list. A path that gives nothing stops here,
+  // with the reason in the status bar, rather than running the list without it.
+  if (!window.takeTypedInputPath()) return;
   desktop::ConvertForm form;
   form.outputFolderText = window.outputFolderList()->currentText().toStdString();
   const QVariant format = window.outputFormatList()->currentData();

@@ -571,7 +571,10 @@ void MainWindow::addInputPaths(const std::vector<std::string>& paths) {
     waitingPaths_.insert(waitingPaths_.end(), paths.begin(), paths.end());
     return;
   }
-  const desktop::AddOutcome outcome = addPaths(paths);
+  tellAdded(addPaths(paths));
+}
+
+void MainWindow::tellAdded(const desktop::AddOutcome& outcome) {
   if (outcome.added > 0 || outcome.skippedCount() > 0) {
     setStatusText(desktop::AddStatusText(frontEnd_.strings, outcome));
   }
@@ -610,13 +613,18 @@ void MainWindow::setConverting(bool converting) {
   addInputPaths(waiting);
 }
 
-void MainWindow::takeTypedInputPath() {
-  if (converting_) return;
+bool MainWindow::takeTypedInputPath() {
+  if (converting_) return true;
   const std::string typed(text::TrimBlanks(inputField_->text().toStdString()));
-  if (typed.empty()) return;
-  const size_t before = inputList_.files().size();
-  addInputPaths({typed});
-  if (inputList_.files().size() > before) inputField_->clear();
+  if (typed.empty()) return true;
+  const desktop::AddOutcome outcome = addPaths({typed});
+  tellAdded(outcome);
+  // A path whose photos are all in the list already is taken as well.
+  const bool listed =
+      outcome.added > 0 || (outcome.skipped.size() == 1 && outcome.missingFolders.empty() &&
+                            outcome.skipped[0].first == desktop::SkipReason::AlreadyListed);
+  if (listed) inputField_->clear();
+  return listed;
 }
 
 void MainWindow::showInputList() {
@@ -651,21 +659,24 @@ std::vector<size_t> MainWindow::selectedRows() const {
 
 void MainWindow::copySelectedFiles() {
   std::string paths;
-  for (const size_t row : selectedRows()) paths += inputList_.files()[row].path + '\n';
+  for (const size_t row : selectedRows()) {
+    // The screenshot's sample rows are no files of the list.
+    if (row < inputList_.files().size()) paths += inputList_.files()[row].path + '\n';
+  }
   if (!paths.empty()) QGuiApplication::clipboard()->setText(QString::fromStdString(paths));
 }
 
 void MainWindow::deleteSelectedFiles() {
   const std::vector<size_t> rows = selectedRows();
   if (rows.empty()) return;
-  const int current = fileList_->indexOfTopLevelItem(fileList_->currentItem());
   inputList_.remove(rows);
   showInputList();
-  // The keyboard stays in the list, on the row after the ones removed.
+  // The keyboard stays in the list, on the first row after the last one
+  // removed (or the last row).
   const int count = fileList_->topLevelItemCount();
   if (count > 0) {
-    const int below = std::max(0, current - static_cast<int>(rows.size()) + 1);
-    fileList_->setCurrentItem(fileList_->topLevelItem(std::min(below, count - 1)));
+    const int after = static_cast<int>(rows.back() + 1 - rows.size());
+    fileList_->setCurrentItem(fileList_->topLevelItem(std::min(after, count - 1)));
   }
 }
 
@@ -731,16 +742,8 @@ void MainWindow::exportInputFiles() {
                                        std::to_string(entries)));
 }
 
-void MainWindow::dropFiles(const std::string& paths) {
-  std::vector<std::string> dropped;
-  size_t start = 0;
-  while (start < paths.size()) {
-    size_t end = paths.find('\n', start);
-    if (end == std::string::npos) end = paths.size();
-    if (end > start) dropped.push_back(paths.substr(start, end - start));
-    start = end + 1;
-  }
-  if (!dropped.empty()) addInputPaths(dropped);
+void MainWindow::dropFiles(const std::vector<std::string>& paths) {
+  if (!paths.empty()) addInputPaths(paths);
 }
 
 void MainWindow::selectOutputFolder() {
@@ -812,11 +815,9 @@ void MainWindow::dropEvent(QDropEvent* event) {
     event->ignore();
     return;
   }
-  std::string paths;
+  std::vector<std::string> paths;
   for (const QUrl& url : event->mimeData()->urls()) {
-    if (!url.isLocalFile()) continue;
-    if (!paths.empty()) paths += '\n';
-    paths += url.toLocalFile().toStdString();
+    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
   }
   if (paths.empty()) {
     event->ignore();

@@ -65,7 +65,8 @@ class MainWindow : public QMainWindow {
   // Input and output selection.
   void selectInputFiles();
   void selectInputFolder();
-  void dropFiles(const std::string& paths);  // one path a line
+  // Each path as it came, so that a name holding a line break stays whole.
+  void dropFiles(const std::vector<std::string>& paths);
   void selectOutputFolder();
   // Adds files and folders to the list by the list's rules (a folder with
   // its subfolders when the check box says so) and says in the status bar
@@ -76,8 +77,9 @@ class MainWindow : public QMainWindow {
   void addInputPaths(const std::vector<std::string>& paths);
   // Takes the path in the path field, blanks trimmed: Return does this, and
   // Convert does it first, so that a path typed and converted at once is in
-  // the run. The field empties once its path has given a file.
-  void takeTypedInputPath();
+  // the run. The field empties once its path is in the list; false when it
+  // gave nothing (the status bar says why), and Convert then stops.
+  bool takeTypedInputPath();
   // The Edit menu on the list's selection, and the list's own commands.
   void copySelectedFiles();
   void deleteSelectedFiles();
@@ -143,6 +145,8 @@ class MainWindow : public QMainWindow {
   void applyClientHeight();
   // addInputPaths without the status bar's text; what was added and skipped.
   desktop::AddOutcome addPaths(const std::vector<std::string>& paths);
+  // The status bar's "3 added, 1 skipped: not a JPEG".
+  void tellAdded(const desktop::AddOutcome& outcome);
   // The list widget shows the list again, its rows in the list's order.
   void showInputList();
   std::vector<size_t> selectedRows() const;

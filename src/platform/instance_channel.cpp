@@ -195,6 +195,9 @@ void InstanceListener::readPeer(int fd, std::vector<Taken>& complete) {
   if (got > 0) found->received.append(chunk.data(), static_cast<size_t>(got));
   const HandedPathsRead read = DecodeHandedPaths(found->received);
   if (read.state == HandedPathsRead::State::Complete) {
+    // Out of the epoll set at once: a peer that hangs up while its paths are
+    // being taken must not wake every later wait.
+    epoll_ctl(events_.get(), EPOLL_CTL_DEL, fd, nullptr);
     complete.push_back(Taken{std::move(found->socket), read.paths});
     peers_.erase(found);
   } else if (got <= 0 || read.state == HandedPathsRead::State::Malformed) {
@@ -213,11 +216,14 @@ void InstanceListener::serve(const std::function<void(std::vector<std::string>)>
       readPeer(events[k].data.fd, complete);
     }
   }
-  // The peers are out of the waiting list before take runs, so a serve
-  // from an event loop inside take finds everything in order.
+  // The peers are out of the waiting list and the epoll set before take
+  // runs, so a serve from an event loop inside take (a warning box) finds
+  // everything in order; each peer hears at once that its paths arrived,
+  // before take, which may wait for the user.
   for (Taken& message : complete) {
-    take(std::move(message.paths));
     send(message.peer.get(), &kHandedPathsTaken, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+    message.peer.close();
+    take(std::move(message.paths));
   }
 }
 

@@ -109,23 +109,30 @@ TEST_F(ProgressReportTest, AStopShowsAtOnceAndStaysUntilTheEnd) {
   EXPECT_TRUE(report.view().openFolderVisible);
 }
 
+// A stop that comes once every file is through (the user said Yes as the
+// last one was named) stopped nothing: the run is complete.
 TEST_F(ProgressReportTest, TheEndReportsCompleteOrStopped) {
   struct Case {
     bool stopped;
+    size_t done;
     int32_t converted;
     std::string status, title, fileLine, timeLine;
     int bar;
   };
   for (const Case& c : {
-           Case{false, 2, "Conversion complete", "Conversion complete (3/3)",
+           Case{false, 3, 2, "Conversion complete", "Conversion complete (3/3)",
                 "Files converted: 2 of 3", "Time Remaining: 00:00:00", 3 * kUnits + 1},
-           Case{true, 2, "Conversion stopped", "Conversion stopped (3/3)", "Conversion stopped",
+           Case{true, 2, 2, "Conversion stopped", "Conversion stopped (3/3)", "Conversion stopped",
                 "Time Remaining: Unknown", 2 * kUnits},
+           Case{true, 3, 3, "Conversion complete", "Conversion complete (3/3)",
+                "Files converted: 3 of 3", "Time Remaining: 00:00:00", 3 * kUnits + 1},
        }) {
     SCOPED_TRACE(c.status);
     ProgressReport report(strings, 3, 7);
     report.update(at(2, "/in/c.jpg", 2 * kUnits), 1000);
-    EXPECT_EQ(report.finish(at(3, "", 3 * kUnits, c.converted), c.stopped), c.status);
+    EXPECT_EQ(report.finish(at(c.done, "", static_cast<int>(c.done) * kUnits, c.converted),
+                            c.stopped),
+              c.status);
     EXPECT_EQ(report.view().title, c.title);
     EXPECT_EQ(report.view().fileLine, c.fileLine);
     EXPECT_EQ(report.view().timeLine, c.timeLine);

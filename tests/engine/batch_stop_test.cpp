@@ -192,6 +192,30 @@ TEST_F(BatchStopTest, AHeldRunWaitsAtItsBoundariesAndGoesOnWhenReleased) {
   }
 }
 
+// A file below a folder input goes into its subfolder below the output
+// folder, which is made when the file is named: a stop at the file's last
+// boundary, after its save, leaves no empty subfolder behind.
+TEST_F(BatchStopTest, AStopLeavesNoSubfolderMadeForAFileNeverNamed) {
+  for (const unsigned jobs : {1u, 2u}) {
+    SCOPED_TRACE(jobs);
+    fs::remove_all(job.outputFolder);
+    fs::create_directories(job.outputFolder);
+    const std::vector<BatchFile> list = {
+        {dir.write("in/s/q0.jpg", makeJpegBytes(120, 90)), dir.file("in/"), "s/"},
+        {dir.write("in/s/q1.jpg", makeJpegBytes(120, 90)), dir.file("in/"), "s/"}};
+    std::atomic<bool> stop{false};
+    BatchRun batch(settings, job, list);
+    batch.jobs = jobs;
+    batch.stop = &stop;
+    std::atomic<int> steps{0};
+    batch.onStep = [&](size_t) {
+      if (++steps == kStepUnitsPerFile - 1) stop = true;  // the first file's last boundary
+    };
+    EXPECT_EQ(RunBatch(batch), 0);
+    EXPECT_FALSE(fs::exists(job.outputFolder + "s")) << "an empty subfolder was left";
+  }
+}
+
 // In a run that may be stopped every file passes the same boundaries, alone
 // or beside others, the last of them after its PSD is saved: a stop during
 // the save of a large photo still finds one before anything is named, and

@@ -433,10 +433,20 @@ TEST_F(MainWindowTest, OnlyAcceptedFilesGetInWhetherDroppedOrTyped) {
     w.inputField()->setFocus();
     w.inputField()->setText(path);
     QTest::keyClick(w.inputField(), Qt::Key_Return);
-    EXPECT_EQ(w.inputField()->text(), path);  // the typed text stays, nothing is taken
+    // The typed text stays, nothing is taken; a file in the list already is.
+    EXPECT_EQ(w.inputField()->text(), std::string(name) == "kept.jpg" ? QString() : path);
     ASSERT_EQ(frontEnd.inputList.size(), 1u);
     EXPECT_EQ(frontEnd.inputList.front().path, kept);
   }
+  EXPECT_TRUE(dialogs.boxes.empty());
+
+  // Convert with a typed path that gives nothing stops there, the reason in
+  // the status bar, instead of running the list without it.
+  support::ModalAnswers nothingOpens;
+  w.inputField()->setText(QString::fromStdString(dir.file("missing.jpg")));
+  w.runCommand(desktop::CommandId::Convert);
+  EXPECT_EQ(w.statusText(), "0 added, 1 skipped: not found");
+  EXPECT_TRUE(nothingOpens.unexpected().empty());
   EXPECT_TRUE(dialogs.boxes.empty());
 
   // A typed path that is accepted is taken, in capitals too, and the field empties.

@@ -136,6 +136,27 @@ TEST_F(InstanceChannel, HandsPathsToTheListenerWhichAcknowledgesThem) {
   EXPECT_EQ(raise.get(), Handover::Delivered);
 }
 
+// The window may show a box while it takes the paths (a folder that is
+// gone): the sender has its answer before that, and its socket, closed
+// meanwhile, leaves nothing behind that would wake the listener again.
+TEST_F(InstanceChannel, TheSenderHearsBeforeThePathsAreTakenAndLeavesNothingBehind) {
+  const auto listener = InstanceListener::Listen(title);
+  ASSERT_TRUE(listener);
+  auto handover = handOver({"/gone/"});
+  bool answeredFirst = false;
+  for (int turn = 0; turn < 100 && !answeredFirst; ++turn) {
+    pollfd watch{listener->descriptor(), POLLIN, 0};
+    poll(&watch, 1, 50);
+    listener->serve([&](std::vector<std::string>) {
+      answeredFirst = handover.wait_for(5s) == std::future_status::ready;
+    });
+  }
+  EXPECT_TRUE(answeredFirst);
+  EXPECT_EQ(handover.get(), Handover::Delivered);
+  pollfd watch{listener->descriptor(), POLLIN, 0};
+  EXPECT_EQ(poll(&watch, 1, 100), 0) << "the listener is woken with nothing to serve";
+}
+
 TEST_F(InstanceChannel, ALongListGoesInSeveralMessagesInOrder) {
   const auto listener = InstanceListener::Listen(title);
   ASSERT_TRUE(listener);
