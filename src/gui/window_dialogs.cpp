@@ -73,6 +73,23 @@ QMessageBox::StandardButton showBox(QWidget* parent, desktop::BoxIcon icon,
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
+// The type list of a file chooser as the toolkit takes it, its first entry
+// preselected.
+struct ChooserTypes {
+  QString list;
+  QString first;
+  QFileDialog::Options options;
+};
+
+ChooserTypes chooserTypes(std::span<const desktop::FileFilter> filters, desktop::FilterNames names) {
+  ChooserTypes types;
+  types.list = QString::fromStdString(desktop::ToolkitFilter(filters, names));
+  types.first = types.list.section(QStringLiteral(";;"), 0, 0);
+  if (names == desktop::FilterNames::AsWritten) types.options = QFileDialog::HideNameFilterDetails;
+  return types;
+}
+
+
 }  // namespace
 
 QWidget* SystemDialogs::parent() const {
@@ -95,15 +112,11 @@ std::optional<std::string> SystemDialogs::chooseFile(const std::string& title,
                                                      const std::string& initialPath,
                                                      std::span<const desktop::FileFilter> filters,
                                                      desktop::FilterNames names) {
-  const QString list = QString::fromStdString(desktop::ToolkitFilter(filters, names));
-  QString first = list.section(QStringLiteral(";;"), 0, 0);
-  const QFileDialog::Options options = names == desktop::FilterNames::AsWritten
-                                           ? QFileDialog::HideNameFilterDetails
-                                           : QFileDialog::Options();
+  ChooserTypes types = chooserTypes(filters, names);
   // getOpenFileName asks for an existing file.
-  const QString chosen =
-      QFileDialog::getOpenFileName(parent(), QString::fromStdString(title),
-                                   QString::fromStdString(initialPath), list, &first, options);
+  const QString chosen = QFileDialog::getOpenFileName(
+      parent(), QString::fromStdString(title), QString::fromStdString(initialPath), types.list,
+      &types.first, types.options);
   if (chosen.isEmpty()) return std::nullopt;
   return chosen.toStdString();
 }
@@ -112,14 +125,10 @@ std::vector<std::string> SystemDialogs::chooseFiles(const std::string& title,
                                                     const std::string& initialPath,
                                                     std::span<const desktop::FileFilter> filters,
                                                     desktop::FilterNames names) {
-  const QString list = QString::fromStdString(desktop::ToolkitFilter(filters, names));
-  QString first = list.section(QStringLiteral(";;"), 0, 0);
-  const QFileDialog::Options options = names == desktop::FilterNames::AsWritten
-                                           ? QFileDialog::HideNameFilterDetails
-                                           : QFileDialog::Options();
-  const QStringList chosen =
-      QFileDialog::getOpenFileNames(parent(), QString::fromStdString(title),
-                                    QString::fromStdString(initialPath), list, &first, options);
+  ChooserTypes types = chooserTypes(filters, names);
+  const QStringList chosen = QFileDialog::getOpenFileNames(
+      parent(), QString::fromStdString(title), QString::fromStdString(initialPath), types.list,
+      &types.first, types.options);
   std::vector<std::string> files;
   for (const QString& file : chosen) files.push_back(file.toStdString());
   return files;
@@ -128,11 +137,10 @@ std::vector<std::string> SystemDialogs::chooseFiles(const std::string& title,
 std::optional<std::string> SystemDialogs::chooseSaveFile(
     const std::string& title, const std::string& initialPath,
     std::span<const desktop::FileFilter> filters) {
-  const QString list = QString::fromStdString(
-      desktop::ToolkitFilter(filters, desktop::FilterNames::WithPatterns));
-  QString first = list.section(QStringLiteral(";;"), 0, 0);
+  ChooserTypes types = chooserTypes(filters, desktop::FilterNames::WithPatterns);
   const QString chosen = QFileDialog::getSaveFileName(
-      parent(), QString::fromStdString(title), QString::fromStdString(initialPath), list, &first);
+      parent(), QString::fromStdString(title), QString::fromStdString(initialPath), types.list,
+      &types.first, types.options);
   if (chosen.isEmpty()) return std::nullopt;
   return chosen.toStdString();
 }

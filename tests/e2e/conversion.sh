@@ -27,16 +27,6 @@ press_until() {
   return 1
 }
 
-# Waits up to five seconds for the windows whose name matches TITLE to go.
-wait_gone() {
-  local tries
-  for tries in $(seq 50); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 mkdir -p "$XS_DIR/photos" "$XS_DIR/out"
 photo="$XS_DIR/photos/harbour.jpg"
 cp "$(dirname "$0")/../../samples/sample.jpg" "$photo"
@@ -47,7 +37,7 @@ main=$(xs_wait_window "Vistrane JPG to PSD 2.9") || xs_fail "no main window"
 warning=$(press_until "$main" F5 "Warning") || xs_fail "F5 with an empty field gave no warning"
 xs_focus "$warning"
 xdotool key Return
-wait_gone "Warning" || xs_fail "the warning stayed open"
+xs_wait_gone "Warning" || xs_fail "the warning stayed open"
 [ -z "$(ls "$XS_DIR/out")" ] || xs_fail "something was written: $(ls "$XS_DIR/out")"
 
 # Converts with F5 while the typed path is still being edited, and waits
@@ -59,7 +49,7 @@ convert_from_field() {
   done_dialog=$(xs_wait_window "Conversion complete \(1/1\)" 60) || xs_fail "the run did not end"
   xs_focus "$done_dialog"
   xdotool key Return
-  wait_gone "Conversion complete.*" || xs_fail "OK did not close the progress dialog"
+  xs_wait_gone "Conversion complete.*" || xs_fail "OK did not close the progress dialog"
 }
 
 # The PSD at $1 is the picture of the JPEG at $2, $3 pixels.
@@ -89,7 +79,7 @@ xdotool key ctrl+a
 xdotool type --delay 10 "$XS_DIR/out"
 xdotool key Return
 # The first Return may only have opened the folder inside the dialog.
-wait_gone "Select Output Folder" || { xdotool key Return; wait_gone "Select Output Folder"; } ||
+xs_wait_gone "Select Output Folder" || { xdotool key Return; xs_wait_gone "Select Output Folder"; } ||
   xs_fail "the folder dialog stayed open"
 
 # A larger photo typed into the field, F5 at once: the run converts what was

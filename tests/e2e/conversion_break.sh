@@ -10,16 +10,6 @@ kelvaro=${1:?path of the kelvaro program}
 source "$(dirname "$0")/../support/xsession.sh"
 xs_start --wm
 
-# Waits up to five seconds for the windows whose name matches TITLE to go.
-wait_gone() {
-  local tries
-  for tries in $(seq 50); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 # Prints the id of a visible window whose name matches TITLE within SECONDS;
 # a search that meets a window closing meanwhile (an X error) tries again.
 find_window() {
@@ -69,7 +59,7 @@ break_run() {
   for attempt in $(seq 100); do
     xs_focus "$stopped"
     xdotool key Return
-    wait_gone "Conversion stopped.*" && return 0
+    xs_wait_gone "Conversion stopped.*" && return 0
   done
   xs_fail "OK did not close the stopped dialog"
 }
@@ -116,7 +106,7 @@ xdotool key alt+o
 [ "$(xs_opened 5)" = "$XS_DIR/photos/" ] || xs_fail "opened: '$(xs_opened 0)'"
 xs_focus "$done_dialog"
 xdotool key Return
-wait_gone "Conversion complete.*" || xs_fail "OK did not close the progress dialog"
+xs_wait_gone "Conversion complete.*" || xs_fail "OK did not close the progress dialog"
 [ ! -e "$XS_DIR/photos/x.psd" ] || xs_fail "the text file was converted"
 
 xs_focus "$main"

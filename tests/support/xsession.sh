@@ -7,6 +7,7 @@
 #   xs_start [--wm]              # Xvfb (+ openbox); exports DISPLAY, XDG_*, HOME
 #   xs_launch PROGRAM [ARGS...]  # in the background; output in $XS_DIR/program.log
 #   wid=$(xs_wait_window TITLE)  # one long-lived search for a visible window
+#   xs_wait_gone TITLE           # up to five seconds for such windows to go
 #   xs_focus "$wid"              # input focus to it
 #   xdotool type --delay 30 "text"; xdotool key alt+x
 #   xs_wait_exit [SECONDS]       # the program's exit status (fails on a hang)
@@ -90,6 +91,17 @@ xs_wait_window() {
   wid=$(timeout "${2:-20}" xdotool search --sync --onlyvisible --name "^$1\$" | head -1)
   [ -n "$wid" ] || xs_fail "no window named '$1'"
   echo "$wid"
+}
+
+# Waits up to five seconds for the visible windows whose name matches the
+# pattern TITLE to go; fails when one stays.
+xs_wait_gone() {
+  local tries
+  for tries in $(seq 50); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 xs_focus() {
