@@ -11,7 +11,6 @@
 #include <map>
 #include <mutex>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -29,13 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using support::makeJpegBytes;
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 class BatchStopTest : public ::testing::Test {
  protected:
@@ -56,7 +48,7 @@ class BatchStopTest : public ::testing::Test {
   std::map<std::string, std::string> outputs() {
     std::map<std::string, std::string> found;
     for (const auto& entry : fs::directory_iterator(job.outputFolder)) {
-      found[entry.path().filename()] = readAll(entry.path());
+      found[entry.path().filename()] = support::readFile(entry.path());
     }
     return found;
   }

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,13 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using support::makeJpegBytes;
 using support::withClaimedSize;
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 std::vector<std::string> pathsOf(const CollectedInputs& c) {
   std::vector<std::string> paths;
@@ -143,7 +135,7 @@ TEST_F(BatchTest, SeveralAtOnceWriteWhatOneAtATimeWritesNumberedInListOrder) {
     const auto results = run(files, jobs);
     std::map<std::string, std::string> written;
     for (const auto& entry : fs::directory_iterator(job.outputFolder)) {
-      written[entry.path().filename()] = readAll(entry.path());
+      written[entry.path().filename()] = support::readFile(entry.path());
       fs::remove(entry.path());
     }
     EXPECT_FALSE(results[3].converted);
@@ -164,7 +156,7 @@ TEST_F(BatchTest, SeveralAtOnceWriteWhatOneAtATimeWritesNumberedInListOrder) {
   job.counter = 2;
   job.inputFile = files[1].path;
   ASSERT_TRUE(ConvertFile(settings, job, nullptr));
-  EXPECT_TRUE(readAll(job.outputFile) == reference["00002-p1.psd"]);
+  EXPECT_TRUE(support::readFile(job.outputFile) == reference["00002-p1.psd"]);
 }
 
 TEST_F(BatchTest, KeepsSubfoldersBelowTheOutputAndNeverReplacesAnOutputOfTheSameRun) {
@@ -186,7 +178,7 @@ TEST_F(BatchTest, KeepsSubfoldersBelowTheOutputAndNeverReplacesAnOutputOfTheSame
   EXPECT_FALSE(results[2].converted);
   EXPECT_EQ(results[2].failure, FileFailure::NameMadeTwice);
   EXPECT_EQ(results[2].earlierInput, files[1].path);
-  EXPECT_NE(readAll(dir.file("out/same.psd")), "from before the run");
+  EXPECT_NE(support::readFile(dir.file("out/same.psd")), "from before the run");
   // Data that ends early still converts, and says so.
   EXPECT_TRUE(results[3].converted);
   EXPECT_TRUE(results[3].endedEarly);
