@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -93,8 +94,16 @@ using NameCheck = std::function<bool(const std::string& outputFile)>;
 // picture's pixels, nor with none.
 class PreparedFile {
  public:
-  PreparedFile(PreparedFile&&) noexcept = default;
-  PreparedFile& operator=(PreparedFile&&) noexcept = default;
+  // The file moved from holds nothing after it, as after a failed save.
+  PreparedFile(PreparedFile&& other) noexcept { *this = std::move(other); }
+  PreparedFile& operator=(PreparedFile&& other) noexcept {
+    content_ = std::exchange(other.content_, Lost{});
+    width_ = other.width_;
+    height_ = other.height_;
+    resources_ = std::move(other.resources_);
+    carried_ = std::move(other.carried_);
+    return *this;
+  }
 
   // Written into its own unnamed file already, holding no picture: only its
   // sync and its name wait.

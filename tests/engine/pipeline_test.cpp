@@ -447,6 +447,38 @@ TEST_F(PipelineTest, InputThatCannotBeDecodedFailsWithoutWritingAnything) {
   EXPECT_TRUE(outputs().empty());
 }
 
+// A prepared file is written at most once, and only while it holds its
+// picture or the PSD saved from it: one whose picture went elsewhere (moved
+// on, written, lost in a failed save) fails and names nothing, where it
+// would have written whatever DevIL's fresh block held.
+TEST_F(PipelineTest, APreparedFileThatGaveItsPictureUpIsNeverWritten) {
+  const std::string input = in.write("photo.jpg", support::makeJpegBytes(40, 24));
+  job.inputFile = input;
+  for (const bool savedAhead : {false, true}) {
+    SCOPED_TRACE(savedAhead ? "saved ahead" : "streamed");
+    fs::remove_all(job.outputFolder);
+    fs::create_directory(job.outputFolder);
+    std::optional<PreparedFile> prepared = PrepareFile(settings, job, nullptr);
+    ASSERT_TRUE(prepared);
+    if (savedAhead) {
+      ASSERT_TRUE(SaveAhead(settings, job, *prepared, FolderAhead::Make));
+      EXPECT_TRUE(prepared->writtenAhead());
+    }
+    PreparedFile taken = std::move(*prepared);
+    EXPECT_FALSE(WritePreparedFile(settings, job, *prepared));
+    EXPECT_NE(job.failure, FileFailure::None);
+    EXPECT_TRUE(outputs().empty());
+
+    job.failure = FileFailure::None;
+    ASSERT_TRUE(WritePreparedFile(settings, job, taken));
+    EXPECT_EQ(support::readRgba(job.outputFile), support::decodeRgba(input));
+    const std::string written = support::readFile(job.outputFile);
+    EXPECT_FALSE(WritePreparedFile(settings, job, taken));
+    EXPECT_EQ(support::readFile(job.outputFile), written);
+    EXPECT_EQ(outputs(), std::vector<std::string>{"photo.psd"});
+  }
+}
+
 // The input is checked, then decoded: a FIFO put under its name in between
 // used to hang the run in open for good.
 TEST_F(PipelineTest, AFifoUnderTheInputNameFailsAtOnce) {
