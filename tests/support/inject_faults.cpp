@@ -175,8 +175,9 @@ Function real(const char* name) {
   return function;
 }
 
-// Set once the file that starts the count was opened.
-std::atomic<bool> counting{std::getenv("KELVARO_COUNT_FROM") == nullptr};
+// Set once the file that starts the count was opened. (Constant
+// initialised: allocations come before this library's constructors run.)
+std::atomic<bool> counting{false};
 
 void startCountingAt(const char* path) {
   static const char* const from = std::getenv("KELVARO_COUNT_FROM");
@@ -194,8 +195,9 @@ bool failThis(size_t size) {
     const char* colon = value ? std::strchr(value, ':') : nullptr;
     return colon ? static_cast<size_t>(std::atoll(colon + 1)) : size_t{1};
   }();
+  static const bool fromTheStart = std::getenv("KELVARO_COUNT_FROM") == nullptr;
   static std::atomic<long long> counted{0};
-  if (failAt <= 0 || size < atLeast || !counting.load()) return false;
+  if (failAt <= 0 || size < atLeast || !(fromTheStart || counting.load())) return false;
   const long long count = ++counted;
   if (count != failAt) return false;
   if (const char* report = std::getenv("KELVARO_FAULT_REPORT")) {
