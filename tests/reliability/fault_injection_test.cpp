@@ -344,6 +344,9 @@ std::map<std::string, std::string> failureLines(const std::string& err) {
 // the picture had gone into it, used to publish the other picture's pixels
 // left in DevIL's block: "Files converted: 2 of 2", status 0.)
 TEST_F(FaultInjectionTest, AFailedAllocationFailsOnlyItsFileAndNeverPublishesWrongPixels) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's runtime owns the allocator; the fault library leaves it alone";
+#endif
   // Pictures whose every block, down to the grey one's 8-bit decoding, is
   // counted.
   photo = dir.write("in/photo.jpg", support::makeJpegBytes(400, 300));

@@ -27,7 +27,8 @@
 //                                 the moment the process first opens a file
 //                                 whose path ends with NAME (the photo whose
 //                                 conversion is walked), so that the
-//                                 program's start is left out.
+//                                 program's start is left out
+//                                 (neither in a sanitizer's build).
 //
 // KELVARO_FAULT_REPORT=PATH: a fault that fired writes one line there
 // ("allocation N of S bytes failed"), so that a test can tell a run the fault
@@ -141,6 +142,11 @@ extern "C" int rename(const char* from, const char* to) {
 }
 
 // --- Allocations --------------------------------------------------------
+//
+// Not in a sanitizer's build, whose runtime owns the allocator: its malloc
+// is called before the runtime is set up, where instrumented code cannot
+// run yet.
+#if !defined(__SANITIZE_ADDRESS__)
 //
 // The real functions are looked up on first use. dlsym may allocate while
 // it looks, which comes back here: those few blocks are served from a
@@ -283,3 +289,5 @@ extern "C" int open64(const char* path, int flags, ...) {
   va_end(more);
   return next(path, flags, mode);
 }
+
+#endif  // !defined(__SANITIZE_ADDRESS__)
