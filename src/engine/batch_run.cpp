@@ -181,7 +181,7 @@ class Batch {
     slot.givenUp = givenUp;
     slot.ready = true;
     // A file written into its unnamed file, or failed, holds no picture.
-    if (slot.holdsPicture && (!slot.prepared || slot.prepared->unnamed)) {
+    if (slot.holdsPicture && (!slot.prepared || slot.prepared->writtenAhead())) {
       slot.holdsPicture = false;
       --holding_;
     }

@@ -394,38 +394,89 @@ TEST_F(PipelineTest, OnlyAThirtyTwoBitOutputDepthIsWritten) {
     job.outputBpp = depth;
     EXPECT_FALSE(convert(input)) << depth;
     EXPECT_TRUE(outputs().empty()) << depth;
+    // The depth step did not give the writer its picture; the size is fine.
+    EXPECT_EQ(job.failure, FileFailure::ImageStep) << depth;
   }
   job.outputBpp = 32;
   ASSERT_TRUE(convert(input));
   EXPECT_EQ(support::readRgba(job.outputFile), support::decodeRgba(input));
 }
 
+// Each fails in its own words: a picture too large for a PSD used to say
+// "an image step failed".
 TEST_F(PipelineTest, InputThatCannotBeDecodedFailsWithoutWritingAnything) {
   const std::string jpeg = support::makeJpegBytes(64, 48);
   const std::string png = "\x89PNG\r\n\x1a\n" + std::string(64, '\0');
   struct Case {
     const char* name;
     std::string bytes;
+    FileFailure failure;
+    int32_t resizedTo = 0;  // pixels a side, when the settings resize
   };
   const Case cases[] = {
-      {"empty", ""},
-      {"png named jpg", png},
-      {"garbage", std::string(4096, '\x5a')},
-      {"cut inside its headers", jpeg.substr(0, 100)},
-      {"only the start marker", "\xFF\xD8"},
+      {"empty", "", FileFailure::Unreadable},
+      {"png named jpg", png, FileFailure::NotJpeg},
+      {"garbage", std::string(4096, '\x5a'), FileFailure::NotJpeg},
+      {"cut inside its headers", jpeg.substr(0, 100), FileFailure::Damaged},
+      {"only the start marker", "\xFF\xD8", FileFailure::NotJpeg},
       // A few hundred bytes claiming 65500 x 65500 pixels, refused from the
       // header alone instead of allocating 12 GiB.
-      {"claims 65500 x 65500", support::withClaimedSize(jpeg, 65500, 65500)},
+      {"claims 65500 x 65500", support::withClaimedSize(jpeg, 65500, 65500),
+       FileFailure::CutShort},
       // Larger than a PSD can be, with nothing in the chain to shrink it.
-      {"wider than a psd", support::makeJpegBytes(kMaxPsdSide + 1, 1)},
+      {"wider than a psd", support::makeJpegBytes(kMaxPsdSide + 1, 1),
+       FileFailure::TooLargeForPsd},
+      // Resized to more bytes than a PSD holds, refused before the resize.
+      {"resized beyond a psd", jpeg, FileFailure::TooLargeForPsd, 25000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    settings.Transform.resize = {};
+    if (c.resizedTo > 0) {
+      settings.Transform.resize.doImageResize = 1;
+      settings.Transform.resize.keepAspectRatio = 0;
+      settings.Transform.resize.imageWidth = c.resizedTo;
+      settings.Transform.resize.imageHeight = c.resizedTo;
+    }
     EXPECT_FALSE(convert(in.write("input.jpg", c.bytes)));
+    EXPECT_EQ(job.failure, c.failure);
     EXPECT_TRUE(outputs().empty());
   }
   EXPECT_FALSE(convert(in.file("missing.jpg")));
+  EXPECT_EQ(job.failure, FileFailure::Unreadable);
   EXPECT_TRUE(outputs().empty());
+}
+
+// A prepared file is written at most once, and only while it holds its
+// picture or the PSD saved from it: one whose picture went elsewhere (moved
+// on, written, lost in a failed save) fails and names nothing, where it
+// would have written whatever DevIL's fresh block held.
+TEST_F(PipelineTest, APreparedFileThatGaveItsPictureUpIsNeverWritten) {
+  const std::string input = in.write("photo.jpg", support::makeJpegBytes(40, 24));
+  job.inputFile = input;
+  for (const bool savedAhead : {false, true}) {
+    SCOPED_TRACE(savedAhead ? "saved ahead" : "streamed");
+    fs::remove_all(job.outputFolder);
+    fs::create_directory(job.outputFolder);
+    std::optional<PreparedFile> prepared = PrepareFile(settings, job, nullptr);
+    ASSERT_TRUE(prepared);
+    if (savedAhead) {
+      ASSERT_TRUE(SaveAhead(settings, job, *prepared, FolderAhead::Make));
+      EXPECT_TRUE(prepared->writtenAhead());
+    }
+    PreparedFile taken = std::move(*prepared);
+    EXPECT_FALSE(WritePreparedFile(settings, job, *prepared));
+    EXPECT_NE(job.failure, FileFailure::None);
+    EXPECT_TRUE(outputs().empty());
+
+    job.failure = FileFailure::None;
+    ASSERT_TRUE(WritePreparedFile(settings, job, taken));
+    EXPECT_EQ(support::readRgba(job.outputFile), support::decodeRgba(input));
+    const std::string written = support::readFile(job.outputFile);
+    EXPECT_FALSE(WritePreparedFile(settings, job, taken));
+    EXPECT_EQ(support::readFile(job.outputFile), written);
+    EXPECT_EQ(outputs(), std::vector<std::string>{"photo.psd"});
+  }
 }
 
 // The input is checked, then decoded: a FIFO put under its name in between
