@@ -12,6 +12,7 @@
 
 #include <malloc.h>
 #include <sched.h>
+#include <sys/stat.h>
 
 #include "engine/file_timestamp.h"
 #include "engine/formats.h"
@@ -32,6 +33,15 @@ namespace {
 void keepFreedMemory() {
   ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
   ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
+
+using FileIdentity = std::pair<dev_t, ino_t>;
+
+// The device and inode of what stands at path; nothing when nothing does.
+std::optional<FileIdentity> fileIdentity(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino};
 }
 
 struct Slot {
@@ -222,8 +232,10 @@ class Batch {
       try {
         ok = WritePreparedFile(run_.settings, job, *slot.prepared, boundaryOf(index),
                                [&](const std::string& name) {
-                                 const auto earlier = writtenNames_.find(name);
-                                 if (earlier == writtenNames_.end()) return true;
+                                 const auto there = fileIdentity(name);
+                                 const auto earlier =
+                                     there ? writtenFiles_.find(*there) : writtenFiles_.end();
+                                 if (earlier == writtenFiles_.end()) return true;
                                  result.earlierInput = earlier->second;
                                  return false;
                                });
@@ -240,7 +252,9 @@ class Batch {
     if (ok) {
       for (const std::string& line : job.carriedMetadata) print(line, "");
       print("[OK] Saving As: ", job.outputFile);
-      writtenNames_.emplace(job.outputFile, job.inputFile);
+      if (const auto written = fileIdentity(job.outputFile)) {
+        writtenFiles_.emplace(*written, job.inputFile);
+      }
       ++converted_;
       ApplyFileTimestamp(run_.settings, job);
       job.randomNumber = platform::RandomInt(1, 99999);
@@ -280,7 +294,10 @@ class Batch {
   size_t limit_ = 2;    // pictures held at once: the workers' and one waiting
   size_t holding_ = 0;  // files claimed whose picture is still held
   int32_t converted_ = 0;
-  std::map<std::string, std::string> writtenNames_;  // output -> the input that wrote it
+  // The run's outputs by what they are, not by how their paths are spelled
+  // ("out//a.psd", a link to the folder, another letter case on a file
+  // system that ignores it), each with the input that wrote it.
+  std::map<FileIdentity, std::string> writtenFiles_;
 };
 
 }  // namespace

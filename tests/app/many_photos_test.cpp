@@ -167,27 +167,55 @@ TEST_F(CommandLineInputs, WithoutAnOutputFolderEachPsdGoesBesideItsPhoto) {
   EXPECT_FALSE(fs::exists(path("mixed/.hidden/h.psd")));
 }
 
-// Two photos of one name from two folders, flattened into one output
-// folder: the first writes the name, the second fails and names both.
+// Two photos whose outputs are one file, however the paths spell it: the
+// first writes it, the second fails and names both.
 TEST_F(ManyPhotos, ANameMadeTwiceKeepsTheFirstOutputAndFailsTheSecond) {
-  const std::string first = photo("x/p.jpg");
-  const std::string second = photo("y/p.jpg");
-  fs::create_directory(path("alone"));
-  ASSERT_EQ(run({"-i", first, "-o", "@alone"}).status, 0);
-  const std::string firstPsd = support::readFile(path("alone/p.psd"));
-  ASSERT_FALSE(firstPsd.empty());
-
+  for (const char* name : {"x/p.jpg", "y/p.jpg", "s/a.jpg", "s/a.jpeg", "l/a.jpg", "l/a.jpeg"}) {
+    photo(name);
+  }
+  fs::create_directory_symlink("l", path("link"));
   fs::create_directory(path("out"));
-  const auto r = run({"-i", "@x", "@y", "--no-subfolders", "-o", "@out"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("Files converted: 1 of 2\n"), std::string::npos) << r.out;
-  const std::vector<std::string> lines = linesOf(r.err);
-  ASSERT_EQ(lines.size(), 1u) << r.err;
-  EXPECT_TRUE(lines[0].starts_with("kelvaro: " + second + ": ")) << lines[0];
-  EXPECT_NE(lines[0].find(first), std::string::npos) << lines[0];
-  const auto outputs = filesBelow(path("out"));
-  EXPECT_EQ(namesOf(outputs), std::set<std::string>{"p.psd"});
-  EXPECT_TRUE(outputs.count("p.psd") && outputs.at("p.psd") == firstPsd);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string first;   // as the error line names it
+    std::string second;
+    std::string psd;     // the one output, relative to the temporary folder
+  };
+  const Case cases[] = {
+      {"two folders flattened into one output folder",
+       {"-i", "@x", "@y", "--no-subfolders", "-o", "@out"},
+       path("x/p.jpg"), path("y/p.jpg"), "out/p.psd"},
+      {"a doubled slash, each output beside its photo",
+       {"-i", "@s/a.jpg", path("s") + "//a.jpeg"},
+       path("s/a.jpg"), path("s") + "//a.jpeg", "s/a.psd"},
+      {"a link to the folder, each output beside its photo",
+       {"-i", "@l/a.jpg", "@link/a.jpeg"},
+       path("l/a.jpg"), path("link/a.jpeg"), "l/a.psd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string alone = path("alone");
+    fs::remove_all(alone);
+    fs::create_directory(alone);
+    ASSERT_EQ(run({"-i", c.first, "-o", alone}).status, 0);
+    const auto firstPsd = filesBelow(alone);
+    ASSERT_EQ(firstPsd.size(), 1u);
+
+    const auto r = run(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Files converted: 1 of 2\n"), std::string::npos) << r.out;
+    const std::vector<std::string> lines = linesOf(r.err);
+    ASSERT_EQ(lines.size(), 1u) << r.err;
+    EXPECT_TRUE(lines[0].starts_with("kelvaro: " + c.second + ": ")) << lines[0];
+    EXPECT_NE(lines[0].find(c.first), std::string::npos) << lines[0];
+    size_t psds = 0;
+    for (const auto& [name, bytes] : filesBelow(path(c.psd.substr(0, c.psd.find('/'))))) {
+      psds += name.ends_with(".psd") ? 1 : 0;
+    }
+    EXPECT_EQ(psds, 1u);
+    EXPECT_TRUE(support::readFile(path(c.psd)) == firstPsd.begin()->second);
+  }
 }
 
 // A name a failed photo never wrote stays free for the next one.
