@@ -274,9 +274,19 @@ TEST_F(ManyPhotos, TheExitStatusTellsHowTheRunEnded) {
     int status;
     std::string outLine;  // a whole line standard output must hold; none when empty
     std::string errHead;  // the start of the one line on standard error; none when empty
+    std::vector<std::string> before = {};  // PSDs in the output folder before the run
   };
   const Case cases[] = {
       {"all converted", {"-i", "@good/a.jpg", "@good/b.jpg"}, 0, "Files converted: 2 of 2", ""},
+      {"an existing PSD replaced", {"-i", "@good/a.jpg", "@good/b.jpg"}, 0,
+       "Files converted: 2 of 2", "", {"a.psd"}},
+      {"an existing PSD skipped", {"-i", "@good/a.jpg", "@good/b.jpg", "--skip-existing"}, 0,
+       "Files converted: 1 of 2, 1 skipped: the PSD exists", "", {"a.psd"}},
+      {"every PSD there, all skipped", {"-i", "@good/a.jpg", "@good/b.jpg", "--skip-existing"},
+       0, "Files converted: 0 of 2, 2 skipped: the PSD exists", "", {"a.psd", "b.psd"}},
+      {"skipped, and a failed file still fails the run", {"-i", "@good", "--skip-existing"}, 1,
+       "Files converted: 1 of 3, 1 skipped: the PSD exists", "kelvaro: " + bad + ": ",
+       {"b.psd"}},
       {"one not a JPEG among good ones",
        {"-i", "@good"},
        1,
@@ -302,10 +312,15 @@ TEST_F(ManyPhotos, TheExitStatusTellsHowTheRunEnded) {
     SCOPED_TRACE(c.name);
     fs::remove_all(path("out"));
     fs::create_directory(path("out"));
+    for (const std::string& name : c.before) dir_.write("out/" + name, "an older PSD");
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"-o", "@out"});
     const auto r = run(args);
     EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    for (const std::string& name : c.before) {
+      const bool skipping = std::find(args.begin(), args.end(), "--skip-existing") != args.end();
+      EXPECT_EQ(support::readFile(path("out/" + name)) == "an older PSD", skipping) << name;
+    }
     const std::vector<std::string> out = linesOf(r.out);
     if (c.outLine.empty()) {
       EXPECT_EQ(r.out, "");
