@@ -351,15 +351,22 @@ class Batch {
       }
     }
     slot.prepared.reset();
+    // What fails once the file has its name ends the run, but only after
+    // the file is reported as converted.
+    std::exception_ptr afterNaming;
     if (ok) {
-      for (const std::string& line : job.carriedMetadata) print(line, "");
-      print("[OK] Saving As: ", job.outputFile);
-      if (const auto written = fileIdentity(job.outputFile)) {
-        std::lock_guard lock(mutex_);
-        writtenFiles_.emplace(*written, job.inputFile);
-      }
       ++converted_;
-      ApplyFileTimestamp(run_.settings, job);
+      try {
+        if (const auto written = fileIdentity(job.outputFile)) {
+          std::lock_guard lock(mutex_);
+          writtenFiles_.emplace(*written, job.inputFile);
+        }
+        for (const std::string& line : job.carriedMetadata) print(line, "");
+        print("[OK] Saving As: ", job.outputFile);
+        ApplyFileTimestamp(run_.settings, job);
+      } catch (...) {
+        afterNaming = std::current_exception();
+      }
       job.randomNumber = platform::RandomInt(1, 99999);
       ++job.counter;
     } else if (result.skipped) {
@@ -372,8 +379,11 @@ class Batch {
     result.converted = ok;
     result.failure = ok || result.skipped ? FileFailure::None : job.failure;
     result.endedEarly = ok && job.endedEarly;
-    result.outputFile = job.outputFile;
+    // Lent to the result rather than copied: its report needs no memory.
+    result.outputFile.swap(job.outputFile);
     if (run_.onDone) run_.onDone(index, result);
+    job.outputFile.swap(result.outputFile);
+    if (afterNaming) std::rethrow_exception(afterNaming);
     std::lock_guard lock(mutex_);
     // The run's job ends up as a run of one file after the other leaves it:
     // the last file's values and the counters moved on by every converted file.
