@@ -4,6 +4,7 @@
 #include <charconv>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include <dirent.h>
 #include <sys/resource.h>
@@ -43,65 +44,139 @@ std::optional<uint64_t> readLimit(const std::string& path) {
   return readNumber(*text);
 }
 
-// The room the limits of one group leave: the lower of max and high, less
-// what the group uses now.
-std::optional<uint64_t> groupRoom(const std::string& folder) {
-  std::optional<uint64_t> limit = readLimit(folder + "/memory.max");
-  if (const std::optional<uint64_t> high = readLimit(folder + "/memory.high")) {
-    limit = limit ? std::min(*limit, *high) : *high;
-  }
-  if (!limit) return std::nullopt;
-  const uint64_t used = readLimit(folder + "/memory.current").value_or(0);
-  return *limit > used ? *limit - used : 0;
-}
-
-}  // namespace
-
-std::optional<uint64_t> ParseMemAvailable(std::string_view meminfo) {
-  constexpr std::string_view kKey = "MemAvailable:";
+// The rest of the first line of text that starts with key; nothing when no
+// line does.
+std::optional<std::string_view> afterKey(std::string_view text, std::string_view key) {
   size_t at = 0;
-  while (at < meminfo.size()) {
-    size_t end = meminfo.find('\n', at);
-    if (end == std::string_view::npos) end = meminfo.size();
-    const std::string_view line = meminfo.substr(at, end - at);
-    if (line.starts_with(kKey)) {
-      const std::optional<uint64_t> kilobytes = readNumber(line.substr(kKey.size()));
-      if (!kilobytes || *kilobytes > UINT64_MAX / 1024) return std::nullopt;
-      return *kilobytes * 1024;
-    }
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(at, end - at);
+    if (line.starts_with(key)) return line.substr(key.size());
     at = end + 1;
   }
   return std::nullopt;
 }
 
-std::optional<std::string> ParseUnifiedCgroup(std::string_view cgroup) {
+// A "key value" line of a memory.stat text.
+std::optional<uint64_t> statValue(std::string_view stat, const std::string& key) {
+  const std::optional<std::string_view> value = afterKey(stat, key + " ");
+  return value ? readNumber(*value) : std::nullopt;
+}
+
+// Where a cgroup hierarchy keeps a group's limits and use.
+struct GroupFiles {
+  const char* mount;          // below the cgroup root
+  const char* limits[2];      // the lower one holds
+  const char* usage;
+  const char* reclaimable;    // the key of memory.stat
+};
+constexpr GroupFiles kUnified = {"", {"memory.max", "memory.high"}, "memory.current",
+                                 "inactive_file"};
+constexpr GroupFiles kMemoryController = {"/memory", {"memory.limit_in_bytes", nullptr},
+                                          "memory.usage_in_bytes", "total_inactive_file"};
+
+// The room the limits of one group leave, less what the group uses now.
+// Files it read or wrote that sit in the page cache untouched for a while
+// count as used, but the kernel takes them back before anyone runs out.
+std::optional<uint64_t> groupRoom(const std::string& folder, const GroupFiles& files) {
+  std::optional<uint64_t> limit;
+  for (const char* name : files.limits) {
+    if (!name) continue;
+    if (const std::optional<uint64_t> value = readLimit(folder + "/" + name)) {
+      limit = limit ? std::min(*limit, *value) : *value;
+    }
+  }
+  if (!limit) return std::nullopt;
+  uint64_t used = readLimit(folder + "/" + files.usage).value_or(0);
+  if (const std::optional<std::string> stat = readSmallFile(folder + "/memory.stat")) {
+    used -= std::min(used, statValue(*stat, files.reclaimable).value_or(0));
+  }
+  return *limit > used ? *limit - used : 0;
+}
+
+// The least room of the group and of each group above it, up to the root
+// of its hierarchy, which has no limit of its own. A group named with ".."
+// is not followed out of the tree.
+std::optional<uint64_t> hierarchyRoom(const std::string& root, std::string group,
+                                      const GroupFiles& files) {
+  std::optional<uint64_t> room;
+  if (group.find("/..") != std::string::npos) return room;
+  while (group.size() > 1) {
+    if (const std::optional<uint64_t> left = groupRoom(root + files.mount + group, files)) {
+      room = room ? std::min(*room, *left) : *left;
+    }
+    group.erase(group.find_last_of('/'));
+  }
+  return room;
+}
+
+std::optional<uint64_t> lower(std::optional<uint64_t> a, std::optional<uint64_t> b) {
+  if (a && b) return std::min(*a, *b);
+  return a ? a : b;
+}
+
+// "MemAvailable" of a /proc/meminfo text, in bytes.
+std::optional<uint64_t> memAvailable(std::string_view meminfo) {
+  const std::optional<std::string_view> value = afterKey(meminfo, "MemAvailable:");
+  const std::optional<uint64_t> kilobytes = value ? readNumber(*value) : std::nullopt;
+  if (!kilobytes || *kilobytes > UINT64_MAX / 1024) return std::nullopt;
+  return *kilobytes * 1024;
+}
+
+// The groups of a /proc/self/cgroup text that limit memory, each path
+// starting with "/": the unified (v2) one of the "0::" line, and the one of
+// the v1 memory controller.
+struct MemoryGroups {
+  std::optional<std::string> unified;
+  std::optional<std::string> memoryController;
+};
+
+MemoryGroups memoryGroups(std::string_view cgroup) {
+  MemoryGroups groups;
   size_t at = 0;
   while (at < cgroup.size()) {
     size_t end = cgroup.find('\n', at);
     if (end == std::string_view::npos) end = cgroup.size();
     const std::string_view line = cgroup.substr(at, end - at);
-    if (line.starts_with("0::/")) return std::string(line.substr(3));
     at = end + 1;
+    // "hierarchy:controllers:path"
+    const size_t first = line.find(':');
+    const size_t second = first == std::string_view::npos ? first : line.find(':', first + 1);
+    if (second == std::string_view::npos || line.substr(second + 1).empty() ||
+        line[second + 1] != '/') {
+      continue;
+    }
+    const std::string_view controllers = line.substr(first + 1, second - first - 1);
+    const std::string path(line.substr(second + 1));
+    if (line.substr(0, first) == "0" && controllers.empty()) {
+      groups.unified = path;
+      continue;
+    }
+    for (size_t from = 0; from <= controllers.size();) {
+      size_t comma = controllers.find(',', from);
+      if (comma == std::string_view::npos) comma = controllers.size();
+      if (controllers.substr(from, comma - from) == "memory") groups.memoryController = path;
+      from = comma + 1;
+    }
   }
-  return std::nullopt;
+  return groups;
 }
+
+}  // namespace
 
 std::optional<uint64_t> AvailableMemory(const std::string& procRoot,
                                         const std::string& cgroupRoot) {
   std::optional<uint64_t> room;
   if (const std::optional<std::string> meminfo = readSmallFile(procRoot + "/meminfo")) {
-    room = ParseMemAvailable(*meminfo);
+    room = memAvailable(*meminfo);
   }
-  const std::optional<std::string> cgroup = readSmallFile(procRoot + "/self/cgroup");
-  std::optional<std::string> group = cgroup ? ParseUnifiedCgroup(*cgroup) : std::nullopt;
-  // The group and each group above it, up to the root, which has no limit
-  // files of its own. A group named with ".." is not followed out of the tree.
-  while (group && group->size() > 1 && group->find("/..") == std::string::npos) {
-    if (const std::optional<uint64_t> left = groupRoom(cgroupRoot + *group)) {
-      room = room ? std::min(*room, *left) : *left;
+  if (const std::optional<std::string> cgroup = readSmallFile(procRoot + "/self/cgroup")) {
+    const MemoryGroups groups = memoryGroups(*cgroup);
+    if (groups.unified) room = lower(room, hierarchyRoom(cgroupRoot, *groups.unified, kUnified));
+    if (groups.memoryController) {
+      room = lower(room, hierarchyRoom(cgroupRoot, *groups.memoryController, kMemoryController));
     }
-    group->erase(group->find_last_of('/'));
-    if (group->empty()) break;
   }
   return room;
 }
