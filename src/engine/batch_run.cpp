@@ -409,7 +409,7 @@ class Batch {
   size_t holding_ = 0;  // files claimed whose picture is still held
   uint64_t budget_ = UINT64_MAX;  // bytes the held pictures may take
   uint64_t heldBytes_ = 0;        // what they take
-  bool failed_ = false;           // a fault ended the run
+  std::atomic<bool> failed_ = false;  // a fault ended the run
   int32_t converted_ = 0;
   // The run's outputs by what they are, not by how their paths are spelled
   // ("out//a.psd", a link to the folder, another letter case on a file
