@@ -49,6 +49,7 @@ constexpr SourcePair kEnglish[] = {
     {"Skipped empty", "empty"},
     {"Skipped no photo", "no photo in the folder"},
     {"Skipped already listed", "already in the list"},
+    {"Skipped PSD exists", "the PSD exists"},
     {"Output Folder", "Output Folder:"},
     {"Output Format", "Output Format:"},
     {"Convert", "Convert"},
