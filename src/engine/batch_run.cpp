@@ -321,6 +321,18 @@ class Batch {
 
     BatchFileResult result;
     result.skipped = slot.skipped;
+    if (result.skipped) {
+      // Passed over on a worker before decoding: an earlier file of the run
+      // may have taken that name since, which makes it a name made twice.
+      if (const auto there = fileIdentity(job.outputFile)) {
+        std::lock_guard lock(mutex_);
+        if (const auto earlier = writtenFiles_.find(*there); earlier != writtenFiles_.end()) {
+          result.skipped = false;
+          result.earlierInput = earlier->second;
+          job.failure = FileFailure::NameMadeTwice;
+        }
+      }
+    }
     {
       std::lock_guard lock(mutex_);
       job.counter = run_.job.counter;

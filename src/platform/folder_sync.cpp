@@ -1,6 +1,8 @@
 #include "platform/folder_sync.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,10 +11,16 @@
 
 namespace kelvaro::platform {
 
-bool SyncFolderOf(const std::string& path) {
+bool SyncFolderOf(const std::string& path) noexcept {
   const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const FileDescriptor handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  char folder[PATH_MAX] = ".";
+  if (slash != std::string::npos) {
+    // A folder longer than the system takes cannot be opened to be synced.
+    if (slash + 1 >= sizeof folder) return true;
+    std::memcpy(folder, path.data(), slash + 1);
+    folder[slash + 1] = '\0';
+  }
+  const FileDescriptor handle(::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!handle || ::fsync(handle.get()) == 0) return true;
   return errno != EIO && errno != ENOSPC && errno != EDQUOT;
 }

@@ -10,7 +10,9 @@ namespace kelvaro::platform {
 // file does not make its name durable. False only when the device reports
 // that it failed (EIO, ENOSPC, EDQUOT); a folder this process cannot open
 // for it, or a file system that keeps no folder syncs, counts as synced,
-// since nothing more can be done there.
-bool SyncFolderOf(const std::string& path);
+// since nothing more can be done there. Asks for no memory: it comes after
+// a name was given, where an allocation failing would leave a named file
+// its caller could no longer account for.
+bool SyncFolderOf(const std::string& path) noexcept;
 
 }  // namespace kelvaro::platform
