@@ -82,15 +82,19 @@ class ConversionRun {
     job_.autoBpp = s_.Output.psdBpp == 0 ? 1 : 0;
     if (!quiet_) say(text("General", "Importing"));
     if (!import()) return kStatusRefused;
-    const int added = static_cast<int>(files_.size());
-    if (!quiet_) say(text::FillPlaceholders(text("Msg", "Import complete"), number(added)));
-    if (added == 0) {
+    // A photo the walk found and could not reach is one of the run, failed.
+    const int added = static_cast<int>(files_.size() + unreachedPhotos_);
+    if (!quiet_) {
+      say(text::FillPlaceholders(text("Msg", "Import complete"), number(added)));
+      if (repeated_ > 0) say("Files already listed: " + number(static_cast<int64_t>(repeated_)));
+    }
+    if (added == 0 && !unreachedFolder_) {
       say(text("Msg", "Conversion is not complete"));
       say(text("Msg", "Empty input files"));
       return kStatusRefused;
     }
     if (!quiet_) say(text("General", "Converting"));
-    const int32_t converted = convert();
+    const int32_t converted = files_.empty() ? 0 : convert();
     if (converted != 0) {
       if (!quiet_) {
         say(text("Msg", "Conversion complete"));
@@ -101,7 +105,7 @@ class ConversionRun {
       say(text("Msg", "Conversion is not complete"));
     }
     font_.reset();
-    return converted == added ? kStatusConverted : kStatusFileFailed;
+    return converted == added && !unreachedFolder_ ? kStatusConverted : kStatusFileFailed;
   }
 
  private:
@@ -308,6 +312,16 @@ class ConversionRun {
         return fail("Invalid input folder");
     }
     files_ = std::move(collected.files);
+    repeated_ = collected.repeated;
+    for (const engine::Unreached& unreached : collected.unreached) {
+      console_.printErrorLine(program_ + ": " + unreached.path + ": " +
+                              engine::DescribeUnreached(unreached));
+      if (unreached.folder) {
+        unreachedFolder_ = true;
+      } else {
+        ++unreachedPhotos_;
+      }
+    }
     return true;
   }
 
@@ -380,6 +394,9 @@ class ConversionRun {
   const std::string program_ = platform::ProgramFileStem();
   bool besideEachFile_ = false;
   std::vector<engine::BatchFile> files_;
+  size_t repeated_ = 0;
+  size_t unreachedPhotos_ = 0;
+  bool unreachedFolder_ = false;
 };
 
 }  // namespace
