@@ -413,10 +413,14 @@ std::string declarationsFor(const Document& document, size_t top,
   const auto need = [&](std::string_view prefix) {
     if (!done.insert(prefix).second) return;
     const auto found = around.find(prefix);
+    if (prefix.empty()) {
+      // Names without a prefix had no default namespace there; the main
+      // packet may have one, which must not take them.
+      declarations += " xmlns=" + quoted(found == around.end() ? "" : found->second);
+      return;
+    }
     if (found == around.end()) return;  // declared inside, or the xml prefix
-    declarations += prefix.empty() ? std::string(" xmlns=")
-                                   : " xmlns:" + std::string(prefix) + "=";
-    declarations += quoted(found->second);
+    declarations += " xmlns:" + std::string(prefix) + "=" + quoted(found->second);
   };
   for (size_t i = top; i < elements.size() && elements[i].begin < element.end; ++i) {
     need(elements[i].name.prefix());

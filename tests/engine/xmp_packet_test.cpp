@@ -221,6 +221,20 @@ TEST(ExtendedXmp, MergesTheDescriptionsWithTheirNamespaces) {
                   "<crs:History>step 1</crs:History></rdf:Description>");
   EXPECT_EQ(merged.packet, expected);
 
+  // A name without a prefix keeps having no namespace where the main
+  // packet has a default one.
+  std::string defaulted = main;
+  defaulted.insert(defaulted.find("<rdf:RDF") + 8, " xmlns=\"http://example.com/main/\"");
+  const MergedXmp plain = MergeExtendedXmp(
+      defaulted,
+      "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+      "<rdf:Description rdf:about=\"\"><plain>v</plain></rdf:Description></rdf:RDF>",
+      kMaxXmpBytes);
+  ASSERT_EQ(plain.result, XmpMerge::Joined);
+  EXPECT_TRUE(has(plain.packet, "<rdf:Description xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-"
+                                "syntax-ns#\" xmlns=\"\" rdf:about=\"\"><plain>v</plain>"))
+      << plain.packet;
+
   EXPECT_EQ(MergeExtendedXmp(main, "<x>", kMaxXmpBytes).result, XmpMerge::Malformed);
   EXPECT_EQ(MergeExtendedXmp("<x>", support::extendedXmp(), kMaxXmpBytes).result,
             XmpMerge::Malformed);
@@ -268,15 +282,18 @@ TEST(ExtendedXmp, AJoinGrowsWithThePacketsAlone) {
 }
 
 TEST(SetXmpOrientationUpright, EditsEveryOneInOnePass) {
+  // Each edit makes the text shorter, so made one at a time each would move
+  // the rest of it.
   std::string properties;
-  for (int i = 0; i < 200000; ++i) properties += "<tiff:Orientation>6</tiff:Orientation>";
+  for (int i = 0; i < 200000; ++i) properties += "<tiff:Orientation> 6 </tiff:Orientation>";
   std::string packet = xmpPacket("", properties);
+  const size_t before = packet.size();
   const auto started = std::chrono::steady_clock::now();
   EXPECT_TRUE(SetXmpOrientationUpright(packet));
-  // Generous: one pass takes a fraction of a second; an edit at a time, minutes.
+  // Generous: one pass takes a fraction of a second; an edit at a time, hours.
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
-  EXPECT_FALSE(has(packet, ">6<"));
-  EXPECT_EQ(packet.size(), xmpPacket("", properties).size());
+  EXPECT_FALSE(has(packet, " 6 "));
+  EXPECT_EQ(packet.size(), before - 2 * 200000);
 
   // The same count of attributes on one description is no XML at all.
   std::string repeated;
