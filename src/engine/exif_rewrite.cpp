@@ -119,7 +119,8 @@ bool RemoveExifGps(std::span<uint8_t> tiffBytes) {
     }
   }
   for (const ExifDirectory& directory : *directories) {
-    if (!directory.underGps) removed = removeEntries(out, directory, kExifGpsDirectoryTag) || removed;
+    if (directory.underGps) continue;
+    removed = removeEntries(out, directory, kExifGpsDirectoryTag) || removed;
   }
   return removed;
 }

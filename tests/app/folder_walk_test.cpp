@@ -62,8 +62,9 @@ TEST_F(FolderWalkRun, WhatCannotBeReachedIsToldAndFailsTheRun) {
   const auto r = support::runKelvaro(
       {"-i", dir.file("tree"), "--recursive", "--no-subfolders", "-o", dir.file("out")});
   EXPECT_EQ(r.status, 1) << r.out << r.err;
-  EXPECT_EQ(linesOf(r.err), std::vector<std::string>{"kelvaro: " + far +
-                                                     ": the path is longer than the system allows"});
+  EXPECT_EQ(linesOf(r.err),
+            std::vector<std::string>{"kelvaro: " + far +
+                                     ": the path is longer than the system allows"});
   EXPECT_TRUE(hasLine(r.out, "Import complete, new files added: 3")) << r.out;
   EXPECT_TRUE(hasLine(r.out, "Files converted: 2 of 3")) << r.out;
   EXPECT_TRUE(fs::exists(dir.file("out/a.psd")));
