@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <span>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -97,8 +98,12 @@ struct Element {
   int parent = -1;
   int children = 0;
   bool empty = false;
-  std::vector<Attribute> attributes;  // namespace declarations not among them
-  std::vector<Declaration> declarations;
+  // Its attributes (namespace declarations not among them) and its
+  // declarations, as ranges of the document's lists.
+  uint32_t firstAttribute = 0;
+  uint32_t attributeCount = 0;
+  uint32_t firstDeclaration = 0;
+  uint32_t declarationCount = 0;
 };
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -118,6 +123,12 @@ class Document {
 
   std::string_view text() const { return xml_; }
   const std::vector<Element>& elements() const { return elements_; }
+  std::span<const Attribute> attributes(const Element& element) const {
+    return {attributes_.data() + element.firstAttribute, element.attributeCount};
+  }
+  std::span<const Declaration> declarations(const Element& element) const {
+    return {declarations_.data() + element.firstDeclaration, element.declarationCount};
+  }
 
   // The first element of this namespace and local name, or -1.
   int find(std::string_view uri, std::string_view local) const {
@@ -134,7 +145,7 @@ class Document {
   std::unordered_map<std::string_view, std::string_view> scope(int element) const {
     std::unordered_map<std::string_view, std::string_view> found;
     for (int at = element; at >= 0; at = elements_[static_cast<size_t>(at)].parent) {
-      for (const Declaration& d : elements_[static_cast<size_t>(at)].declarations) {
+      for (const Declaration& d : declarations(elements_[static_cast<size_t>(at)])) {
         found.emplace(d.prefix, d.uri);
       }
     }
@@ -153,6 +164,10 @@ class Document {
     XML_SetElementHandler(parser_, &Document::onStart, &Document::onEnd);
     XML_SetStartNamespaceDeclHandler(parser_, &Document::onDeclaration);
     XML_SetStartDoctypeDeclHandler(parser_, &Document::onDoctype);
+    // Each element and attribute begins with "<" or a blank: enough room
+    // for all at once, so the lists are never moved while they grow.
+    const size_t marks = static_cast<size_t>(std::count(xml_.begin(), xml_.end(), '<'));
+    elements_.reserve(std::min(marks, kMaxXmpNodes + 1));
     const bool parsed = XML_Parse(parser_, xml_.data(), static_cast<int>(xml_.size()),
                                   XML_TRUE) == XML_STATUS_OK;
     parser_ = nullptr;
@@ -205,9 +220,9 @@ class Document {
   }
 
   // Reads the start tag at element.begin, which expat found well-formed:
-  // its name and its attributes with their positions.
-  std::vector<Attribute> scanStartTag(Element& element) const {
-    std::vector<Attribute> raw;
+  // its name, and its attributes with their positions into raw.
+  void scanStartTag(Element& element, std::vector<Attribute>& raw) const {
+    raw.clear();
     size_t at = element.begin + 1;
     element.nameEnd = nameEnd(at);
     element.name.qualified = xml_.substr(at, element.nameEnd - at);
@@ -229,7 +244,6 @@ class Document {
       raw.push_back(attribute);
     }
     element.empty = element.startEnd >= 2 && xml_[element.startEnd - 2] == '/';
-    return raw;
   }
 
   void start(const XML_Char* name, const XML_Char** attributes) {
@@ -238,12 +252,14 @@ class Document {
     element.begin = static_cast<size_t>(XML_GetCurrentByteIndex(parser_));
     element.startEnd = element.begin + static_cast<size_t>(XML_GetCurrentByteCount(parser_));
     if (element.startEnd > xml_.size() || xml_[element.begin] != '<') return fail();
-    const std::vector<Attribute> raw = scanStartTag(element);
+    std::vector<Attribute>& raw = scratch_;
+    scanStartTag(element, raw);
     nodes_ += 1 + raw.size();
     if (nodes_ > kMaxXmpNodes || open_.size() >= kMaxXmpDepth) return fail();
     if (!resolve(name, element.name)) return fail();
     // expat passes the attributes in the order written, without the
     // namespace declarations, which it reports before the element.
+    element.firstAttribute = static_cast<uint32_t>(attributes_.size());
     size_t given = 0;
     for (const Attribute& found : raw) {
       const std::string_view qualified = found.name.qualified;
@@ -251,12 +267,15 @@ class Document {
       if (!attributes[2 * given]) return fail();
       Attribute attribute = found;
       if (!resolve(attributes[2 * given], attribute.name)) return fail();
-      element.attributes.push_back(attribute);
+      attributes_.push_back(attribute);
       ++given;
     }
     if (attributes[2 * given]) return fail();
-    element.declarations = std::move(pending_);
-    pending_.clear();
+    element.attributeCount = static_cast<uint32_t>(given);
+    // The declarations expat reported just before the element are its own.
+    element.firstDeclaration = pendingFrom_;
+    element.declarationCount = static_cast<uint32_t>(declarations_.size()) - pendingFrom_;
+    pendingFrom_ = static_cast<uint32_t>(declarations_.size());
     element.parent = open_.empty() ? -1 : open_.back();
     if (element.parent >= 0) ++elements_[static_cast<size_t>(element.parent)].children;
     open_.push_back(static_cast<int>(elements_.size()));
@@ -284,8 +303,8 @@ class Document {
   }
   static void XMLCALL onDeclaration(void* self, const XML_Char* prefix, const XML_Char* uri) {
     Document& document = *static_cast<Document*>(self);
-    document.pending_.push_back({document.intern(prefix ? prefix : ""),
-                                 document.intern(uri ? uri : "")});
+    document.declarations_.push_back({document.intern(prefix ? prefix : ""),
+                                      document.intern(uri ? uri : "")});
   }
   // A document type can declare entities that grow without bound; XMP has
   // none.
@@ -298,8 +317,11 @@ class Document {
   XML_Parser parser_ = nullptr;
   bool failed_ = false;
   std::vector<Element> elements_;
+  std::vector<Attribute> attributes_;
+  std::vector<Declaration> declarations_;
+  uint32_t pendingFrom_ = 0;  // the first declaration no element has taken
+  std::vector<Attribute> scratch_;  // the start tag being read
   std::vector<int> open_;
-  std::vector<Declaration> pending_;
   struct Hash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
@@ -369,7 +391,7 @@ std::vector<Edit> removals(const Document& document, Match matches) {
       removedUpTo = element.end;
       continue;
     }
-    for (const Attribute& attribute : element.attributes) {
+    for (const Attribute& attribute : document.attributes(element)) {
       if (matches(attribute.name)) edits.push_back({attribute.begin, attribute.end, {}});
     }
   }
@@ -408,7 +430,7 @@ std::string declarationsFor(const Document& document, size_t top,
   const auto& elements = document.elements();
   const Element& element = elements[top];
   std::unordered_set<std::string_view> done;
-  for (const Declaration& own : element.declarations) done.insert(own.prefix);
+  for (const Declaration& own : document.declarations(element)) done.insert(own.prefix);
   std::string declarations;
   const auto need = [&](std::string_view prefix) {
     if (!done.insert(prefix).second) return;
@@ -424,7 +446,7 @@ std::string declarationsFor(const Document& document, size_t top,
   };
   for (size_t i = top; i < elements.size() && elements[i].begin < element.end; ++i) {
     need(elements[i].name.prefix());
-    for (const Attribute& attribute : elements[i].attributes) {
+    for (const Attribute& attribute : document.attributes(elements[i])) {
       const std::string_view prefix = attribute.name.prefix();
       if (!prefix.empty()) need(prefix);
     }
@@ -446,7 +468,7 @@ std::string ExtendedXmpGuid(std::string_view packet) {
     if (isExtendedPointer(element.name) && element.children == 0) {
       return std::string(packet.substr(element.startEnd, element.endBegin - element.startEnd));
     }
-    for (const Attribute& attribute : element.attributes) {
+    for (const Attribute& attribute : document->attributes(element)) {
       if (isExtendedPointer(attribute.name)) {
         return std::string(
             packet.substr(attribute.valueBegin, attribute.valueEnd - attribute.valueBegin));
@@ -512,7 +534,7 @@ bool SetXmpOrientationUpright(std::string& packet) {
         trimmed(element.startEnd, element.endBegin) != "1") {
       edits.push_back({element.startEnd, element.endBegin, "1"});
     }
-    for (const Attribute& attribute : element.attributes) {
+    for (const Attribute& attribute : document->attributes(element)) {
       if (isOrientation(attribute.name) &&
           trimmed(attribute.valueBegin, attribute.valueEnd) != "1") {
         edits.push_back({attribute.valueBegin, attribute.valueEnd, "1"});
@@ -538,7 +560,7 @@ bool MaySayXmpLocation(std::string_view packet) {
   if (!document) return true;
   for (const Element& element : document->elements()) {
     if (saysLocation(element.name)) return true;
-    for (const Attribute& attribute : element.attributes) {
+    for (const Attribute& attribute : document->attributes(element)) {
       if (saysLocation(attribute.name)) return true;
     }
   }
