@@ -82,15 +82,19 @@ class ConversionRun {
     job_.autoBpp = s_.Output.psdBpp == 0 ? 1 : 0;
     if (!quiet_) say(text("General", "Importing"));
     if (!import()) return kStatusRefused;
-    const int added = static_cast<int>(files_.size());
-    if (!quiet_) say(text::FillPlaceholders(text("Msg", "Import complete"), number(added)));
-    if (added == 0) {
+    // A photo the walk found and could not reach is one of the run, failed.
+    const int added = static_cast<int>(files_.size() + unreachedPhotos_);
+    if (!quiet_) {
+      say(text::FillPlaceholders(text("Msg", "Import complete"), number(added)));
+      if (repeated_ > 0) say("Files already listed: " + number(static_cast<int64_t>(repeated_)));
+    }
+    if (added == 0 && !unreachedFolder_) {
       say(text("Msg", "Conversion is not complete"));
       say(text("Msg", "Empty input files"));
       return kStatusRefused;
     }
     if (!quiet_) say(text("General", "Converting"));
-    const int32_t converted = convert();
+    const int32_t converted = files_.empty() ? 0 : convert();
     if (converted + skipped_ != 0) {
       if (!quiet_) {
         say(text("Msg", "Conversion complete"));
@@ -107,7 +111,8 @@ class ConversionRun {
       say(text("Msg", "Conversion is not complete"));
     }
     font_.reset();
-    return converted + skipped_ == added ? kStatusConverted : kStatusFileFailed;
+    return converted + skipped_ == added && !unreachedFolder_ ? kStatusConverted
+                                                              : kStatusFileFailed;
   }
 
  private:
@@ -315,6 +320,16 @@ class ConversionRun {
         return fail("Invalid input folder");
     }
     files_ = std::move(collected.files);
+    repeated_ = collected.repeated;
+    for (const engine::Unreached& unreached : collected.unreached) {
+      console_.printErrorLine(program_ + ": " + unreached.path + ": " +
+                              engine::DescribeUnreached(unreached));
+      if (unreached.folder) {
+        unreachedFolder_ = true;
+      } else {
+        ++unreachedPhotos_;
+      }
+    }
     return true;
   }
 
@@ -393,6 +408,9 @@ class ConversionRun {
   bool besideEachFile_ = false;
   std::vector<engine::BatchFile> files_;
   int32_t skipped_ = 0;  // files whose PSD existed, skipped as asked
+  size_t repeated_ = 0;
+  size_t unreachedPhotos_ = 0;
+  bool unreachedFolder_ = false;
 };
 
 }  // namespace

@@ -279,9 +279,10 @@ TEST_F(PipelineTest, EachExifOrientationGivesTheSamePsdAsEver) {
 // FreeImage never reads an Exif block now; it used to crash on the first
 // ones (a first directory at offset 0 made it read the TIFF header as a
 // directory of 19789 entries) and read memory it had not written on the
-// maker note. A block that does not hold together is passed over: the file
-// converts as if it had none, to the very byte. One that holds together
-// turns the picture, whatever else it holds.
+// maker note. A block whose first directory does not hold together is
+// passed over: the file converts as if it had none, to the very byte. A
+// first directory that holds together turns the picture, whatever else the
+// block holds; the block is carried only when all of it holds together.
 TEST_F(PipelineTest, AnExifBlockThatDoesNotHoldTogetherLeavesThePictureAsStored) {
   using support::Tiff;
   const std::string photo = support::makeJpegBytes(21, 9);
@@ -315,9 +316,20 @@ TEST_F(PipelineTest, AnExifBlockThatDoesNotHoldTogetherLeavesThePictureAsStored)
   withThumbnail.u16(2).entry(0x0201, 4, 1, 26 + 2 + 24 + 4);
   withThumbnail.entry(0x0202, 4, 1, static_cast<uint32_t>(thumbnail.size())).u32(0);
   withThumbnail.raw(thumbnail);
+  // A sound first directory, and a thumbnail directory or an Exif
+  // directory that points past the end.
+  Tiff thumbnailPastTheEnd, exifPastTheEnd(true);
+  thumbnailPastTheEnd.header(8).u16(1).shortEntry(0x0112, 6).u32(26);
+  thumbnailPastTheEnd.u16(1).entry(0x011A, 5, 1, 0x7FFFFFF0).u32(0);  // its XResolution
+  exifPastTheEnd.header(8).u16(2).shortEntry(0x0112, 6).entry(0x8769, 4, 1, 40).u32(0);
+  exifPastTheEnd.u16(1).entry(0x829A, 5, 1, 0x7FFFFFF0).u32(0);  // ExposureTime
+  // The orientation as a LONG; as an ASCII text, which no reader takes.
+  Tiff asLong, asText;
+  asLong.header(8).u16(1).entry(0x0112, 4, 1, 6).u32(0);
+  asText.header(8).u16(1).entry(0x0112, 2, 2, 0x00000036).u32(0);  // "6"
 
-  // A block that does not hold together is not carried either, so the PSD
-  // is the same to the byte; a sound one goes into the resources.
+  // The pixels are compared as they are (resources left aside); the Exif
+  // block goes into the resources only when all of it holds together.
   struct Case {
     const char* name;
     std::string jpeg;
@@ -331,7 +343,13 @@ TEST_F(PipelineTest, AnExifBlockThatDoesNotHoldTogetherLeavesThePictureAsStored)
        false},
       {"first directory in the header", support::withExif(photo, inHeader), stored, false},
       {"first directory past the end", support::withExif(photo, pastTheEnd), stored, false},
-      {"next directory linking to itself", support::withExif(photo, selfLinked), stored, false},
+      {"next directory linking to itself", support::withExif(photo, selfLinked), turned, false},
+      {"a thumbnail directory pointing past the end",
+       support::withExif(photo, thumbnailPastTheEnd), turned, false},
+      {"an Exif directory pointing past the end", support::withExif(photo, exifPastTheEnd),
+       turned, false},
+      {"the orientation as a LONG", support::withExif(photo, asLong), turned, true},
+      {"the orientation as a text", support::withExif(photo, asText), stored, true},
       {"a value past the end", support::withExif(photo, valuePastTheEnd), stored, false},
       {"a FUJIFILM maker note of 65535 entries", support::withExif(photo, fujifilm), stored, true},
       {"too short to be told from Exif",
@@ -339,13 +357,13 @@ TEST_F(PipelineTest, AnExifBlockThatDoesNotHoldTogetherLeavesThePictureAsStored)
       {"a thumbnail claiming 8000 x 8000 pixels", support::withExif(photo, withThumbnail), turned,
        true},
   };
+  const std::string exifResource("8BIM\x04\x22", 6);
   for (const Case& c : cases) {
     const std::string psd = psdOf(c.jpeg);
-    if (c.carried) {
-      EXPECT_NE(psd, c.psd) << c.name;
-      EXPECT_TRUE(withoutResources(psd) == withoutResources(c.psd)) << c.name;
-    } else {
-      EXPECT_TRUE(psd == c.psd) << c.name;
+    EXPECT_TRUE(withoutResources(psd) == withoutResources(c.psd)) << c.name;
+    EXPECT_EQ(psd.find(exifResource) != std::string::npos, c.carried) << c.name;
+    if (!c.carried && &c.psd == &stored) {
+      EXPECT_TRUE(psd == stored) << c.name;
     }
   }
 }

@@ -24,7 +24,7 @@ TEST(BuiltInStrings, HasEightGroupsWithTheirEntryCounts) {
   const StringTable table = BuildStringTable();
   const std::map<std::string, int> expected = {
       {"MENU", 27},        {"GENERAL", 20}, {"MSG", 43},
-      {"DIALOG", 20},      {"PREFERENCES", 225}, {"ABOUT", 4},
+      {"DIALOG", 20},      {"PREFERENCES", 226}, {"ABOUT", 4},
       {"CUSTOM-CONVERTER", 4}, {"UNINSTALL", 3}};
   const char* order[] = {"MENU",  "GENERAL", "MSG", "DIALOG", "PREFERENCES",
                          "ABOUT", "CUSTOM-CONVERTER", "UNINSTALL"};
@@ -39,8 +39,8 @@ TEST(BuiltInStrings, HasEightGroupsWithTheirEntryCounts) {
     next = group.last + 1;
   }
   // Slot 0 of keys and texts stays empty.
-  EXPECT_EQ(table.keys().size() - 1, 346u);
-  EXPECT_EQ(table.texts().size() - 1, 346u);
+  EXPECT_EQ(table.keys().size() - 1, 347u);
+  EXPECT_EQ(table.texts().size() - 1, 347u);
 }
 
 TEST(BuiltInStrings, KeysAreSortedAndIndexedByTheirInitial) {
