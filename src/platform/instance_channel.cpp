@@ -253,7 +253,17 @@ void InstanceListener::readPeer(int fd, std::vector<Whole>& complete) {
 
 void InstanceListener::tendPeers() {
   const Clock::time_point now = Clock::now();
-  std::erase_if(peers_, [now](const Peer& peer) { return now - peer.heard >= kPeerPatience; });
+  std::erase_if(peers_, [now](Peer& peer) {
+    if (now - peer.heard < kPeerPatience) return false;
+    // A peer whose bytes wait unread was not silent: the window was busy,
+    // or more peers were ready than one serve reads.
+    char byte = 0;
+    if (recv(peer.socket.get(), &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0) {
+      peer.heard = now;
+      return false;
+    }
+    return true;
+  });
 
   itimerspec due{};
   if (!peers_.empty()) {

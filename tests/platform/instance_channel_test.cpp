@@ -430,6 +430,33 @@ TEST_F(InstanceChannel, SilentPeersNeitherWakeTheListenerNorShutOthersOutForLong
   for (int fd : silent) close(fd);
 }
 
+// A window busy for longer than kPeerPatience (a large folder added) has
+// not heard the peers whose messages wait unread, more of them than one
+// serve reads: it takes every message.
+TEST_F(InstanceChannel, PeersThatSpokeWhileTheWindowWasBusyAreNotTakenForSilent) {
+  const auto listener = InstanceListener::Listen(title);
+  ASSERT_TRUE(listener);
+  std::vector<int> peers;
+  for (int k = 0; k < 40; ++k) peers.push_back(connectRaw(socketFile()));
+  for (int turn = 0; turn < 10; ++turn) listener->serve();  // accepted, nothing sent yet
+  for (size_t k = 0; k < peers.size(); ++k) {
+    const std::string message = EncodeHandedPaths({"/busy/" + std::to_string(k)});
+    ASSERT_EQ(send(peers[k], message.data(), message.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(message.size()));
+  }
+  std::this_thread::sleep_for(kPeerPatience + 500ms);
+  size_t taken = 0;
+  for (int turn = 0; turn < 20; ++turn) taken += listener->serve().size();
+  EXPECT_EQ(taken, peers.size());
+  EXPECT_EQ(listener->takeWaiting().size(), peers.size());
+  for (const int peer : peers) {
+    char answer = 0;
+    EXPECT_EQ(recv(peer, &answer, 1, MSG_DONTWAIT), 1);
+    EXPECT_EQ(answer, kHandedPathsTaken);
+    close(peer);
+  }
+}
+
 TEST_F(InstanceChannel, TheSocketFileGoesWithTheListenerButNotAReplacement) {
   const std::string path = socketFile();
   InstanceListener::Listen(title).reset();
