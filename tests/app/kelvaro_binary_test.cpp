@@ -385,6 +385,18 @@ TEST(KelvaroBinary, ASecondWindowStartHandsItsPathsToTheRunningWindow) {
     EXPECT_EQ(window->takeWaiting(), c.handed);
     EXPECT_EQ(messages, std::vector<platform::Activation>(c.messages, launch));
   }
+  // Started in a folder that was removed, a relative path names nothing the
+  // window could find: it is refused, not handed.
+  {
+    const support::TempDir gone("gone");
+    std::filesystem::current_path(gone.path());
+  }
+  const auto lost = runKelvaro({"a.jpg"}, {}, "", 30);
+  EXPECT_EQ(lost.status, 2);
+  EXPECT_EQ(lost.err,
+            "kelvaro: the working folder cannot be named, so the running window cannot find "
+            "a.jpg\n");
+  EXPECT_TRUE(window->serve().empty());
   std::filesystem::current_path(before);
 }
 
