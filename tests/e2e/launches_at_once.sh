@@ -68,19 +68,21 @@ def listed(window):
     return sorted(line for line in text.split("\n") if line)
 
 
-def ended_quietly(process, what, limit=30):
+def ended_quietly(process, what, limit=30, quiet=True):
     try:
         out, err = process.communicate(timeout=limit)
     except subprocess.TimeoutExpired:
         fail(f"{what} did not end")
-    if process.returncode != 0 or out or err:
+    if process.returncode != 0 or (quiet and (out or err)):
         fail(f"{what} ended with {process.returncode}: {out!r} {err!r}")
 
 
 def close(window, process):
     x("xdotool", "windowfocus", "--sync", window)
     x("xdotool", "key", "alt+x")
-    ended_quietly(process, "the window")
+    # The toolkit's libraries may have their say at the end (a sanitizer
+    # build lists its suppressions): the status alone tells.
+    ended_quietly(process, "the window", quiet=False)
 
 
 try:
