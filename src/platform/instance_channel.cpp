@@ -267,8 +267,9 @@ void InstanceListener::tendPeers() {
 
   itimerspec due{};
   if (!peers_.empty()) {
-    const auto first = std::min_element(
-        peers_.begin(), peers_.end(), [](const Peer& a, const Peer& b) { return a.heard < b.heard; });
+    const auto first =
+        std::min_element(peers_.begin(), peers_.end(),
+                         [](const Peer& a, const Peer& b) { return a.heard < b.heard; });
     const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
         first->heard + kPeerPatience - now);
     // Never zero, which would disarm the timer.

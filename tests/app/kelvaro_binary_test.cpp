@@ -311,7 +311,8 @@ TEST(KelvaroBinary, BesideAConsoleRunEveryStartSaysWhatItDid) {
     std::string out;
     std::string err;
   };
-  const std::string noWindow = "kelvaro: another instance is running, but no window of it takes paths";
+  const std::string noWindow =
+      "kelvaro: another instance is running, but no window of it takes paths";
   const Case cases[] = {
       {{"-v"}, 0, "2.9\n", ""},
       {{"-h"}, 0, kHelp, ""},

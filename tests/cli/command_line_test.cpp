@@ -480,7 +480,8 @@ TEST(ParseCommandLine, GivesTheWindowItsPathsAbsolute) {
            {"a.jpg", "--input=b.jpg"}, {"-v"}, {"-h"}, {"-u"}, {"-t", "x"}, {"a.jpg", "--width"}}) {
     EXPECT_TRUE(run(other, false)->result.windowPaths.empty()) << ::testing::PrintToString(other);
   }
-  EXPECT_EQ(run({"sub/", "-q"}, false)->result.windowPaths, std::vector<std::string>{here + "sub/"});
+  EXPECT_EQ(run({"sub/", "-q"}, false)->result.windowPaths,
+            std::vector<std::string>{here + "sub/"});
 }
 
 TEST(ParseCommandLine, LeavesTheWindowsPathsAsGivenWhenTheWorkingFolderHasNoName) {

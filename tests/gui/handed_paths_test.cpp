@@ -41,7 +41,9 @@ class HandedPathsTest : public WindowTest {
   static void turnFor(int milliseconds) {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (clock.elapsed() < milliseconds) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
   }
 
   int rows() const { return window->fileList()->topLevelItemCount(); }
