@@ -11,7 +11,7 @@ std::vector<std::string> WindowModuleCandidates(const std::string& programFolder
           programFolder + "../lib/kelvaro/" + KELVARO_WINDOW_MODULE_FILE};
 }
 
-bool RunWindowMode(const KelvaroWindowStart& start, const std::string& programFolder) {
+int RunWindowMode(const KelvaroWindowStart& start, const std::string& programFolder) {
   std::string reasons;
   for (const std::string& path : WindowModuleCandidates(programFolder)) {
     // Kept open for the rest of the process: Qt registers exit handlers.
@@ -26,12 +26,11 @@ bool RunWindowMode(const KelvaroWindowStart& start, const std::string& programFo
       reasons += "\n  " + path + ": made by another build of the program";
       continue;
     }
-    entry(&start);
-    return true;
+    return entry(&start);
   }
   std::fprintf(stderr, "kelvaro: the window cannot open, its module %s is missing:%s\n",
                KELVARO_WINDOW_MODULE_FILE, reasons.c_str());
-  return false;
+  return KELVARO_WINDOW_NOT_OPENED;
 }
 
 }  // namespace kelvaro::app

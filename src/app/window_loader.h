@@ -11,9 +11,9 @@ namespace kelvaro::app {
 // tree) and in ../lib/kelvaro/ (an installed program in .../bin/).
 std::vector<std::string> WindowModuleCandidates(const std::string& programFolder);
 
-// Opens the first candidate that loads and runs the mode. When none loads,
-// says so in one line on standard error and returns false; the process still
-// ends with status 0.
-bool RunWindowMode(const KelvaroWindowStart& start, const std::string& programFolder);
+// Opens the first candidate that loads and runs the mode: the process's exit
+// status. When none loads, says so in one line on standard error: the
+// window was not opened.
+int RunWindowMode(const KelvaroWindowStart& start, const std::string& programFolder);
 
 }  // namespace kelvaro::app

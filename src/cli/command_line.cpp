@@ -220,17 +220,6 @@ ParseResult ReadParameters(Parameters params, Settings& settings, engine::Job& j
   return result;
 }
 
-std::optional<std::vector<std::string>> WindowStartPaths(Parameters params,
-                                                         const std::string& workingFolder) {
-  Settings settings;
-  ApplyDefaults(settings, true);
-  engine::Job job;
-  ParseResult result = ReadParameters(params, settings, job);
-  if (result.outcome != Outcome::WindowFrontEnd) return std::nullopt;
-  makeAbsolute(result.windowPaths, workingFolder);
-  return std::move(result.windowPaths);
-}
-
 ParseResult ParseCommandLine(Parameters params, const ProgramIdentity& program,
                              ConsoleRecords& records, platform::Console& console) {
   if (params.empty()) return ParseResult{};

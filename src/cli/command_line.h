@@ -3,7 +3,6 @@
 // and the job, prints help, version or an option error, and tells the caller
 // what comes next. Every path ends the process with status 0; the caller
 // does the ending.
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,17 +80,9 @@ struct ProgramIdentity {
 ParseResult ParseCommandLine(Parameters params, const ProgramIdentity& program,
                              ConsoleRecords& records, platform::Console& console);
 
-// The paths a window start opens with (ParseResult::windowPaths, made
-// absolute against workingFolder), read without touching the process's
-// records: what a second start hands to the running window. Nothing when
-// the parameters do not start the window (a console run, a first-parameter
-// mode, an option error).
-std::optional<std::vector<std::string>> WindowStartPaths(Parameters params,
-                                                         const std::string& workingFolder);
-
 // Whether the parameters start a console run (an input option among them,
-// and no mode of the first parameter): what a refused second instance looks
-// at, without reading any file.
+// and no mode of the first parameter): whether the lock is taken before the
+// parameters are read, without reading any file.
 bool AsksForConsoleRun(Parameters params);
 
 // After a console conversion: "Press any key to exit." and the key wait when

@@ -31,6 +31,7 @@
 
 #include "desktop/input_filter.h"
 #include "desktop/input_list.h"
+#include "desktop/missing_folders.h"
 #include "desktop/mnemonics.h"
 #include "desktop/output_folders.h"
 #include "desktop/vendor_addresses.h"
@@ -596,11 +597,12 @@ desktop::AddOutcome MainWindow::addPaths(const std::vector<std::string>& paths) 
       fillOutputFolderList();
     }
   }
-  for (const std::string& folder : outcome.missingFolders) {
-    dialogs_->showMessage(
-        desktop::BoxIcon::Warning, frontEnd_.strings.LocalizedString("Msg", "Warning"),
-        text::FillPlaceholders(frontEnd_.strings.LocalizedString("Msg", "Invalid input folder"),
-                               folder));
+  // One box for all of them: a list of a thousand gone folders is one
+  // warning, not a thousand.
+  if (!outcome.missingFolders.empty()) {
+    dialogs_->showMessage(desktop::BoxIcon::Warning,
+                          frontEnd_.strings.LocalizedString("Msg", "Warning"),
+                          desktop::MissingFoldersText(frontEnd_.strings, outcome.missingFolders));
   }
   return outcome;
 }

@@ -84,9 +84,10 @@ void RunWindowFrontEnd(const desktop::ProgramInfo& program, const std::vector<st
       },
       Qt::QueuedConnection);
   window.finishMainWindowStartup();
-  if (!paths.empty()) window.addInputPaths(paths);
+  // The door is served from here on, in the boxes of the first adding too.
   std::optional<HandedPathsReceiver> handed;
   if (channel) handed.emplace(*channel, window);
+  if (!paths.empty()) window.addInputPaths(paths);
   QApplication::exec();
 
   saveAtExit(false);

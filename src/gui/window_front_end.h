@@ -29,8 +29,8 @@ enum class SettingsMoment {
 bool SaveWindowSettings(MainWindow& window, SettingsMoment moment, bool tellFailure);
 
 // The main window opens with paths (MainWindow::addInputPaths) once it is
-// set up; later starts hand theirs through channel, when there is one, which
-// is served no more once releaseLock is called. releaseLock gives up the
+// set up; later starts hand theirs through channel, when there is one
+// (gui/handed_paths.h). releaseLock closes the channel and gives up the
 // one-instance lock once the configuration is saved. The session ends by
 // Exit or the close box, a termination signal, the session manager, or the
 // display going away: each saves the settings (gui/session_end.h).

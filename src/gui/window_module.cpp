@@ -15,26 +15,17 @@
 #include "gui/uninstall_page.h"
 #include "gui/window_front_end.h"
 #include "gui/window_module.h"
-#include "platform/instance_channel.h"
 #include "platform/paths.h"
 
 using namespace kelvaro;
 
-extern "C" __attribute__((visibility("default"))) void kelvaro_window_run_2(
+extern "C" __attribute__((visibility("default"))) int kelvaro_window_run_3(
     const KelvaroWindowStart* start) {
-  // The main window's door for later starts opens first, so that a start
-  // while this one is still setting up finds it; what it hands over waits
-  // until the window serves it.
-  std::unique_ptr<platform::InstanceListener> channel;
-  if (start->mode == KELVARO_WINDOW_MAIN) {
-    channel = platform::InstanceListener::Listen(start->programTitle);
-  }
-
   const std::string missing = desktop::MissingDisplay(
       std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
   if (!missing.empty()) {
     std::fprintf(stderr, "kelvaro: %s\n", missing.c_str());
-    return;
+    return KELVARO_WINDOW_NOT_OPENED;
   }
 
   // The toolkit aborts when its platform cannot open: whether one can is
@@ -47,7 +38,7 @@ extern "C" __attribute__((visibility("default"))) void kelvaro_window_run_2(
     std::fprintf(stderr, "kelvaro: %s\n",
                  candidates.empty() ? "no display to open the window on (QT_QPA_PLATFORM names none)"
                                     : choice.failure.c_str());
-    return;
+    return KELVARO_WINDOW_NOT_OPENED;
   }
 
   // The platform that opens is given on the toolkit's command line, so that
@@ -77,14 +68,10 @@ extern "C" __attribute__((visibility("default"))) void kelvaro_window_run_2(
 
   switch (start->mode) {
     case KELVARO_WINDOW_MAIN:
-      // The door closes before the lock goes: a socket file removed later
-      // could already be the next instance's.
       gui::RunWindowFrontEnd(
           program, std::vector<std::string>(start->paths, start->paths + start->pathCount),
-          channel.get(), [start, &channel] {
-            channel.reset();
-            start->releaseLock(start->lockContext);
-          });
+          static_cast<platform::InstanceListener*>(start->channel),
+          [start] { start->releaseLock(start->lockContext); });
       break;
     case KELVARO_WINDOW_UNINSTALL: {
       text::StringTable strings = text::BuildStringTable();
@@ -98,4 +85,5 @@ extern "C" __attribute__((visibility("default"))) void kelvaro_window_run_2(
     default:
       break;
   }
+  return 0;
 }

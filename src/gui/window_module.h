@@ -29,17 +29,24 @@ struct KelvaroWindowStart {
   // them (the bare parameters, "kelvaro a.jpg photos/").
   const char* const* paths;
   int pathCount;
-  // Gives up the one-instance lock; the window front end calls it right
-  // after the configuration is saved.
+  // The main window's door for later starts, a
+  // kelvaro::platform::InstanceListener that the program opened before it
+  // loaded the module (what came meanwhile waits in it); null without one.
+  void* channel;
+  // Closes the door and gives up the one-instance lock; the window front
+  // end calls it right after the configuration is saved.
   void (*releaseLock)(void* context);
   void* lockContext;
 };
 
-// Runs the mode to its end; the process then ends with status 0.
-typedef void (*KelvaroWindowEntry)(const struct KelvaroWindowStart* start);
+// Runs the mode to its end. The process's exit status: 0, or
+// KELVARO_WINDOW_NOT_OPENED when no display could be opened for it (said on
+// standard error).
+typedef int (*KelvaroWindowEntry)(const struct KelvaroWindowStart* start);
 
+#define KELVARO_WINDOW_NOT_OPENED 2
 #define KELVARO_WINDOW_MODULE_FILE "libkelvaro_window.so"
-#define KELVARO_WINDOW_ENTRY_NAME "kelvaro_window_run_2"
+#define KELVARO_WINDOW_ENTRY_NAME "kelvaro_window_run_3"
 
 #ifdef __cplusplus
 }

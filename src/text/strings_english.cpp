@@ -77,6 +77,12 @@ constexpr SourcePair kEnglish[] = {
      "%s1%\r\n"
      "\r\n"
      "Please, correct the input path and try again!"},
+    {"Invalid input folders",
+     "The following input folders are invalid or don't exist:\r\n"
+     "%s1%\r\n"
+     "\r\n"
+     "Please, correct the input paths and try again!"},
+    {"More input folders", "... and %s1% more"},
     {"Empty output folder",
      "The output folder's field is empty. Please, select existed "
      "output folder and try again!"},

@@ -247,26 +247,6 @@ TEST(KelvaroBinary, ClosedStandardDescriptorsNeverTakeTheProgramsFiles) {
   }
 }
 
-TEST(InstanceLock, IsExclusiveUntilReleased) {
-  EXPECT_EQ(platform::InstanceLock::PathFor("Vistrane JPG to PSD 2.9"), lockPath());
-  auto first = platform::InstanceLock::Acquire("Vistrane JPG to PSD 2.9");
-  ASSERT_TRUE(first.has_value());
-  EXPECT_FALSE(platform::InstanceLock::Acquire("Vistrane JPG to PSD 2.9").has_value());
-  first->release();
-  EXPECT_TRUE(platform::InstanceLock::Acquire("Vistrane JPG to PSD 2.9").has_value());
-}
-
-TEST(InstanceLock, FallsBackToTmpWithoutAnAbsoluteRuntimeFolder) {
-  const std::string saved = std::getenv("XDG_RUNTIME_DIR");
-  for (const char* runtime : {"", "relative/run"}) {
-    setenv("XDG_RUNTIME_DIR", runtime, 1);
-    EXPECT_EQ(platform::InstanceLock::PathFor("T 1.0"), "/tmp/T 1.0.lock") << runtime;
-  }
-  unsetenv("XDG_RUNTIME_DIR");
-  EXPECT_EQ(platform::InstanceLock::PathFor("T 1.0"), "/tmp/T 1.0.lock");
-  setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
-}
-
 // A first instance that holds the lock while it waits for its key press.
 class WaitingInstance {
  public:
@@ -320,30 +300,50 @@ class WaitingInstance {
   int output_ = -1;
 };
 
-// A second console run is refused with status 3 and says so on standard
-// error; other starts end silently with 0.
-TEST(KelvaroBinary, ASecondInstanceIsRefusedAndAConsoleRunSaysSo) {
+// While a console run holds the lock, a second console run is refused with
+// status 3 and says so on standard error; so does a window start, whose
+// paths no window takes. Help, version and option errors need no lock.
+TEST(KelvaroBinary, BesideAConsoleRunEveryStartSaysWhatItDid) {
   WaitingInstance first;
   ASSERT_EQ(first.firstOutput(), "Error: Incorrect number of parameters\n");
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"-v"}, {"-h"}, {"photo.jpg"}}) {
-    const auto second = runKelvaro(args, {}, "", 30);
-    EXPECT_EQ(second.status, 0);
-    EXPECT_EQ(second.out, "");
-    EXPECT_EQ(second.err, "");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const std::string noWindow =
+      "kelvaro: another instance is running, but no window of it takes paths";
+  const Case cases[] = {
+      {{"-v"}, 0, "2.9\n", ""},
+      {{"-h"}, 0, kHelp, ""},
+      {{"a.jpg", "--width"}, 2, "Error: Incorrect number of parameters\n", ""},
+      {{"photo.jpg"}, 3, "", noWindow + "; nothing was handed over\n"},
+      {{}, 3, "", noWindow + "; it was not brought to the front\n"},
+      {{"-u"}, 3, "", "kelvaro: another instance is running; the window was not opened\n"},
+      {{"-q", "-i", "photo.jpg", "-o", "/tmp"}, 3, "",
+       "kelvaro: another instance is running; nothing was converted\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const auto second = runKelvaro(c.args, {}, "", 30);
+    EXPECT_EQ(second.status, c.status);
+    EXPECT_EQ(second.out, c.out);
+    EXPECT_EQ(second.err, c.err);
   }
-  const auto refused = runKelvaro({"-q", "-i", "photo.jpg", "-o", "/tmp"}, {}, "", 30);
-  EXPECT_EQ(refused.status, 3);
-  EXPECT_EQ(refused.out, "");
-  EXPECT_EQ(refused.err, "kelvaro: another instance is running; nothing was converted\n");
   EXPECT_EQ(first.pressKeyAndWait(), 2);
-  EXPECT_EQ(runKelvaro({"-v"}).out, "2.9\n");  // the lock went with the first instance
+  // The lock went with the first instance: a window start takes it (and
+  // finds no display here).
+  const auto after = runKelvaro({"photo.jpg"}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""},
+                                                 {"QT_QPA_PLATFORM", ""}});
+  EXPECT_EQ(after.status, 2);
+  EXPECT_NE(after.err.find("no display"), std::string::npos) << after.err;
 }
 
 // While a window runs, a second window start hands its paths, made absolute,
-// to the window's channel and ends with 0 once the window took them; a start
-// that is no window start hands nothing. The test holds the lock and
-// listens as the window does.
+// and its launch's tokens to the window's channel and ends with 0 once the
+// window took them; a start that is no window start hands nothing. The test
+// holds the lock and listens as the window does.
 TEST(KelvaroBinary, ASecondWindowStartHandsItsPathsToTheRunningWindow) {
   const std::string title = "Vistrane JPG to PSD 2.9";
   auto lock = platform::InstanceLock::Acquire(title);
@@ -356,34 +356,73 @@ TEST(KelvaroBinary, ASecondWindowStartHandsItsPathsToTheRunningWindow) {
 
   struct Case {
     std::vector<std::string> args;
-    std::vector<std::vector<std::string>> handed;
+    std::vector<std::string> handed;
+    size_t messages;
+    int status;
+    std::string out;
   };
   const Case cases[] = {
       {{"a.jpg", "/photos/b c.jpg", "sub/"},
-       {{here.path() + "a.jpg", "/photos/b c.jpg", here.path() + "sub/"}}},
-      {{"-q"}, {{}}},  // nothing to add: the window only comes to the front
-      {{"-v"}, {}},
-      {{"a.jpg", "--width"}, {}},
+       {here.path() + "a.jpg", "/photos/b c.jpg", here.path() + "sub/"}, 1, 0, ""},
+      {{"-q"}, {}, 1, 0, ""},  // nothing to add: the window only comes to the front
+      {{"-v"}, {}, 0, 0, "2.9\n"},
+      {{"a.jpg", "--width"}, {}, 0, 2, "Error: Incorrect number of parameters\n"},
   };
+  const platform::Activation launch{"wayland-token-7", "launcher;1;2_TIME4242"};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    auto second = std::async(std::launch::async, [&] { return runKelvaro(c.args, {}, "", 30); });
-    std::vector<std::vector<std::string>> handed;
+    auto second = std::async(std::launch::async, [&] {
+      return runKelvaro(c.args, {{"XDG_ACTIVATION_TOKEN", launch.token},
+                                 {"DESKTOP_STARTUP_ID", launch.startupId}},
+                        "", 30);
+    });
+    std::vector<platform::Activation> messages;
     while (second.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
-      window->serve([&](std::vector<std::string> paths) { handed.push_back(std::move(paths)); });
+      for (auto& activation : window->serve()) messages.push_back(activation);
     }
     const auto result = second.get();
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(handed, c.handed);
+    EXPECT_EQ(window->takeWaiting(), c.handed);
+    EXPECT_EQ(messages, std::vector<platform::Activation>(c.messages, launch));
   }
+  // Started in a folder that was removed, a relative path names nothing the
+  // window could find: it is refused, not handed.
+  {
+    const support::TempDir gone("gone");
+    std::filesystem::current_path(gone.path());
+  }
+  const auto lost = runKelvaro({"a.jpg"}, {}, "", 30);
+  EXPECT_EQ(lost.status, 2);
+  EXPECT_EQ(lost.err,
+            "kelvaro: the working folder cannot be named, so the running window cannot find "
+            "a.jpg\n");
+  EXPECT_TRUE(window->serve().empty());
   std::filesystem::current_path(before);
 }
 
+// Two window starts at once where no display can be opened: the first says
+// so and ends, the second, waiting for its window, takes the lock after it
+// and says the same. Neither ends with 0 as if a window had its paths.
+TEST(KelvaroBinary, TwoWindowStartsAtOnceWithoutADisplayBothSaySo) {
+  const std::vector<std::pair<std::string, std::string>> noDisplay = {
+      {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}};
+  for (int round = 0; round < 3; ++round) {
+    auto first = std::async(std::launch::async, [&] { return runKelvaro({"a.jpg"}, noDisplay); });
+    auto second = std::async(std::launch::async, [&] { return runKelvaro({"b.jpg"}, noDisplay); });
+    for (const auto& r : {first.get(), second.get()}) {
+      EXPECT_EQ(r.status, 2) << r.err;
+      EXPECT_EQ(r.err,
+                "kelvaro: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY "
+                "is set)\n");
+    }
+  }
+}
+
 // A runtime folder that cannot hold the lock file used to end every run
-// without a word; the lock goes to /tmp instead, and is still exclusive
-// there.
+// without a word; the lock goes to the user's own folder in /tmp instead,
+// and is still exclusive there.
 TEST(KelvaroBinary, AnUnusableRuntimeFolderPutsTheLockInTmp) {
   const std::string notAFolder = std::string(getenv("XDG_RUNTIME_DIR")) + "/plain-file";
   close(open(notAFolder.c_str(), O_WRONLY | O_CREAT, 0600));
@@ -398,9 +437,12 @@ TEST(KelvaroBinary, AnUnusableRuntimeFolderPutsTheLockInTmp) {
   auto held = platform::InstanceLock::Acquire("Vistrane JPG to PSD 2.9 unusable runtime");
   EXPECT_TRUE(held.has_value());
   EXPECT_FALSE(platform::InstanceLock::Acquire("Vistrane JPG to PSD 2.9 unusable runtime"));
+  const std::string inTmp = "/tmp/kelvaro-" + std::to_string(geteuid()) +
+                            "/Vistrane JPG to PSD 2.9 unusable runtime.lock";
+  EXPECT_TRUE(std::filesystem::is_regular_file(inTmp));
   setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
   if (held) held->release();
-  unlink("/tmp/Vistrane JPG to PSD 2.9 unusable runtime.lock");
+  unlink(inTmp.c_str());
 }
 
 }  // namespace

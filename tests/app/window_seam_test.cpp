@@ -53,19 +53,21 @@ TEST(WindowSeam, AWindowModeLoadsTheModuleAndQt) {
                                       {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}},
                             "", 60);
   const std::string libraries = loadedLibraries(r);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 2);
   EXPECT_NE(libraries.find("libkelvaro_window.so"), std::string::npos) << libraries;
   EXPECT_NE(libraries.find("libQt6Widgets.so"), std::string::npos) << libraries;
 }
 
-TEST(WindowSeam, WindowModesWithoutADisplaySaySoAndEndWithStatusZero) {
+// A window that did not open is no success: status 2, as for a start that
+// was refused.
+TEST(WindowSeam, WindowModesWithoutADisplaySaySoAndEndWithStatusTwo) {
   const std::vector<std::vector<std::string>> modes = {{}, {"-q"}, {"photo.jpg", "-v"}, {"-U"}};
   for (const auto& args : modes) {
     const auto r = runKelvaro(
         args, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}}, "", 60);
     SCOPED_TRACE(::testing::PrintToString(args));
     EXPECT_FALSE(r.timedOut);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
               "kelvaro: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY "
@@ -75,7 +77,7 @@ TEST(WindowSeam, WindowModesWithoutADisplaySaySoAndEndWithStatusZero) {
 
 // A display that is named but cannot be opened used to abort inside the
 // toolkit (status 134): now the program finds out first and says so.
-TEST(WindowSeam, ADisplayThatCannotBeOpenedIsOneLineOnStandardErrorAndStatusZero) {
+TEST(WindowSeam, ADisplayThatCannotBeOpenedIsOneLineOnStandardErrorAndStatusTwo) {
   struct Case {
     const char* name;
     std::vector<std::pair<std::string, std::string>> env;
@@ -102,7 +104,7 @@ TEST(WindowSeam, ADisplayThatCannotBeOpenedIsOneLineOnStandardErrorAndStatusZero
          std::vector<std::vector<std::string>>{{}, {"-U"}}) {
       const auto r = runKelvaro(args, c.env, "", 60);
       EXPECT_FALSE(r.timedOut);
-      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.status, 2) << r.err;
       EXPECT_EQ(r.out, "");
       EXPECT_TRUE(r.err.starts_with("kelvaro: no display can be opened for the window (")) << r.err;
       EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
@@ -124,14 +126,14 @@ TEST(WindowSeam, TheNextPlatformOfTheListOpensWhenTheFirstCannot) {
   EXPECT_TRUE(std::filesystem::exists(shots.file("kelvaro1.jpg")));
 }
 
-TEST(WindowSeam, AMissingModuleIsOneLineOnStandardErrorAndStatusZero) {
+TEST(WindowSeam, AMissingModuleIsOneLineOnStandardErrorAndStatusTwo) {
   // The program alone in a folder of its own, without its module.
   support::TempDir dir("alone");
   const std::string copy = dir.file("kelvaro");
   std::filesystem::copy_file(KELVARO_BINARY, copy);
   std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
   const auto r = support::runProgram(copy, {}, {}, "", 60);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err.rfind("kelvaro: the window cannot open, its module libkelvaro_window.so is "
                         "missing:\n  " + dir.path() + "libkelvaro_window.so: cannot open",

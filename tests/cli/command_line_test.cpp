@@ -5,6 +5,8 @@
 #include <variant>
 #include <vector>
 
+#include <unistd.h>
+
 #include "cli/command_line.h"
 #include "platform/paths.h"
 #include "settings/field_values.h"
@@ -123,20 +125,6 @@ TEST(ReadParameters, AWindowStartKeepsItsBareParametersForTheWindow) {
   // With an input option the run reads its inputs as before.
   EXPECT_EQ(parse({"a.jpg", "-i", "b.jpg", "c.jpg"}).result.inputs,
             (std::vector<std::string>{"b.jpg", "c.jpg"}));
-}
-
-TEST(WindowStartPaths, MakesTheWindowsPathsAbsoluteAndIsNothingForOtherStarts) {
-  using Paths = std::vector<std::string>;
-  EXPECT_EQ(WindowStartPaths(std::vector<std::string>{"a.jpg", "/abs/b.jpg", "sub/"}, "/home/ann/"),
-            (Paths{"/home/ann/a.jpg", "/abs/b.jpg", "/home/ann/sub/"}));
-  EXPECT_EQ(WindowStartPaths(std::vector<std::string>{"-q"}, "/home/ann/"), Paths{});
-  // A working folder that cannot be named leaves the paths as given.
-  EXPECT_EQ(WindowStartPaths(std::vector<std::string>{"a.jpg"}, ""), Paths{"a.jpg"});
-  for (const std::vector<std::string>& other : std::vector<std::vector<std::string>>{
-           {"-i", "a.jpg"}, {"a.jpg", "--input=b.jpg"}, {"-v"}, {"-h"}, {"-u"}, {"-t", "x"},
-           {"a.jpg", "--width"}}) {
-    EXPECT_FALSE(WindowStartPaths(other, "/home/ann/")) << ::testing::PrintToString(other);
-  }
 }
 
 TEST(ReadParameters, InputMarksTheConsoleRunEvenWhenItsValueFails) {
@@ -487,6 +475,25 @@ TEST(ParseCommandLine, GivesTheWindowItsPathsAbsolute) {
   }
   // A console run that falls to the window without a console brings no paths.
   EXPECT_TRUE(run({"-i", "photo.jpg"}, false)->result.windowPaths.empty());
+  // Nor does any other start.
+  for (const std::vector<std::string>& other : std::vector<std::vector<std::string>>{
+           {"a.jpg", "--input=b.jpg"}, {"-v"}, {"-h"}, {"-u"}, {"-t", "x"}, {"a.jpg", "--width"}}) {
+    EXPECT_TRUE(run(other, false)->result.windowPaths.empty()) << ::testing::PrintToString(other);
+  }
+  EXPECT_EQ(run({"sub/", "-q"}, false)->result.windowPaths,
+            std::vector<std::string>{here + "sub/"});
+}
+
+TEST(ParseCommandLine, LeavesTheWindowsPathsAsGivenWhenTheWorkingFolderHasNoName) {
+  const std::string before = platform::WorkingFolder();
+  {
+    const support::TempDir gone("gone");
+    ASSERT_EQ(chdir(gone.path().c_str()), 0);
+  }
+  ASSERT_EQ(platform::WorkingFolder(), "");
+  EXPECT_EQ(run({"a.jpg", "/abs/b.jpg"}, false)->result.windowPaths,
+            (std::vector<std::string>{"a.jpg", "/abs/b.jpg"}));
+  ASSERT_EQ(chdir(before.c_str()), 0);
 }
 
 TEST(FinishConsoleRun, PromptsAndWaitsOnlyWithPause) {

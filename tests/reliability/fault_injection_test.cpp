@@ -62,13 +62,17 @@ class FaultInjectionTest : public ::testing::Test {
     fs::permissions(photo, fs::perms::all);
   }
 
-  // New configuration and runtime folders that any user can write: an
-  // instance lock left by a run as another user would stop the next run.
+  // New configuration and runtime folders: the configuration's open to any
+  // user, the runtime folder private to the user of the run, as a runtime
+  // folder must be (runAsNobody hands it over).
   void freshHome() const {
     fs::remove_all(dir.file("home"));
     fs::create_directories(dir.file("home/runtime"));
     fs::permissions(dir.file("home"), fs::perms::all);
-    fs::permissions(dir.file("home/runtime"), fs::perms::all);
+    fs::permissions(dir.file("home/runtime"), fs::perms::owner_all);
+  }
+  void runAsNobody() const {
+    [[maybe_unused]] const int given = chown(dir.file("home/runtime").c_str(), 65534, 65534);
   }
 
   std::vector<std::pair<std::string, std::string>> environment() const {
@@ -123,6 +127,7 @@ TEST_F(FaultInjectionTest, ACleanFailureKeepsTheFolderAsItWasAndReportsTheFile) 
        },
        [](const FaultInjectionTest& t) {
          // The superuser writes into any folder, so the run drops to nobody.
+         if (geteuid() == 0) t.runAsNobody();
          const std::string prelude =
              geteuid() == 0 ? "exec setpriv --reuid=65534 --regid=65534 --clear-groups \"$0\" \"$@\"; "
                             : "";
