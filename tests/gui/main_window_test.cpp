@@ -23,13 +23,16 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
-#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeView>
 #include <QtWidgets/QCheckBox>
 
+#include "desktop/background_intake.h"
 #include "desktop/update_check.h"
 #include "engine/jpeg_fixtures.h"
 #include "gui/command_handlers.h"
 #include "gui/conversion_command.h"
+#include "gui/input_list_view.h"
 #include "gui/main_window.h"
 #include "gui/path_field.h"
 #include "gui/preferences_window.h"
@@ -65,6 +68,33 @@ class MainWindowTest : public WindowTest {
   }
 
   std::string jpeg(const std::string& name) { return dir.write(name, kJpegBytes); }
+
+  // Waits until the window has taken every path given to it, and for the
+  // boxes it then shows.
+  void settle() {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->adding(); }, 30000));
+    QCoreApplication::processEvents();
+  }
+  void add(const std::vector<std::string>& paths) {
+    ASSERT_TRUE(window->addInputPaths(paths));
+    settle();
+  }
+
+  // The list's rows as the view shows them: name and folder.
+  std::vector<std::pair<std::string, std::string>> rows() {
+    std::vector<std::pair<std::string, std::string>> shown;
+    const QAbstractItemModel* model = window->fileList()->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+      shown.emplace_back(model->index(row, 0).data().toString().toStdString(),
+                         model->index(row, 1).data().toString().toStdString());
+    }
+    return shown;
+  }
+  void selectRow(int row) {
+    QTreeView* list = window->fileList();
+    list->selectionModel()->select(list->model()->index(row, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
 };
 
 QStringList actionTexts(const QList<QAction*>& actions) {
@@ -127,8 +157,8 @@ TEST_F(MainWindowTest, CaptionsAndMenusComeFromTheStringTable) {
   for (QPushButton* add : w.addButtons()) EXPECT_FALSE(add->icon().isNull());
   EXPECT_EQ(w.addButtons()[0]->toolTip(), "Add Input Files...");
   EXPECT_EQ(w.addButtons()[1]->toolTip(), "Add Input Folder...");
-  EXPECT_EQ(w.fileList()->headerItem()->text(0), "Filename");
-  EXPECT_EQ(w.fileList()->headerItem()->text(1), "Folder");
+  EXPECT_EQ(w.fileList()->model()->headerData(0, Qt::Horizontal), "Filename");
+  EXPECT_EQ(w.fileList()->model()->headerData(1, Qt::Horizontal), "Folder");
   EXPECT_EQ(w.subfoldersBox()->text(), "Include &subfolders");
   EXPECT_TRUE(w.subfoldersBox()->isChecked());
 }
@@ -318,7 +348,7 @@ TEST_F(MainWindowTest, LongPathsShowTheirEndsWithTheWholePathAsTooltip) {
   std::filesystem::create_directories(folder);
   MainWindow& w = open();
   const std::string photo = jpeg("a-rather-long-folder-name/with/several/levels/below/it/photo.jpg");
-  w.addInputPaths({photo});
+  add({photo});
   ASSERT_EQ(frontEnd.inputList.size(), 1u);
   w.inputField()->setText(QString::fromStdString(photo));
   w.convertButton()->setFocus();
@@ -349,7 +379,7 @@ TEST_F(MainWindowTest, ATypedOrPastedOutputFolderIsTheOneConvertedInto) {
   QTest::keyClicks(folderField, QString::fromStdString(dir.path() + "typed out"));
   EXPECT_EQ(frontEnd.job.outputFolder, dir.path() + "typed out");
   // Converting takes it (with its final "/") into the recent folders.
-  w.addInputPaths({dir.write("in/a.jpg", support::makeJpegBytes(16, 12))});
+  add({dir.write("in/a.jpg", support::makeJpegBytes(16, 12))});
   ASSERT_EQ(frontEnd.inputList.size(), 1u);
   EXPECT_EQ(w.outputFolderList()->currentText().toStdString(), dir.path() + "typed out");
   support::ModalAnswers answers;
@@ -380,6 +410,7 @@ TEST_F(MainWindowTest, DroppedFilesAndFoldersAreAllListedAndTheSkippedCounted) {
                  QUrl::fromLocalFile(QString::fromStdString(dir.file("in/notes.png")))});
   drop(data);
   delete data;
+  settle();
   ASSERT_EQ(frontEnd.inputList.size(), 4u);
   EXPECT_EQ(frontEnd.inputList[0].path, first);
   EXPECT_EQ(frontEnd.inputList[2].path, top);
@@ -387,19 +418,26 @@ TEST_F(MainWindowTest, DroppedFilesAndFoldersAreAllListedAndTheSkippedCounted) {
   EXPECT_EQ(frontEnd.inputList[3].subfolder, "june/");
   EXPECT_EQ(w.statusText(), "4 added, 1 skipped: not a JPEG");
   // Each row shows the name and the folder.
-  ASSERT_EQ(w.fileList()->topLevelItemCount(), 4);
-  EXPECT_EQ(w.fileList()->topLevelItem(3)->text(0), "third.jpg");
-  EXPECT_EQ(w.fileList()->topLevelItem(3)->text(1).toStdString(), dir.file("year/june/"));
+  ASSERT_EQ(rows().size(), 4u);
+  EXPECT_EQ(rows()[3], std::make_pair(std::string("third.jpg"), dir.file("year/june/")));
   // No output folder was chosen: the first file's folder becomes it.
   EXPECT_EQ(frontEnd.job.outputFolder, dir.file("in/"));
   EXPECT_EQ(frontEnd.settings.File.recentOutFolders, dir.file("in/"));
   EXPECT_EQ(w.outputFolderList()->currentText().toStdString(), dir.file("in/"));
 
-  // Without subfolders a folder gives its own photos only.
+  // Without subfolders a folder gives its own photos only. New asks first
+  // whether the list of four may go.
   w.runCommand(desktop::CommandId::New);
+  EXPECT_EQ(frontEnd.inputList.size(), 4u) << "the question was answered No";
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text, "Remove all 4 files from the list?");
+  EXPECT_EQ(dialogs.boxes[0].preset, desktop::Preset::No);
+  dialogs.yes = true;
+  w.runCommand(desktop::CommandId::New);
+  EXPECT_TRUE(frontEnd.inputList.empty());
   w.subfoldersBox()->setChecked(false);
   EXPECT_EQ(frontEnd.settings.Advanced.includeSubfolders, 0) << "the choice is kept";
-  w.addInputPaths({dir.file("year")});
+  add({dir.file("year")});
   ASSERT_EQ(frontEnd.inputList.size(), 1u);
   EXPECT_EQ(frontEnd.inputList[0].path, top);
   // The folder given is the output folder, so that its subfolders are kept below it.
@@ -409,7 +447,7 @@ TEST_F(MainWindowTest, DroppedFilesAndFoldersAreAllListedAndTheSkippedCounted) {
 TEST_F(MainWindowTest, OnlyAcceptedFilesGetInWhetherDroppedOrTyped) {
   MainWindow& w = open();
   const std::string kept = jpeg("kept.jpg");
-  w.addInputPaths({kept});
+  add({kept});
   ASSERT_EQ(mkdir(dir.file("folder.jpg").c_str(), 0755), 0);
   ASSERT_EQ(symlink("/dev/zero", dir.file("device.jpg").c_str()), 0);
   ASSERT_EQ(mkfifo(dir.file("pipe.jpeg").c_str(), 0644), 0);
@@ -417,10 +455,14 @@ TEST_F(MainWindowTest, OnlyAcceptedFilesGetInWhetherDroppedOrTyped) {
   dir.write("picture.png", kJpegBytes);
   dir.write("photo.jpg.png", kJpegBytes);
   const std::pair<const char*, const char*> refused[] = {
-      {"folder.jpg", "no photo in the folder"}, {"device.jpg", "empty"},
-      {"pipe.jpeg", "empty"},                   {"empty.jpg", "empty"},
-      {"picture.png", "not a JPEG"},            {"photo.jpg.png", "not a JPEG"},
-      {"missing.jpg", "not found"},             {"kept.jpg", "already in the list"}};
+      {"folder.jpg", "1 skipped: no photo in the folder"},
+      {"device.jpg", "1 skipped: empty"},
+      {"pipe.jpeg", "1 skipped: empty"},
+      {"empty.jpg", "1 skipped: empty"},
+      {"picture.png", "1 skipped: not a JPEG"},
+      {"photo.jpg.png", "1 skipped: not a JPEG"},
+      {"missing.jpg", "1 skipped: not found"},
+      {"kept.jpg", "1 already listed"}};
   for (const auto& [name, reason] : refused) {
     SCOPED_TRACE(name);
     const QString path = QString::fromStdString(dir.file(name));
@@ -428,11 +470,13 @@ TEST_F(MainWindowTest, OnlyAcceptedFilesGetInWhetherDroppedOrTyped) {
     data->setUrls({QUrl::fromLocalFile(path)});
     drop(data);
     delete data;
-    EXPECT_EQ(w.statusText().toStdString(), std::string("0 added, 1 skipped: ") + reason);
+    settle();
+    EXPECT_EQ(w.statusText().toStdString(), std::string("0 added, ") + reason);
 
     w.inputField()->setFocus();
     w.inputField()->setText(path);
     QTest::keyClick(w.inputField(), Qt::Key_Return);
+    settle();
     // The typed text stays, nothing is taken; a file in the list already is.
     EXPECT_EQ(w.inputField()->text(), std::string(name) == "kept.jpg" ? QString() : path);
     ASSERT_EQ(frontEnd.inputList.size(), 1u);
@@ -453,6 +497,7 @@ TEST_F(MainWindowTest, OnlyAcceptedFilesGetInWhetherDroppedOrTyped) {
   const std::string typed = jpeg("sub/TYPED.JPEG");
   w.inputField()->setText("  " + QString::fromStdString(typed) + " ");
   QTest::keyClick(w.inputField(), Qt::Key_Return);
+  settle();
   ASSERT_EQ(frontEnd.inputList.size(), 2u);
   EXPECT_EQ(frontEnd.inputList.back().path, typed);
   EXPECT_TRUE(w.inputField()->text().isEmpty());
@@ -462,9 +507,11 @@ TEST_F(MainWindowTest, OnlyAcceptedFilesGetInWhetherDroppedOrTyped) {
   jpeg("typed/a.jpg");
   w.inputField()->setText(QString::fromStdString(dir.file("typed")));
   QTest::keyClick(w.inputField(), Qt::Key_Return);
+  settle();
   EXPECT_EQ(frontEnd.inputList.size(), 3u);
   w.inputField()->setText(QString::fromStdString(dir.file("nowhere/")));
   QTest::keyClick(w.inputField(), Qt::Key_Return);
+  settle();
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_EQ(dialogs.boxes[0].title, "Warning");
   EXPECT_NE(dialogs.boxes[0].text.find(dir.file("nowhere/")), std::string::npos);
@@ -472,15 +519,16 @@ TEST_F(MainWindowTest, OnlyAcceptedFilesGetInWhetherDroppedOrTyped) {
 }
 
 TEST_F(MainWindowTest, DropsOfAnythingButFilesAreIgnored) {
-  MainWindow& w = open();
+  open();
   const std::string kept = jpeg("kept.jpg");
-  w.addInputPaths({kept});
+  add({kept});
   auto* web = new QMimeData;
   web->setUrls({QUrl("https://www.vistrane.example/a.jpg")});
   drop(web);
   auto* words = new QMimeData;
   words->setText(QString::fromStdString(jpeg("as-text.jpg")));
   drop(words);
+  settle();
   ASSERT_EQ(frontEnd.inputList.size(), 1u);
   EXPECT_EQ(frontEnd.inputList.front().path, kept);
   delete web;
@@ -495,7 +543,7 @@ TEST_F(MainWindowTest, AChosenOutputFolderStaysWhenAFileIsAdded) {
   w.outputFolderList()->setCurrentIndex(1);
   Q_EMIT w.outputFolderList()->activated(1);
   EXPECT_EQ(frontEnd.job.outputFolder, "/older/");
-  w.addInputPaths({jpeg("a.jpg")});
+  add({jpeg("a.jpg")});
   ASSERT_EQ(frontEnd.inputList.size(), 1u);
   EXPECT_EQ(frontEnd.job.outputFolder, "/older/");
   EXPECT_EQ(frontEnd.settings.File.recentOutFolders, "/out/\t/older/");
@@ -507,6 +555,7 @@ TEST_F(MainWindowTest, TheChoosersAddSeveralFilesOrAFolder) {
   const std::string b = jpeg("pick/b.jpg");
   dialogs.files = {a, b};
   w.runCommand(desktop::CommandId::AddInputFiles);
+  settle();
   EXPECT_EQ(dialogs.fileTitle, "Select Input Files");
   EXPECT_EQ(dialogs.fileInitial, "");
   EXPECT_EQ(desktop::FilterText(dialogs.filters),
@@ -525,6 +574,7 @@ TEST_F(MainWindowTest, TheChoosersAddSeveralFilesOrAFolder) {
   jpeg("other/c.jpg");
   dialogs.folder = dir.file("other");
   w.runCommand(desktop::CommandId::AddInputFolder);
+  settle();
   EXPECT_EQ(dialogs.folderTitle, "Select Input Folder");
   EXPECT_EQ(dialogs.folderStart, dir.file("pick/"));
   ASSERT_EQ(frontEnd.inputList.size(), 3u);
@@ -534,11 +584,11 @@ TEST_F(MainWindowTest, TheChoosersAddSeveralFilesOrAFolder) {
 TEST_F(MainWindowTest, TheEditMenuActsOnTheListsSelection) {
   MainWindow& w = open();
   const std::string a = jpeg("a.jpg"), b = jpeg("b.jpg"), c = jpeg("c.jpg"), d = jpeg("d.jpg");
-  w.addInputPaths({a, b, c, d});
-  QTreeWidget* list = w.fileList();
+  add({a, b, c, d});
+  QTreeView* list = w.fileList();
   list->setFocus();
-  list->topLevelItem(1)->setSelected(true);
-  list->topLevelItem(3)->setSelected(true);
+  selectRow(1);
+  selectRow(3);
   w.runCommand(desktop::CommandId::Copy);
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), b + "\n" + d + "\n");
   // Del in the list deletes the selection; in the path field it stays the field's.
@@ -546,8 +596,8 @@ TEST_F(MainWindowTest, TheEditMenuActsOnTheListsSelection) {
   ASSERT_EQ(frontEnd.inputList.size(), 2u);
   EXPECT_EQ(frontEnd.inputList[0].path, a);
   EXPECT_EQ(frontEnd.inputList[1].path, c);
-  ASSERT_EQ(list->topLevelItemCount(), 2);
-  EXPECT_EQ(list->topLevelItem(0)->text(0), "a.jpg");
+  ASSERT_EQ(rows().size(), 2u);
+  EXPECT_EQ(rows()[0].first, "a.jpg");
   w.inputField()->setText("abc");
   w.inputField()->setFocus();
   w.inputField()->setCursorPosition(0);
@@ -556,28 +606,31 @@ TEST_F(MainWindowTest, TheEditMenuActsOnTheListsSelection) {
   EXPECT_EQ(frontEnd.inputList.size(), 2u);
 
   w.runCommand(desktop::CommandId::SelectAll);
-  EXPECT_EQ(list->selectedItems().size(), 2);
+  EXPECT_EQ(list->selectionModel()->selectedRows().size(), 2);
   w.runCommand(desktop::CommandId::DeleteInputFiles);
   EXPECT_TRUE(frontEnd.inputList.empty());
   // A deleted file may be added again.
-  w.addInputPaths({b});
+  add({b});
   EXPECT_EQ(frontEnd.inputList.size(), 1u);
 }
 
 TEST_F(MainWindowTest, AnExportedListImportsToTheSameFiles) {
   MainWindow& w = open();
   const std::string a = jpeg("one/a b.jpg"), b = jpeg("two/b.jpg");
-  w.addInputPaths({a, b});
+  add({a, b});
   dialogs.saveFile = dir.file("list.txt");
   w.runCommand(desktop::CommandId::ExportInputFiles);
   EXPECT_EQ(dialogs.fileTitle, "Export Input Files");
   EXPECT_EQ(w.statusText(), "Export complete, entries saved: 2");
   EXPECT_EQ(support::readFile(dir.file("list.txt")), a + "\n" + b + "\n");
 
+  dialogs.yes = true;
   w.runCommand(desktop::CommandId::New);
+  dialogs.boxes.clear();
   std::ofstream(dir.file("list.txt"), std::ios::app) << "gone.jpg\n";
   dialogs.file = dir.file("list.txt");
   w.runCommand(desktop::CommandId::ImportInputFiles);
+  settle();
   EXPECT_EQ(dialogs.fileTitle, "Import Input Files From A List");
   EXPECT_EQ(w.statusText(), "Import complete, new files added: 2, 1 skipped: not found");
   ASSERT_EQ(frontEnd.inputList.size(), 2u);
@@ -586,6 +639,7 @@ TEST_F(MainWindowTest, AnExportedListImportsToTheSameFiles) {
   // A list that cannot be read, and a place that cannot be written, are told.
   dialogs.file = dir.file("no-list.txt");
   w.runCommand(desktop::CommandId::ImportInputFiles);
+  settle();
   dialogs.saveFile = dir.file("no-folder/list.txt");
   w.runCommand(desktop::CommandId::ExportInputFiles);
   ASSERT_EQ(dialogs.boxes.size(), 2u);
@@ -598,11 +652,16 @@ TEST_F(MainWindowTest, PathsThatComeDuringARunAreAddedWhenItEnds) {
   MainWindow& w = open();
   const std::string a = jpeg("a.jpg");
   w.setConverting(true);
-  w.addInputPaths({a});
+  EXPECT_TRUE(w.addInputPaths({a}));
   EXPECT_TRUE(frontEnd.inputList.empty());
+  // What waits is bounded; a handover beyond it is refused, not queued.
+  EXPECT_TRUE(w.addInputPaths(std::vector<std::string>(desktop::kMaxWaitingPaths - 1, "/x")));
+  EXPECT_FALSE(w.addInputPaths({"/y"}));
   w.setConverting(false);
+  settle();
   ASSERT_EQ(frontEnd.inputList.size(), 1u);
-  EXPECT_EQ(w.statusText(), "1 added");
+  EXPECT_EQ(w.statusText().toStdString(),
+            "1 added, " + std::to_string(desktop::kMaxWaitingPaths - 1) + " skipped: not found");
 }
 
 TEST_F(MainWindowTest, TheFolderDialogStoresExistingFoldersWithATrailingSlash) {
@@ -651,14 +710,14 @@ TEST_F(MainWindowTest, AnEmptyRecentListShowsOneEmptyEntry) {
 
 TEST_F(MainWindowTest, NewEmptiesTheInputAndTheFolderSelection) {
   MainWindow& w = open();
-  w.addInputPaths({jpeg("photos/a.jpg")});
-  ASSERT_EQ(w.fileList()->topLevelItemCount(), 1);
+  add({jpeg("photos/a.jpg")});
+  ASSERT_EQ(rows().size(), 1u);
   w.setStatusText("Converting...");
   w.inputField()->clearFocus();
   QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
   EXPECT_EQ(w.inputField()->text(), "");
   EXPECT_TRUE(frontEnd.inputList.empty());
-  EXPECT_EQ(w.fileList()->topLevelItemCount(), 0);
+  EXPECT_TRUE(rows().empty());
   EXPECT_EQ(frontEnd.job.outputFolder, "");
   EXPECT_EQ(w.outputFolderList()->currentIndex(), -1);
   EXPECT_EQ(w.outputFolderList()->count(), 1);  // the items stay
