@@ -31,7 +31,6 @@ bool ListIntake::submit(desktop::BatchSource source, desktop::IntakeBatch batch,
     if (!desktop::ToldTogether(tally_.source, source, since)) {
       tally_ = Tally{};
       tally_.source = source;
-      tally_.firstRow = list_.files().size();
     }
     tally_.stopped = false;
   }

@@ -30,7 +30,6 @@ class ListIntake : public QObject {
     desktop::AddOutcome outcome;
     desktop::BatchSource source = desktop::BatchSource::Chosen;  // of the first batch
     bool stopped = false;
-    size_t firstRow = 0;  // the rows added are firstRow to the list's end
   };
   // One batch, as it ended.
   struct Batch {

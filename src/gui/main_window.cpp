@@ -173,7 +173,7 @@ MainWindow::MainWindow(desktop::FrontEnd& frontEnd, desktop::Dialogs* dialogs)
     batchEnded(batch.outcome, batch.source, batch.fieldText);
   };
   intake_->finished = [this](const ListIntake::Tally& tally) {
-    listTaken(intake_->summary(tally), tally.stopped, tally.firstRow);
+    listTaken(intake_->summary(tally), tally.stopped);
   };
   fileList_->setAccessibleName(QString::fromStdString(
       desktop::PlainCaption(frontEnd_.strings.LocalizedString("General", "Input Files"))));
@@ -637,6 +637,7 @@ bool MainWindow::addBatch(desktop::BatchSource source, std::vector<std::string> 
   const bool wasAdding = intake_->busy();
   if (!intake_->submit(source, std::move(batch), fieldText)) return false;
   if (!wasAdding) {
+    firstNewRow_ = inputList_.files().size();
     scrolledToAdded_ = false;
     statusField_->setMessage(QString::fromStdString(
         desktop::IntakeProgressText(frontEnd_.strings, 0, 0, listFile.empty() ? 0 : 1, 0)));
@@ -695,14 +696,14 @@ void MainWindow::batchEnded(const desktop::AddOutcome& outcome, desktop::BatchSo
   });
 }
 
-void MainWindow::listTaken(const QString& summary, bool stopped, size_t firstRow) {
+void MainWindow::listTaken(const QString& summary, bool stopped) {
   lastAddStopped_ = stopped;
   stopButton_->hide();
   stopKey_->setEnabled(false);
   frontEnd_.inputList = inputList_.files();
   statusField_->setMessage(summary);
   fileList_->fitColumns();
-  fileList_->showRows(static_cast<int>(firstRow), static_cast<int>(inputList_.files().size()));
+  fileList_->showRows(static_cast<int>(firstNewRow_), static_cast<int>(inputList_.files().size()));
 }
 
 void MainWindow::setConverting(bool converting) {

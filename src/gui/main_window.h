@@ -169,7 +169,7 @@ class MainWindow : public QMainWindow {
   void listGrew(size_t first);
   void batchEnded(const desktop::AddOutcome& outcome, desktop::BatchSource source,
                   const QString& fieldText);
-  void listTaken(const QString& summary, bool stopped, size_t firstRow);
+  void listTaken(const QString& summary, bool stopped);
   // The list widget shows the list again, its rows in the list's order.
   void showInputList();
   std::vector<size_t> selectedRows() const;
@@ -201,6 +201,8 @@ class MainWindow : public QMainWindow {
   // A Convert waits for the list; a typed batch is in the intake.
   bool awaitingList_ = false;
   bool lastAddStopped_ = false;
+  // The first row this turn of adding gave, and whether it was shown.
+  size_t firstNewRow_ = 0;
   bool scrolledToAdded_ = false;
   QString typedInIntake_;
   bool typedListed_ = false;

@@ -21,13 +21,15 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QCheckBox>
 
 #include "desktop/background_intake.h"
+#include "desktop/list_columns.h"
+#include "desktop/path_text.h"
 #include "desktop/update_check.h"
 #include "engine/jpeg_fixtures.h"
 #include "gui/command_handlers.h"
@@ -37,6 +39,7 @@
 #include "gui/path_field.h"
 #include "gui/preferences_window.h"
 #include "gui/progress_dialog.h"
+#include "gui/status_line.h"
 #include "gui/update_command.h"
 #include "settings/recent_folders.h"
 #include "modal_answers.h"
@@ -612,6 +615,192 @@ TEST_F(MainWindowTest, TheEditMenuActsOnTheListsSelection) {
   // A deleted file may be added again.
   add({b});
   EXPECT_EQ(frontEnd.inputList.size(), 1u);
+}
+
+TEST_F(MainWindowTest, ALongNameOrFolderKeepsBothColumnsInView) {
+  MainWindow& w = open();
+  const std::string longName(240, 'n');
+  const std::string longFolder = std::string(200, 'f') + "/";
+  add({jpeg(longName + ".jpg"), jpeg(longFolder + "b.jpg"), jpeg("c.jpg")});
+  ASSERT_EQ(rows().size(), 3u);
+  InputListView* list = w.fileList();
+  const int width = list->viewport()->width();
+  // The folder column starts within the view and ends at its edge; the
+  // texts are cut in their middle, never pushed out of sight.
+  EXPECT_GE(list->columnWidth(0), desktop::kMinColumnWidth);
+  EXPECT_LE(list->columnViewportPosition(1), width - desktop::kMinColumnWidth);
+  EXPECT_EQ(list->columnViewportPosition(1) + list->columnWidth(1), width);
+  EXPECT_EQ(list->textElideMode(), Qt::ElideMiddle);
+  // The whole path is the row's tooltip.
+  EXPECT_EQ(list->model()->index(0, 0).data(Qt::ToolTipRole).toString().toStdString(),
+            dir.file(longName + ".jpg"));
+  // A wider window gives the room to both.
+  w.resize(1200, w.height());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(list->columnViewportPosition(1) + list->columnWidth(1), list->viewport()->width());
+}
+
+TEST_F(MainWindowTest, AFocusedListShowsItAndHandedRowsScrollIntoView) {
+  MainWindow& w = open();
+  std::vector<std::string> many;
+  for (int i = 0; i < 60; ++i) many.push_back(jpeg("many/p" + std::to_string(100 + i) + ".jpg"));
+  add(many);
+  InputListView* list = w.fileList();
+  const auto edge = [&] {
+    const QImage shot = list->grab().toImage();
+    return shot.pixelColor(0, shot.height() / 2);
+  };
+  const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
+  w.inputField()->setFocus();
+  EXPECT_NE(edge(), highlight);
+  list->setFocus();
+  EXPECT_EQ(edge(), highlight);
+  // The keyboard is on a row at once, without selecting it.
+  EXPECT_TRUE(list->currentIndex().isValid());
+  EXPECT_TRUE(list->selectionModel()->selectedRows().isEmpty());
+
+  // A later start's photo shows, wherever the list was scrolled.
+  list->scrollToTop();
+  add({jpeg("late/z.jpg")});
+  const QRect row = list->visualRect(list->model()->index(60, 0));
+  EXPECT_TRUE(list->viewport()->rect().intersects(row));
+}
+
+TEST_F(MainWindowTest, AHandoverInSeveralMessagesIsCountedAsOne) {
+  MainWindow& w = open();
+  std::vector<std::vector<std::string>> messages(4);
+  for (size_t m = 0; m < messages.size(); ++m) {
+    for (int i = 0; i < 25; ++i) {
+      messages[m].push_back(jpeg("m" + std::to_string(m) + "/" + std::to_string(i) + ".jpg"));
+    }
+  }
+  // Messages that come while the list still works, and one that comes just
+  // after it has ended, all make one count.
+  for (size_t m = 0; m < 3; ++m) ASSERT_TRUE(w.addInputPaths(messages[m]));
+  settle();
+  EXPECT_EQ(w.statusText(), "75 added");
+  add(messages[3]);
+  EXPECT_EQ(w.statusText(), "100 added");
+  EXPECT_EQ(frontEnd.inputList.size(), 100u);
+  // What the user adds is counted by itself.
+  auto* data = new QMimeData;
+  data->setUrls({QUrl::fromLocalFile(QString::fromStdString(messages[0][0])),
+                 QUrl::fromLocalFile(QString::fromStdString(jpeg("other.jpg")))});
+  drop(data);
+  delete data;
+  settle();
+  EXPECT_EQ(w.statusText(), "1 added, 1 already listed");
+}
+
+TEST_F(MainWindowTest, AddingRunsBesideTheWindowAndStopsOnRequest) {
+  MainWindow& w = open();
+  // A list of many missing paths takes a while to look through.
+  std::string lines;
+  for (int i = 0; i < 200000; ++i) lines += "/nowhere/" + std::to_string(i) + "/\n";
+  lines += jpeg("a.jpg") + "\n";
+  dialogs.file = dir.write("long.txt", lines);
+  w.runCommand(desktop::CommandId::ImportInputFiles);
+  // The command returns at once: the list is read on a thread of its own,
+  // and Stop shows in the status bar.
+  EXPECT_TRUE(w.adding());
+  EXPECT_FALSE(w.stopButton()->isHidden());
+  EXPECT_TRUE(frontEnd.inputList.empty());
+  QTest::keyClick(&w, Qt::Key_Escape);
+  EXPECT_FALSE(w.adding());
+  EXPECT_TRUE(w.stopButton()->isHidden());
+  EXPECT_TRUE(w.statusText().startsWith("Stopped: 0 added")) << w.statusText().toStdString();
+  // The missing folders of a list are counted, never one box each.
+  dialogs.file = dir.write("short.txt", "/nowhere/1/\n/nowhere/2/\n" + jpeg("a.jpg") + "\n");
+  w.runCommand(desktop::CommandId::ImportInputFiles);
+  settle();
+  EXPECT_EQ(w.statusText(), "Import complete, new files added: 1, 2 skipped: not found");
+  EXPECT_TRUE(dialogs.boxes.empty());
+  // A Convert while photos are being added waits for them, then runs them all.
+  jpeg("folder/b.jpg");
+  ASSERT_TRUE(w.addInputPaths({dir.file("folder")}));
+  support::ModalAnswers answers;
+  size_t runFiles = 0;
+  answers.then([&](QWidget* modal) {
+    auto* progress = qobject_cast<ProgressDialog*>(modal);
+    ASSERT_NE(progress, nullptr) << modal->windowTitle().toStdString();
+    runFiles = frontEnd.inputList.size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->okButton()->isEnabled(); }, 10000));
+    QTest::mouseClick(progress->okButton(), Qt::LeftButton);
+  });
+  w.runCommand(desktop::CommandId::Convert);
+  EXPECT_EQ(runFiles, 2u);
+}
+
+TEST_F(MainWindowTest, PastedLinesAddressesAndHomeAreEachAPath) {
+  MainWindow& w = open();
+  const QByteArray home = qgetenv("HOME");
+  qputenv("HOME", QByteArray::fromStdString(dir.path()));
+  const std::string a = jpeg("a b.jpg"), b = jpeg("photos/b.jpg"), c = jpeg("c.jpg");
+  const std::string latin = jpeg("\xE9t\xE9.jpg");
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  w.inputField()->setFocus();
+  const auto paste = [&](const QString& text) {
+    clipboard->setText(text);
+    QTest::keyClick(w.inputField(), Qt::Key_V, Qt::ControlModifier);
+    settle();
+  };
+  // Several lines are several paths, each taken as it would be typed.
+  paste(QString::fromStdString(desktop::FileUrl(a) + "\r\n~/photos/b.jpg\n  " + c + " \n"));
+  EXPECT_EQ(w.statusText(), "3 added");
+  EXPECT_TRUE(w.inputField()->text().isEmpty());
+  // One line goes into the field, decoded, for the user to confirm.
+  paste(QString::fromStdString(desktop::FileUrl(a)));
+  EXPECT_EQ(w.inputField()->text().toStdString(), a);
+  w.inputField()->clear();
+  // A NUL byte makes no path.
+  paste(QString::fromStdString(std::string("/a\0b.jpg\n", 9) + desktop::FileUrl(latin)));
+  EXPECT_EQ(w.statusText(), "1 added, 1 skipped: not a valid path");
+  ASSERT_EQ(frontEnd.inputList.size(), 4u);
+  EXPECT_EQ(frontEnd.inputList[1].path, b);
+  EXPECT_EQ(frontEnd.inputList[3].path, latin);
+
+  // A copied name that is no UTF-8 pastes back to the very same file.
+  selectRow(3);
+  w.runCommand(desktop::CommandId::Copy);
+  EXPECT_EQ(clipboard->text().toStdString(), desktop::FileUrl(latin) + "\n");
+  QTest::keyClick(w.inputField(), Qt::Key_V, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ(w.statusText(), "0 added, 1 already listed");
+  qputenv("HOME", home);
+}
+
+TEST_F(MainWindowTest, AnExportedListIsNamedForTheImportFilter) {
+  MainWindow& w = open();
+  add({jpeg("a.jpg")});
+  dialogs.saveFile = dir.file("photos");
+  w.runCommand(desktop::CommandId::ExportInputFiles);
+  EXPECT_EQ(support::readFile(dir.file("photos.txt")), dir.file("a.jpg") + "\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("photos")));
+  EXPECT_TRUE(dialogs.boxes.empty());
+  // The chooser asked about the name as given: a file under the longer one
+  // is asked about before it is replaced.
+  dir.write("photos.txt", "kept\n");
+  w.runCommand(desktop::CommandId::ExportInputFiles);
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text, "The file already exist. Do you want to overwrite it?");
+  EXPECT_EQ(support::readFile(dir.file("photos.txt")), "kept\n");
+  dialogs.yes = true;
+  w.runCommand(desktop::CommandId::ExportInputFiles);
+  EXPECT_EQ(support::readFile(dir.file("photos.txt")), dir.file("a.jpg") + "\n");
+}
+
+TEST_F(MainWindowTest, ALongStatusShowsWholeAsItsTooltip) {
+  MainWindow& w = open();
+  const std::string message(400, 'm');
+  w.setStatusText(message);
+  EXPECT_EQ(w.statusText().toStdString(), message);
+  auto* line = w.statusBar()->findChild<StatusLine*>();
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->text().endsWith(QChar(0x2026)));
+  EXPECT_EQ(line->toolTip().toStdString(), message);
+  w.setStatusText("Ready");
+  EXPECT_EQ(line->text(), "Ready");
+  EXPECT_TRUE(line->toolTip().isEmpty());
 }
 
 TEST_F(MainWindowTest, AnExportedListImportsToTheSameFiles) {
