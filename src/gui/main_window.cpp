@@ -698,6 +698,7 @@ void MainWindow::batchEnded(const desktop::AddOutcome& outcome, desktop::BatchSo
 
 void MainWindow::listTaken(const QString& summary, bool stopped) {
   lastAddStopped_ = stopped;
+  typedInIntake_.clear();  // a stopped batch never told its end
   stopButton_->hide();
   stopKey_->setEnabled(false);
   frontEnd_.inputList = inputList_.files();

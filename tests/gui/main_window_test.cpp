@@ -709,6 +709,18 @@ TEST_F(MainWindowTest, AddingRunsBesideTheWindowAndStopsOnRequest) {
   EXPECT_FALSE(w.adding());
   EXPECT_TRUE(w.stopButton()->isHidden());
   EXPECT_TRUE(w.statusText().startsWith("Stopped: 0 added")) << w.statusText().toStdString();
+  // A typed path stopped on its way may be confirmed again.
+  w.inputField()->setText(QString::fromStdString(dir.file("folder")));
+  QTest::keyClick(w.inputField(), Qt::Key_Return);
+  EXPECT_TRUE(w.adding());
+  w.stopAdding();
+  jpeg("folder/b.jpg");
+  QTest::keyClick(w.inputField(), Qt::Key_Return);
+  settle();
+  EXPECT_EQ(w.statusText(), "1 added");
+  EXPECT_TRUE(w.inputField()->text().isEmpty());
+  dialogs.yes = true;
+  w.runCommand(desktop::CommandId::New);
   // The missing folders of a list are counted, never one box each.
   dialogs.file = dir.write("short.txt", "/nowhere/1/\n/nowhere/2/\n" + jpeg("a.jpg") + "\n");
   w.runCommand(desktop::CommandId::ImportInputFiles);
@@ -716,7 +728,6 @@ TEST_F(MainWindowTest, AddingRunsBesideTheWindowAndStopsOnRequest) {
   EXPECT_EQ(w.statusText(), "Import complete, new files added: 1, 2 skipped: not found");
   EXPECT_TRUE(dialogs.boxes.empty());
   // A Convert while photos are being added waits for them, then runs them all.
-  jpeg("folder/b.jpg");
   ASSERT_TRUE(w.addInputPaths({dir.file("folder")}));
   support::ModalAnswers answers;
   size_t runFiles = 0;
