@@ -8,24 +8,32 @@
 
 namespace kelvaro::gui {
 
-InputListView::InputListView(QWidget* parent) : QTreeView(parent) {
-  setRootIsDecorated(false);
-  setUniformRowHeights(true);
-  setAllColumnsShowFocus(true);
-  setItemsExpandable(false);
+InputListView::InputListView(QWidget* parent) : QTableView(parent) {
   setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
   setTextElideMode(Qt::ElideMiddle);
+  setWordWrap(false);
+  setShowGrid(false);
+  setCornerButtonEnabled(false);
+  // Tab leaves the list, as it leaves every other field.
+  setTabKeyNavigation(false);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  header()->setStretchLastSection(true);
-  header()->setSectionResizeMode(QHeaderView::Interactive);
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
+  horizontalHeader()->setStretchLastSection(true);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  horizontalHeader()->setHighlightSections(false);
+  // What the columns need is read from the rows in view alone.
+  horizontalHeader()->setResizeContentsPrecision(0);
 }
 
 void InputListView::fitColumns() {
   if (!model() || model()->columnCount() < 2) return;
-  // What the rows near the visible ones need (the toolkit looks at those
-  // alone), and what the headers need.
-  const int nameNeeds = std::max(sizeHintForColumn(0), header()->sectionSizeHint(0));
-  const int folderNeeds = std::max(sizeHintForColumn(1), header()->sectionSizeHint(1));
+  // What the rows in view need, and what the headers need.
+  const int nameNeeds = std::max(sizeHintForColumn(0), horizontalHeader()->sectionSizeHint(0));
+  const int folderNeeds = std::max(sizeHintForColumn(1), horizontalHeader()->sectionSizeHint(1));
   const desktop::ColumnWidths widths =
       desktop::ListColumnWidths(viewport()->width(), nameNeeds, folderNeeds);
   setColumnWidth(0, widths.name);
@@ -38,7 +46,7 @@ void InputListView::showRows(int first, int last) {
 }
 
 bool InputListView::event(QEvent* event) {
-  const bool handled = QTreeView::event(event);
+  const bool handled = QTableView::event(event);
   // The frame around the rows is drawn here, outside the viewport; the
   // style draws no sign of the keyboard there, so the list adds one.
   if (event->type() == QEvent::Paint && hasFocus() && frameWidth() > 0) {
@@ -55,12 +63,12 @@ bool InputListView::event(QEvent* event) {
 }
 
 void InputListView::resizeEvent(QResizeEvent* event) {
-  QTreeView::resizeEvent(event);
+  QTableView::resizeEvent(event);
   fitColumns();
 }
 
 void InputListView::focusInEvent(QFocusEvent* event) {
-  QTreeView::focusInEvent(event);
+  QTableView::focusInEvent(event);
   // The keyboard needs a row to be on: the first, unselected.
   if (!currentIndex().isValid() && model() && model()->rowCount() > 0) {
     selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
@@ -69,7 +77,7 @@ void InputListView::focusInEvent(QFocusEvent* event) {
 }
 
 void InputListView::focusOutEvent(QFocusEvent* event) {
-  QTreeView::focusOutEvent(event);
+  QTableView::focusOutEvent(event);
   update();
 }
 

@@ -2,12 +2,14 @@
 // The window's file list: two columns, name and folder, that share the
 // view's width so that both stay in view whatever the length of a name or
 // folder (each is cut in its middle), and a frame in the highlight colour
-// while the keyboard is in the list.
-#include <QtWidgets/QTreeView>
+// while the keyboard is in the list. Rows of one height, counted rather
+// than laid out one by one, so rows added to a long list cost the view
+// nothing.
+#include <QtWidgets/QTableView>
 
 namespace kelvaro::gui {
 
-class InputListView : public QTreeView {
+class InputListView : public QTableView {
   Q_OBJECT
 
  public:

@@ -272,6 +272,8 @@ MainWindow::~MainWindow() {
   // The field loses its focus while the children go and reports its
   // editing finished; by then this window is half gone.
   disconnect(inputField_, nullptr, this, nullptr);
+  // The list goes before the view that shows it.
+  listModel_->show(nullptr);
 }
 
 QPushButton* MainWindow::makeAddButton(CommandId command, std::string_view tipKey,
@@ -639,8 +641,10 @@ bool MainWindow::addBatch(desktop::BatchSource source, std::vector<std::string> 
   if (!wasAdding) {
     firstNewRow_ = inputList_.files().size();
     scrolledToAdded_ = false;
-    statusField_->setMessage(QString::fromStdString(
-        desktop::IntakeProgressText(frontEnd_.strings, 0, 0, listFile.empty() ? 0 : 1, 0)));
+    statusField_->setMessage(
+        listFile.empty()
+            ? QString::fromStdString(desktop::IntakeProgressText(frontEnd_.strings, 0, 0, 0, 0))
+            : text("General", "Importing"));
   }
   stopButton_->show();
   stopKey_->setEnabled(true);
@@ -652,6 +656,10 @@ bool MainWindow::adding() const { return intake_->busy(); }
 void MainWindow::stopAdding() { intake_->stop(); }
 
 void MainWindow::listGrew(size_t first) {
+  // The run's copy of the list keeps step, a share at a time.
+  const std::vector<engine::BatchFile>& files = inputList_.files();
+  frontEnd_.inputList.insert(frontEnd_.inputList.end(),
+                             files.begin() + static_cast<std::ptrdiff_t>(first), files.end());
   listModel_->grew();
   fileList_->fitColumns();
   // The first rows that come show at once, wherever the list was scrolled.
@@ -701,7 +709,6 @@ void MainWindow::listTaken(const QString& summary, bool stopped) {
   typedInIntake_.clear();  // a stopped batch never told its end
   stopButton_->hide();
   stopKey_->setEnabled(false);
-  frontEnd_.inputList = inputList_.files();
   statusField_->setMessage(summary);
   fileList_->fitColumns();
   fileList_->showRows(static_cast<int>(firstNewRow_), static_cast<int>(inputList_.files().size()));
@@ -726,6 +733,8 @@ void MainWindow::takeTypedPath() {
 
 bool MainWindow::takeTypedInputPath() {
   if (converting_) return true;
+  // The Convert button during a Convert's wait: the first goes on alone.
+  if (awaitingList_) return false;
   const bool typed = !text::TrimBlanks(inputField_->text().toStdString()).empty();
   if (typed) {
     typedListed_ = false;

@@ -24,7 +24,7 @@
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
-#include <QtWidgets/QTreeView>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QCheckBox>
 
 #include "desktop/background_intake.h"
@@ -94,7 +94,7 @@ class MainWindowTest : public WindowTest {
     return shown;
   }
   void selectRow(int row) {
-    QTreeView* list = window->fileList();
+    QTableView* list = window->fileList();
     list->selectionModel()->select(list->model()->index(row, 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
   }
@@ -588,7 +588,7 @@ TEST_F(MainWindowTest, TheEditMenuActsOnTheListsSelection) {
   MainWindow& w = open();
   const std::string a = jpeg("a.jpg"), b = jpeg("b.jpg"), c = jpeg("c.jpg"), d = jpeg("d.jpg");
   add({a, b, c, d});
-  QTreeView* list = w.fileList();
+  QTableView* list = w.fileList();
   list->setFocus();
   selectRow(1);
   selectRow(3);
