@@ -110,6 +110,9 @@ class FieldToolButton : public QToolButton {
   }
 };
 
+// How long a close waits for paths being added before it stops the adding.
+constexpr int kCloseWaitMs = 1000;
+
 // The type list of the import and export choosers.
 std::vector<desktop::FileFilter> listFileFilter(text::StringTable& strings) {
   return {{strings.LocalizedString("Dialog", "Text Files"), "*.txt;*.lst"},
@@ -511,6 +514,17 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // What the user confirmed a moment ago (Return, then Exit) is still being
+  // added: the window closes once it is in, or after a second at most.
+  if (intake_->busy() && !closeAfterAdding_) {
+    closeAfterAdding_ = true;
+    event->ignore();
+    connect(
+        intake_, &ListIntake::idle, this, [this] { if (isVisible()) close(); },
+        Qt::SingleShotConnection);
+    QTimer::singleShot(kCloseWaitMs, this, [this] { stopAdding(); });
+    return;
+  }
   QMainWindow::closeEvent(event);
   if (!event->isAccepted()) return;
   // The walk of what was being added ends; a Convert waiting for it stops.

@@ -201,6 +201,7 @@ class MainWindow : public QMainWindow {
   // A Convert waits for the list; a typed batch is in the intake.
   bool awaitingList_ = false;
   bool lastAddStopped_ = false;
+  bool closeAfterAdding_ = false;
   // The first row this turn of adding gave, and whether it was shown.
   size_t firstNewRow_ = 0;
   bool scrolledToAdded_ = false;

@@ -742,6 +742,27 @@ TEST_F(MainWindowTest, AddingRunsBesideTheWindowAndStopsOnRequest) {
   EXPECT_EQ(runFiles, 2u);
 }
 
+TEST_F(MainWindowTest, ExitRightAfterReturnKeepsWhatWasConfirmed) {
+  MainWindow& w = open();
+  QSignalSpy closed(&w, &MainWindow::closed);
+  const std::string photo = jpeg("photos/a.jpg");
+  w.inputField()->setText(QString::fromStdString(photo));
+  QTest::keyClick(w.inputField(), Qt::Key_Return);
+  w.close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return closed.count() == 1; }, 10000));
+  EXPECT_EQ(frontEnd.inputList.size(), 1u);
+  EXPECT_EQ(frontEnd.job.outputFolder, dir.file("photos/"));
+  // A long search does not hold the exit: it is stopped after a second.
+  MainWindow& again = open();
+  QSignalSpy closedAgain(&again, &MainWindow::closed);
+  ASSERT_TRUE(again.addInputPaths({"/usr/"}));
+  again.close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return closedAgain.count() == 1; }, 5000));
+  EXPECT_FALSE(again.adding());
+  QTest::qWait(100);
+  EXPECT_EQ(closedAgain.count(), 1);
+}
+
 TEST_F(MainWindowTest, PastedLinesAddressesAndHomeAreEachAPath) {
   MainWindow& w = open();
   const QByteArray home = qgetenv("HOME");
