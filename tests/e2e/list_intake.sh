@@ -73,12 +73,24 @@ sleep 0.3
 
 # The NUL line is refused, the photo after it listed, nothing else.
 import_list "$XS_DIR/lists/nul.txt"
-sleep 1
+sleep 0.5
 kill -0 "$XS_PROGRAM_PID" 2>/dev/null || xs_fail "the window ended"
 menu_opens || xs_fail "no menu after the NUL list"
-export_list "$XS_DIR/exported.txt"
-[ "$(cat "$XS_DIR/exported.txt" 2>/dev/null)" = "$photo" ] ||
-  xs_fail "the list holds: $(cat "$XS_DIR/exported.txt" 2>/dev/null)"
+# The import ends beside the window: the list is exported until it shows
+# the photo, each time under a new name (the chooser would ask about an
+# old one), and the file is looked for until the window has written it.
+listed=""
+for attempt in 1 2 3 4 5; do
+  export_list "$XS_DIR/exported-$attempt.txt"
+  for tries in $(seq 50); do
+    [ -f "$XS_DIR/exported-$attempt.txt" ] && break
+    sleep 0.1
+  done
+  listed=$(cat "$XS_DIR/exported-$attempt.txt" 2>/dev/null)
+  [ -n "$listed" ] && break
+  sleep 1
+done
+[ "$listed" = "$photo" ] || xs_fail "the list holds: $listed"
 
 # 100,000 missing folders: no box, a window that answers.
 import_list "$XS_DIR/lists/missing.txt"
