@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include <sys/stat.h>
-
-#include "platform/paths.h"
 #include "text/placeholders.h"
 
 namespace kelvaro::desktop {
@@ -17,81 +14,73 @@ std::string_view reasonKey(SkipReason reason) {
     case SkipReason::NotFound: return "Skipped not found";
     case SkipReason::Empty: return "Skipped empty";
     case SkipReason::NoPhoto: return "Skipped no photo";
-    case SkipReason::AlreadyListed: return "Skipped already listed";
+    case SkipReason::NotAPath: return "Skipped not a path";
+    case SkipReason::ListFull: return "Skipped list full";
   }
   return "Skipped not found";
 }
 
-void count(AddOutcome& outcome, SkipReason reason) {
-  for (auto& [seen, times] : outcome.skipped) {
-    if (seen == reason) {
-      ++times;
-      return;
-    }
-  }
-  outcome.skipped.emplace_back(reason, 1);
+// Paths kept for a message: the first few tell what went wrong.
+constexpr size_t kKeptPaths = 8;
+
+void keep(std::vector<std::string>& paths, const std::string& path) {
+  if (paths.size() < kKeptPaths) paths.push_back(path);
 }
 
 }  // namespace
 
-int AddOutcome::skippedCount() const {
-  int total = 0;
+size_t AddOutcome::skippedCount() const {
+  size_t total = 0;
   for (const auto& entry : skipped) total += entry.second;
   return total;
 }
 
-std::optional<SkipReason> InputList::take(engine::BatchFile file) {
-  struct stat info {};
-  if (::stat(file.path.c_str(), &info) != 0) return SkipReason::NotFound;
-  if (!S_ISREG(info.st_mode) || info.st_size == 0) return SkipReason::Empty;
-  const std::pair<dev_t, ino_t> identity{info.st_dev, info.st_ino};
-  if (!listed_.insert(identity).second) return SkipReason::AlreadyListed;
-  files_.push_back(std::move(file));
-  identities_.push_back(identity);
-  return std::nullopt;
-}
-
-AddOutcome InputList::add(const std::vector<std::string>& paths, bool recursive) {
-  AddOutcome outcome;
-  for (const std::string& given : paths) {
-    if (given.empty()) continue;
-    // A path typed in the window is taken from the folder the program was
-    // started in; the list keeps whole paths, so an exported list reads back.
-    const std::string path = given.starts_with('/') ? given : platform::WorkingFolder() + given;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-      if (path.ends_with('/')) {
-        outcome.missingFolders.push_back(path);
-      } else {
-        count(outcome, SkipReason::NotFound);
-      }
-      continue;
-    }
-    if (S_ISDIR(info.st_mode)) {
-      const engine::CollectedInputs found = engine::CollectInputs({path}, recursive);
-      if (found.files.empty()) {
-        count(outcome, SkipReason::NoPhoto);
-        continue;
-      }
-      int added = 0;
-      for (const engine::BatchFile& file : found.files) {
-        if (!take(file)) ++added;
-      }
-      if (added == 0) count(outcome, SkipReason::AlreadyListed);
-      outcome.added += added;
-      continue;
-    }
-    if (!engine::HasAcceptedExtension(path)) {
-      count(outcome, SkipReason::NotJpeg);
-      continue;
-    }
-    if (const std::optional<SkipReason> skipped = take({path, "", ""})) {
-      count(outcome, *skipped);
-    } else {
-      ++outcome.added;
+void AddOutcome::count(SkipReason reason, size_t times) {
+  for (auto& [seen, counted] : skipped) {
+    if (seen == reason) {
+      counted += times;
+      return;
     }
   }
-  return outcome;
+  skipped.emplace_back(reason, times);
+}
+
+AddOutcome& AddOutcome::operator+=(const AddOutcome& other) {
+  added += other.added;
+  alreadyListed += other.alreadyListed;
+  for (const auto& [reason, times] : other.skipped) count(reason, times);
+  for (const std::string& path : other.missingFolders) keep(missingFolders, path);
+  for (const std::string& path : other.unreadableLists) keep(unreadableLists, path);
+  return *this;
+}
+
+void InputList::merge(std::vector<IntakeItem>& items, AddOutcome& outcome) {
+  for (IntakeItem& item : items) {
+    switch (item.kind) {
+      case IntakeItem::Kind::Photo:
+        if (full()) {
+          outcome.count(SkipReason::ListFull);
+        } else if (!listed_.insert(item.identity).second) {
+          ++outcome.alreadyListed;
+        } else {
+          files_.push_back(std::move(item.file));
+          identities_.push_back(item.identity);
+          ++outcome.added;
+        }
+        break;
+      case IntakeItem::Kind::Skipped:
+        outcome.count(item.reason, item.count);
+        if (item.reason == SkipReason::NotFound && item.file.path.ends_with('/')) {
+          keep(outcome.missingFolders, item.file.path);
+        }
+        break;
+      case IntakeItem::Kind::UnreadableList:
+        keep(outcome.unreadableLists, item.file.path);
+        break;
+      case IntakeItem::Kind::BatchEnd:
+        break;
+    }
+  }
 }
 
 void InputList::remove(const std::vector<size_t>& rows) {
@@ -123,16 +112,23 @@ void InputList::clear() {
 
 namespace {
 
-// ", 2 skipped: not a JPEG, not found"; empty when nothing was skipped.
-std::string skippedPart(text::StringTable& strings, const AddOutcome& outcome) {
-  if (outcome.skipped.empty()) return {};
+// ", 2 already listed, 2 skipped: not a JPEG, not found"; empty when
+// nothing was met twice or skipped.
+std::string restPart(text::StringTable& strings, const AddOutcome& outcome) {
+  std::string rest;
+  if (outcome.alreadyListed > 0) {
+    rest += ", " + text::FillPlaceholders(strings.LocalizedString("General", "Files already listed"),
+                                          std::to_string(outcome.alreadyListed));
+  }
+  if (outcome.skipped.empty()) return rest;
   std::string reasons;
   for (const auto& [reason, times] : outcome.skipped) {
     if (!reasons.empty()) reasons += ", ";
     reasons += strings.LocalizedString("General", reasonKey(reason));
   }
-  return ", " + text::FillPlaceholders(strings.LocalizedString("General", "Files skipped"),
-                                       std::to_string(outcome.skippedCount()), reasons);
+  return rest + ", " +
+         text::FillPlaceholders(strings.LocalizedString("General", "Files skipped"),
+                                std::to_string(outcome.skippedCount()), reasons);
 }
 
 }  // namespace
@@ -140,36 +136,34 @@ std::string skippedPart(text::StringTable& strings, const AddOutcome& outcome) {
 std::string AddStatusText(text::StringTable& strings, const AddOutcome& outcome) {
   return text::FillPlaceholders(strings.LocalizedString("General", "Files added"),
                                 std::to_string(outcome.added)) +
-         skippedPart(strings, outcome);
+         restPart(strings, outcome);
 }
 
 std::string ImportStatusText(text::StringTable& strings, const AddOutcome& outcome) {
   return text::FillPlaceholders(strings.LocalizedString("Msg", "Import complete"),
                                 std::to_string(outcome.added)) +
-         skippedPart(strings, outcome);
+         restPart(strings, outcome);
 }
 
-std::vector<std::string> ParseListFile(const std::string& content, const std::string& listFolder) {
-  std::vector<std::string> paths;
-  size_t start = 0;
-  while (start < content.size()) {
-    size_t end = content.find('\n', start);
-    if (end == std::string::npos) end = content.size();
-    std::string line = content.substr(start, end - start);
-    start = end + 1;
-    if (line.ends_with('\r')) line.pop_back();
-    if (line.find_first_not_of(" \t") == std::string::npos) continue;
-    if (!line.starts_with('/')) {
-      line = listFolder + (listFolder.empty() || listFolder.ends_with('/') ? "" : "/") + line;
-    }
-    paths.push_back(std::move(line));
+std::string IntakeProgressText(text::StringTable& strings, uint64_t photos, uint64_t folders,
+                               uint64_t listLines, uint64_t listLinesRead) {
+  if (listLines > 0) {
+    return text::FillPlaceholders(strings.LocalizedString("General", "Reading list"),
+                                  std::to_string(listLinesRead), std::to_string(listLines),
+                                  std::to_string(photos));
   }
-  return paths;
+  return text::FillPlaceholders(strings.LocalizedString("General", "Looking for photos"),
+                                std::to_string(photos), std::to_string(folders));
 }
 
-std::pair<std::string, int> FormatListFile(const std::vector<engine::BatchFile>& files) {
+bool ToldTogether(BatchSource before, BatchSource next, std::chrono::milliseconds since) {
+  return before == BatchSource::Handed && next == BatchSource::Handed && since >= since.zero() &&
+         since < kHandoverPause;
+}
+
+std::pair<std::string, size_t> FormatListFile(const std::vector<engine::BatchFile>& files) {
   std::string content;
-  int written = 0;
+  size_t written = 0;
   for (const engine::BatchFile& file : files) {
     if (file.path.find_first_of("\r\n") != std::string::npos) continue;
     content += file.path;
@@ -177,6 +171,15 @@ std::pair<std::string, int> FormatListFile(const std::vector<engine::BatchFile>&
     ++written;
   }
   return {std::move(content), written};
+}
+
+std::string ListFileName(const std::string& chosen) {
+  const size_t slash = chosen.find_last_of('/');
+  const std::string_view name =
+      slash == std::string::npos ? std::string_view(chosen) : std::string_view(chosen).substr(slash + 1);
+  // A leading dot begins a hidden name, not an extension.
+  if (name.empty() || name.find('.', 1) != std::string_view::npos) return chosen;
+  return chosen + ".txt";
 }
 
 std::pair<std::string, std::string> RowTexts(const engine::BatchFile& file) {

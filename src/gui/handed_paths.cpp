@@ -62,7 +62,10 @@ void HandedPathsReceiver::addWaiting() {
   // Adding may open a box; the door is served inside it, and what comes
   // meanwhile waits for the next turn.
   adding_ = true;
-  window_.addInputPaths(listener_.takeWaiting());
+  std::vector<std::string> paths = listener_.takeWaiting();
+  // A window whose list is still busy with as many paths as it holds takes
+  // none of these: they wait here for the next look.
+  if (!window_.addInputPaths(paths)) listener_.giveBack(std::move(paths));
   adding_ = false;
   if (listener_.waitingPaths() > 0) later_->start();
 }

@@ -1,8 +1,9 @@
 #include "gui/main_window.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QEventLoop>
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
-#include <QtCore/QUrl>
 #include <QtGui/QClipboard>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QDragEnterEvent>
@@ -27,25 +28,30 @@
 #include <QtWidgets/QStyleOptionFocusRect>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
-#include <QtWidgets/QTreeWidget>
 
+#include "desktop/background_intake.h"
 #include "desktop/input_filter.h"
 #include "desktop/input_list.h"
-#include "desktop/missing_folders.h"
 #include "desktop/mnemonics.h"
 #include "desktop/output_folders.h"
+#include "desktop/path_text.h"
 #include "desktop/vendor_addresses.h"
 #include "engine/formats.h"
 #include "engine/input_files.h"
 #include "gui/command_handlers.h"
 #include "gui/desktop_size.h"
+#include "gui/input_list_model.h"
+#include "gui/input_list_view.h"
+#include "gui/list_intake.h"
 #include "gui/open_document.h"
 #include "gui/path_field.h"
 #include "gui/progress_dialog.h"
 #include "gui/qt_pictures.h"
+#include "gui/status_line.h"
 #include "gui/window_dialogs.h"
 #include "platform/file_descriptor.h"
 #include "platform/path_checks.h"
+#include "platform/paths.h"
 #include "settings/config_replace.h"
 #include "settings/recent_folders.h"
 #include "text/ascii.h"
@@ -104,8 +110,8 @@ class FieldToolButton : public QToolButton {
   }
 };
 
-// A list file holds paths, one a line: a year of photos is well below this.
-constexpr size_t kMaxListFileBytes = 64u << 20;
+// How long a close waits for paths being added before it stops the adding.
+constexpr int kCloseWaitMs = 1000;
 
 // The type list of the import and export choosers.
 std::vector<desktop::FileFilter> listFileFilter(text::StringTable& strings) {
@@ -133,24 +139,45 @@ MainWindow::MainWindow(desktop::FrontEnd& frontEnd, desktop::Dialogs* dialogs)
 
   buildMainMenu();
   buildMainToolbar();
-  statusField_ = new QLabel(this);
+  statusField_ = new StatusLine(this);
   statusBar()->addWidget(statusField_, 1);
+  // Shown while paths are being added; Escape does the same.
+  stopButton_ = new QPushButton(text("General", "Stop adding"), this);
+  stopButton_->setToolTip(text("General", "Stop adding tip"));
+  stopButton_->setAccessibleName(text("General", "Stop adding tip"));
+  stopButton_->hide();
+  statusBar()->addPermanentWidget(stopButton_);
+  connect(stopButton_, &QPushButton::clicked, this, [this] { stopAdding(); });
+  stopKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  stopKey_->setContext(Qt::WindowShortcut);
+  stopKey_->setEnabled(false);
+  connect(stopKey_, &QShortcut::activated, this, [this] { stopAdding(); });
 
   auto* central = new QWidget(this);
   setCentralWidget(central);
   container_ = new QWidget(central);
   inputLabel_ = new QLabel(container_);
-  inputField_ = new PathField(container_);
+  auto* pathField = new PathField(container_);
+  inputField_ = pathField;
   // A file dropped on the field is a drop on the window, not text to insert.
   inputField_->setAcceptDrops(false);
-  fileList_ = new QTreeWidget(container_);
-  fileList_->setColumnCount(2);
-  fileList_->setHeaderLabels({text("General", "Filename"), text("General", "Folder")});
-  fileList_->setRootIsDecorated(false);
-  fileList_->setUniformRowHeights(true);
-  fileList_->setAllColumnsShowFocus(true);
-  fileList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  fileList_->setTextElideMode(Qt::ElideMiddle);
+  // Several lines pasted at once are several paths for the list.
+  pathField->takePastedPaths = [this](std::vector<std::string> paths) {
+    if (!converting_) addBatch(desktop::BatchSource::Pasted, std::move(paths));
+  };
+  fileList_ = new InputListView(container_);
+  listModel_ = new InputListModel(text("General", "Filename"), text("General", "Folder"), fileList_);
+  fileList_->setModel(listModel_);
+  listModel_->show(&inputList_.files());
+  intake_ = new ListIntake(inputList_, frontEnd_.strings, this);
+  intake_->rowsAdded = [this](size_t first) { listGrew(first); };
+  intake_->progressed = [this](const QString& progress) { statusField_->setMessage(progress); };
+  intake_->batchEnded = [this](const ListIntake::Batch& batch) {
+    batchEnded(batch.outcome, batch.source, batch.fieldText);
+  };
+  intake_->finished = [this](const ListIntake::Tally& tally) {
+    listTaken(intake_->summary(tally), tally.stopped);
+  };
   fileList_->setAccessibleName(QString::fromStdString(
       desktop::PlainCaption(frontEnd_.strings.LocalizedString("General", "Input Files"))));
   // Files dropped on the list are a drop on the window.
@@ -214,7 +241,7 @@ MainWindow::MainWindow(desktop::FrontEnd& frontEnd, desktop::Dialogs* dialogs)
     }
   });
   // A path typed into the field goes through the same rule as a chosen one.
-  connect(inputField_, &QLineEdit::returnPressed, this, [this] { takeTypedInputPath(); });
+  connect(inputField_, &QLineEdit::returnPressed, this, [this] { takeTypedPath(); });
 
   for (const desktop::Shortcut& shortcut : desktop::MainShortcuts()) {
     auto* key = new QShortcut(QKeySequence(QString::fromLatin1(shortcut.keys.data(),
@@ -248,6 +275,8 @@ MainWindow::~MainWindow() {
   // The field loses its focus while the children go and reports its
   // editing finished; by then this window is half gone.
   disconnect(inputField_, nullptr, this, nullptr);
+  // The list goes before the view that shows it.
+  listModel_->show(nullptr);
 }
 
 QPushButton* MainWindow::makeAddButton(CommandId command, std::string_view tipKey,
@@ -485,15 +514,29 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // What the user confirmed a moment ago (Return, then Exit) is still being
+  // added: the window closes once it is in, or after a second at most.
+  if (intake_->busy() && !closeAfterAdding_) {
+    closeAfterAdding_ = true;
+    event->ignore();
+    connect(
+        intake_, &ListIntake::idle, this, [this] { if (isVisible()) close(); },
+        Qt::SingleShotConnection);
+    QTimer::singleShot(kCloseWaitMs, this, [this] { stopAdding(); });
+    return;
+  }
   QMainWindow::closeEvent(event);
-  if (event->isAccepted()) Q_EMIT closed();
+  if (!event->isAccepted()) return;
+  // The walk of what was being added ends; a Convert waiting for it stops.
+  stopAdding();
+  Q_EMIT closed();
 }
 
 void MainWindow::runCommand(CommandId command) {
   Q_EMIT commandIssued(static_cast<int>(command));
-  if (converting_ && changesTheRun(command)) return;
+  if ((converting_ || awaitingList_) && changesTheRun(command)) return;
   switch (command) {
-    case CommandId::New: newJob(); break;
+    case CommandId::New: confirmNewJob(); break;
     case CommandId::Exit: close(); break;
     case CommandId::AddInputFiles: selectInputFiles(); break;
     case CommandId::AddInputFolder: selectInputFolder(); break;
@@ -536,10 +579,29 @@ void MainWindow::fillOutputFormatList() {
   formatList_->setCurrentIndex(formats.empty() ? -1 : selected);
 }
 
+void MainWindow::confirmNewJob() {
+  const size_t rows = inputList_.files().size();
+  if (rows > 1) {
+    const std::string title =
+        desktop::PlainCaption(frontEnd_.strings.LocalizedString("Menu", "New"));
+    const std::string question = text::FillPlaceholders(
+        frontEnd_.strings.LocalizedString("Msg", "Ask empty the list"), std::to_string(rows));
+    if (!dialogs_->askYesNo(desktop::BoxIcon::Question, desktop::Preset::No, title, question)) {
+      return;
+    }
+  }
+  newJob();
+}
+
 void MainWindow::newJob() {
   fillOutputFolderList();
   engine::ResetRunState(frontEnd_.job, frontEnd_.program.folder);
+  intake_->discard();
+  typedInIntake_.clear();
+  listModel_->beginChange();
   inputList_.clear();
+  shownSamples_.clear();
+  listModel_->endChange();
   showInputList();
   inputField_->clear();
   folderList_->setCurrentIndex(-1);
@@ -548,10 +610,10 @@ void MainWindow::newJob() {
 }
 
 void MainWindow::setStatusText(const std::string& status) {
-  statusField_->setText(QString::fromStdString(status));
+  statusField_->setMessage(QString::fromStdString(status));
 }
 
-QString MainWindow::statusText() const { return statusField_->text(); }
+QString MainWindow::statusText() const { return statusField_->message(); }
 
 void MainWindow::fillOutputFolderList() {
   const auto content =
@@ -567,118 +629,195 @@ void MainWindow::fillOutputFolderList() {
   folderList_->setCurrentIndex(content->selected);
 }
 
-void MainWindow::addInputPaths(const std::vector<std::string>& paths) {
-  if (converting_) {
-    waitingPaths_.insert(waitingPaths_.end(), paths.begin(), paths.end());
-    return;
+bool MainWindow::addInputPaths(const std::vector<std::string>& paths) {
+  if (!converting_) return addBatch(desktop::BatchSource::Handed, paths);
+  size_t bytes = 0;
+  for (const std::string& path : paths) bytes += path.size() + 1;
+  if (!waitingPaths_.empty() && (waitingPaths_.size() + paths.size() > desktop::kMaxWaitingPaths ||
+                                 waitingBytes_ + bytes > desktop::kMaxWaitingPathBytes)) {
+    return false;
   }
-  tellAdded(addPaths(paths));
+  waitingPaths_.insert(waitingPaths_.end(), paths.begin(), paths.end());
+  waitingBytes_ += bytes;
+  return true;
 }
 
-void MainWindow::tellAdded(const desktop::AddOutcome& outcome) {
-  if (outcome.added > 0 || outcome.skippedCount() > 0) {
-    setStatusText(desktop::AddStatusText(frontEnd_.strings, outcome));
+bool MainWindow::addBatch(desktop::BatchSource source, std::vector<std::string> paths,
+                          const QString& fieldText, const std::string& listFile) {
+  desktop::IntakeBatch batch;
+  batch.paths = std::move(paths);
+  batch.listFile = listFile;
+  batch.recursive = subfoldersBox_->isChecked();
+  batch.relativeTo = platform::WorkingFolder();
+  batch.accepted = engine::AcceptedExtensions();
+  const bool wasAdding = intake_->busy();
+  if (!intake_->submit(source, std::move(batch), fieldText)) return false;
+  if (!wasAdding) {
+    firstNewRow_ = inputList_.files().size();
+    scrolledToAdded_ = false;
+    statusField_->setMessage(
+        listFile.empty()
+            ? QString::fromStdString(desktop::IntakeProgressText(frontEnd_.strings, 0, 0, 0, 0))
+            : text("General", "Importing"));
   }
+  stopButton_->show();
+  stopKey_->setEnabled(true);
+  return true;
 }
 
-desktop::AddOutcome MainWindow::addPaths(const std::vector<std::string>& paths) {
-  const size_t before = inputList_.files().size();
-  const desktop::AddOutcome outcome = inputList_.add(paths, subfoldersBox_->isChecked());
-  if (outcome.added > 0) {
-    showInputList();
-    if (folderList_->currentText().isEmpty()) {
-      // A folder's photos go below the folder itself, so that its
-      // subfolders are kept there; a file's beside it.
-      const engine::BatchFile& first = inputList_.files()[before];
-      const std::string folder =
-          first.baseFolder.empty() ? desktop::FolderPart(first.path) : first.baseFolder;
-      pushRecentOutputFolder(frontEnd_.settings, folder);
-      frontEnd_.job.outputFolder = folder;
-      fillOutputFolderList();
-    }
+bool MainWindow::adding() const { return intake_->busy(); }
+
+void MainWindow::stopAdding() { intake_->stop(); }
+
+void MainWindow::listGrew(size_t first) {
+  // The run's copy of the list keeps step, a share at a time.
+  const std::vector<engine::BatchFile>& files = inputList_.files();
+  frontEnd_.inputList.insert(frontEnd_.inputList.end(),
+                             files.begin() + static_cast<std::ptrdiff_t>(first), files.end());
+  listModel_->grew();
+  fileList_->fitColumns();
+  // The first rows that come show at once, wherever the list was scrolled.
+  if (!scrolledToAdded_) {
+    scrolledToAdded_ = true;
+    fileList_->showRows(static_cast<int>(first), static_cast<int>(inputList_.files().size()));
   }
-  // One box for all of them: a list of a thousand gone folders is one
-  // warning, not a thousand.
-  if (!outcome.missingFolders.empty()) {
+  if (!folderList_->currentText().isEmpty()) return;
+  // A folder's photos go below the folder itself, so that its subfolders
+  // are kept there; a file's beside it.
+  const engine::BatchFile& file = inputList_.files()[first];
+  const std::string folder =
+      file.baseFolder.empty() ? desktop::FolderPart(file.path) : file.baseFolder;
+  pushRecentOutputFolder(frontEnd_.settings, folder);
+  frontEnd_.job.outputFolder = folder;
+  fillOutputFolderList();
+}
+
+void MainWindow::batchEnded(const desktop::AddOutcome& outcome, desktop::BatchSource source,
+                            const QString& fieldText) {
+  text::StringTable& strings = frontEnd_.strings;
+  // Boxes wait for the intake's turn to end: each runs a loop of its own.
+  for (const std::string& list : outcome.unreadableLists) {
+    QTimer::singleShot(0, this, [this, list] {
+      dialogs_->showMessage(
+          desktop::BoxIcon::Error, frontEnd_.strings.LocalizedString("Msg", "Error"),
+          text::FillPlaceholders(frontEnd_.strings.LocalizedString("Msg", "Unable to open file"),
+                                 list));
+    });
+  }
+  if (source != desktop::BatchSource::Typed) return;
+  if (fieldText == typedInIntake_) typedInIntake_.clear();
+  // A path whose photos are all in the list already is taken as well.
+  typedListed_ = outcome.added > 0 || (outcome.alreadyListed > 0 && outcome.skipped.empty());
+  if (typedListed_ && inputField_->text() == fieldText) inputField_->clear();
+  if (outcome.missingFolders.empty()) return;
+  const std::string warning = text::FillPlaceholders(
+      strings.LocalizedString("Msg", "Invalid input folder"), outcome.missingFolders.front());
+  QTimer::singleShot(0, this, [this, warning] {
     dialogs_->showMessage(desktop::BoxIcon::Warning,
-                          frontEnd_.strings.LocalizedString("Msg", "Warning"),
-                          desktop::MissingFoldersText(frontEnd_.strings, outcome.missingFolders));
-  }
-  return outcome;
+                          frontEnd_.strings.LocalizedString("Msg", "Warning"), warning);
+  });
+}
+
+void MainWindow::listTaken(const QString& summary, bool stopped) {
+  lastAddStopped_ = stopped;
+  typedInIntake_.clear();  // a stopped batch never told its end
+  stopButton_->hide();
+  stopKey_->setEnabled(false);
+  statusField_->setMessage(summary);
+  fileList_->fitColumns();
+  fileList_->showRows(static_cast<int>(firstNewRow_), static_cast<int>(inputList_.files().size()));
 }
 
 void MainWindow::setConverting(bool converting) {
   converting_ = converting;
   if (converting_ || waitingPaths_.empty()) return;
-  const std::vector<std::string> waiting = std::move(waitingPaths_);
+  std::vector<std::string> waiting = std::move(waitingPaths_);
   waitingPaths_.clear();
-  addInputPaths(waiting);
+  waitingBytes_ = 0;
+  addBatch(desktop::BatchSource::Handed, std::move(waiting));
+}
+
+void MainWindow::takeTypedPath() {
+  if (converting_) return;
+  const QString typed = inputField_->text();
+  std::string path = desktop::TypedPath(typed.toStdString(), QDir::homePath().toStdString());
+  if (path.empty() || typed == typedInIntake_) return;
+  if (addBatch(desktop::BatchSource::Typed, {std::move(path)}, typed)) typedInIntake_ = typed;
 }
 
 bool MainWindow::takeTypedInputPath() {
   if (converting_) return true;
-  const std::string typed(text::TrimBlanks(inputField_->text().toStdString()));
-  if (typed.empty()) return true;
-  const desktop::AddOutcome outcome = addPaths({typed});
-  tellAdded(outcome);
-  // A path whose photos are all in the list already is taken as well.
-  const bool listed =
-      outcome.added > 0 || (outcome.skipped.size() == 1 && outcome.missingFolders.empty() &&
-                            outcome.skipped[0].first == desktop::SkipReason::AlreadyListed);
-  if (listed) inputField_->clear();
-  return listed;
+  // The Convert button during a Convert's wait: the first goes on alone.
+  if (awaitingList_) return false;
+  const bool typed = !text::TrimBlanks(inputField_->text().toStdString()).empty();
+  if (typed) {
+    typedListed_ = false;
+    takeTypedPath();
+  }
+  if (intake_->busy()) {
+    // The window answers meanwhile; what would change the run waits.
+    awaitingList_ = true;
+    QEventLoop wait;
+    connect(intake_, &ListIntake::idle, &wait, &QEventLoop::quit);
+    wait.exec();
+    awaitingList_ = false;
+    if (lastAddStopped_ || !isVisible()) return false;
+  }
+  return !typed || typedListed_;
 }
 
 void MainWindow::showInputList() {
+  listModel_->show(&inputList_.files());
   frontEnd_.inputList = inputList_.files();
-  showFiles(inputList_.files());
+  fileList_->fitColumns();
 }
 
 void MainWindow::showFiles(const std::vector<engine::BatchFile>& files) {
-  fileList_->clear();
-  QList<QTreeWidgetItem*> rows;
-  rows.reserve(static_cast<qsizetype>(files.size()));
-  for (const engine::BatchFile& file : files) {
-    const auto [name, folder] = desktop::RowTexts(file);
-    auto* row = new QTreeWidgetItem({QString::fromStdString(name), QString::fromStdString(folder)});
-    row->setToolTip(0, QString::fromStdString(file.path));
-    row->setToolTip(1, QString::fromStdString(file.path));
-    rows.push_back(row);
-  }
-  fileList_->addTopLevelItems(rows);
-  if (!rows.isEmpty()) fileList_->resizeColumnToContents(0);
+  shownSamples_ = files;
+  listModel_->show(&shownSamples_);
+  fileList_->fitColumns();
 }
 
 std::vector<size_t> MainWindow::selectedRows() const {
   std::vector<size_t> rows;
-  for (QTreeWidgetItem* item : fileList_->selectedItems()) {
-    const int row = fileList_->indexOfTopLevelItem(item);
-    if (row >= 0) rows.push_back(static_cast<size_t>(row));
+  for (const QModelIndex& index : fileList_->selectionModel()->selectedRows(0)) {
+    if (index.row() >= 0) rows.push_back(static_cast<size_t>(index.row()));
   }
   std::sort(rows.begin(), rows.end());
   return rows;
 }
 
 void MainWindow::copySelectedFiles() {
-  std::string paths;
+  std::vector<std::string> paths;
   for (const size_t row : selectedRows()) {
     // The screenshot's sample rows are no files of the list.
-    if (row < inputList_.files().size()) paths += inputList_.files()[row].path + '\n';
+    if (shownSamples_.empty() && row < inputList_.files().size()) {
+      paths.push_back(inputList_.files()[row].path);
+    }
   }
-  if (!paths.empty()) QGuiApplication::clipboard()->setText(QString::fromStdString(paths));
+  if (paths.empty()) return;
+  // A name that is no UTF-8 goes as its file address, which pastes back
+  // to the same bytes; the address list serves file managers.
+  const desktop::ClipboardPaths clip = desktop::PathsForClipboard(paths);
+  auto* copied = new QMimeData;
+  copied->setText(QString::fromStdString(clip.text));
+  copied->setData(QStringLiteral("text/uri-list"), QByteArray::fromStdString(clip.uriList));
+  QGuiApplication::clipboard()->setMimeData(copied);
 }
 
 void MainWindow::deleteSelectedFiles() {
   const std::vector<size_t> rows = selectedRows();
-  if (rows.empty()) return;
+  if (rows.empty() || !shownSamples_.empty()) return;
+  listModel_->beginChange();
   inputList_.remove(rows);
+  listModel_->endChange();
   showInputList();
   // The keyboard stays in the list, on the first row after the last one
   // removed (or the last row).
-  const int count = fileList_->topLevelItemCount();
+  const int count = listModel_->rowCount();
   if (count > 0) {
     const int after = static_cast<int>(rows.back() + 1 - rows.size());
-    fileList_->setCurrentItem(fileList_->topLevelItem(std::min(after, count - 1)));
+    fileList_->setCurrentIndex(listModel_->index(std::min(after, count - 1), 0));
   }
 }
 
@@ -695,7 +834,7 @@ void MainWindow::selectInputFiles() {
   const std::vector<std::string> chosen = dialogs_->chooseFiles(
       frontEnd_.strings.LocalizedString("Dialog", "Select Input Files"), start, filter,
       desktop::FilterNames::WithPatterns);
-  if (!chosen.empty()) addInputPaths(chosen);
+  if (!chosen.empty()) addBatch(desktop::BatchSource::Chosen, chosen);
   requestLayout();
 }
 
@@ -704,7 +843,9 @@ void MainWindow::selectInputFolder() {
       inputList_.empty() ? std::string() : desktop::FolderPart(inputList_.files().back().path);
   const auto chosen = dialogs_->chooseFolder(
       frontEnd_.strings.LocalizedString("Dialog", "Select Input Folder"), start);
-  if (chosen && !chosen->empty()) addInputPaths({desktop::WithTrailingSlash(*chosen)});
+  if (chosen && !chosen->empty()) {
+    addBatch(desktop::BatchSource::Chosen, {desktop::WithTrailingSlash(*chosen)});
+  }
   requestLayout();
 }
 
@@ -714,17 +855,9 @@ void MainWindow::importInputFiles() {
       frontEnd_.strings.LocalizedString("Dialog", "Import Input Files"), std::string(), filter,
       desktop::FilterNames::WithPatterns);
   if (!chosen) return;
-  const std::optional<std::string> content = platform::ReadWholeFile(*chosen, kMaxListFileBytes);
-  if (!content) {
-    dialogs_->showMessage(
-        desktop::BoxIcon::Error, frontEnd_.strings.LocalizedString("Msg", "Error"),
-        text::FillPlaceholders(frontEnd_.strings.LocalizedString("Msg", "Unable to open file"),
-                               *chosen));
-    return;
-  }
-  const desktop::AddOutcome outcome =
-      addPaths(desktop::ParseListFile(*content, desktop::FolderPart(*chosen)));
-  setStatusText(desktop::ImportStatusText(frontEnd_.strings, outcome));
+  // The list is read and its paths walked off the window's thread; a list
+  // that cannot be read is told when its turn comes.
+  addBatch(desktop::BatchSource::Imported, {}, {}, *chosen);
 }
 
 void MainWindow::exportInputFiles() {
@@ -732,12 +865,22 @@ void MainWindow::exportInputFiles() {
   const auto chosen = dialogs_->chooseSaveFile(
       frontEnd_.strings.LocalizedString("Dialog", "Export Input Files"), std::string(), filter);
   if (!chosen) return;
+  // A name without an extension gets ".txt"; the chooser asked about the
+  // name as given, so a file under the longer one is asked about here.
+  const std::string file = desktop::ListFileName(*chosen);
+  if (file != *chosen && platform::IsRegularFile(file) &&
+      !dialogs_->askYesNo(desktop::BoxIcon::Question, desktop::Preset::No,
+                          desktop::PlainCaption(
+                              frontEnd_.strings.LocalizedString("Menu", "Export Input Files")),
+                          frontEnd_.strings.LocalizedString("Msg", "Ask overwrite file"))) {
+    return;
+  }
   const auto [content, entries] = desktop::FormatListFile(inputList_.files());
-  if (!ReplaceFileContents(*chosen, content)) {
+  if (!ReplaceFileContents(file, content)) {
     dialogs_->showMessage(
         desktop::BoxIcon::Error, frontEnd_.strings.LocalizedString("Msg", "Error"),
         text::FillPlaceholders(frontEnd_.strings.LocalizedString("Msg", "Unable to save file"),
-                               *chosen));
+                               file));
     return;
   }
   setStatusText(text::FillPlaceholders(frontEnd_.strings.LocalizedString("Msg", "Export complete"),
@@ -745,7 +888,7 @@ void MainWindow::exportInputFiles() {
 }
 
 void MainWindow::dropFiles(const std::vector<std::string>& paths) {
-  if (!paths.empty()) addInputPaths(paths);
+  if (!paths.empty()) addBatch(desktop::BatchSource::Dropped, paths);
 }
 
 void MainWindow::selectOutputFolder() {
@@ -801,15 +944,24 @@ void MainWindow::endSession() {
   unwind->start();
 }
 
+namespace {
+
+// The local files a drop or paste carries, each name's bytes as they are.
+std::vector<std::string> droppedPaths(const QMimeData* data) {
+  const QString uriList = QStringLiteral("text/uri-list");
+  if (!data || !data->hasFormat(uriList)) return {};
+  return desktop::PathsFromUriList(data->data(uriList).toStdString());
+}
+
+}  // namespace
+
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  for (const QUrl& url : event->mimeData()->urls()) {
-    if (url.isLocalFile()) {
-      event->setDropAction(Qt::CopyAction);
-      event->accept();
-      return;
-    }
+  if (droppedPaths(event->mimeData()).empty()) {
+    event->ignore();
+    return;
   }
-  event->ignore();
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
@@ -817,10 +969,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
     event->ignore();
     return;
   }
-  std::vector<std::string> paths;
-  for (const QUrl& url : event->mimeData()->urls()) {
-    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
-  }
+  const std::vector<std::string> paths = droppedPaths(event->mimeData());
   if (paths.empty()) {
     event->ignore();
     return;

@@ -22,11 +22,16 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QShortcut;
 class QToolBar;
 class QToolButton;
-class QTreeWidget;
 
 namespace kelvaro::gui {
+
+class InputListModel;
+class InputListView;
+class ListIntake;
+class StatusLine;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -59,6 +64,8 @@ class MainWindow : public QMainWindow {
   // Every command of the menus, toolbar, buttons and keys; while a
   // conversion runs, those that would change its inputs are refused.
   void runCommand(desktop::CommandId command);
+  // The New command: asks before it empties a list of more than one file.
+  void confirmNewJob();
   void newJob();
   void setStatusText(const std::string& text);
 
@@ -68,18 +75,29 @@ class MainWindow : public QMainWindow {
   // Each path as it came, so that a name holding a line break stays whole.
   void dropFiles(const std::vector<std::string>& paths);
   void selectOutputFolder();
-  // Adds files and folders to the list by the list's rules (a folder with
-  // its subfolders when the check box says so) and says in the status bar
-  // what was added and what skipped; a typed folder that does not exist is
-  // warned of. With no output folder chosen, the folder of the first file
-  // added (or the folder given) becomes it. Paths that come while a
-  // conversion runs (a second launch) wait, and are added once it has ended.
-  void addInputPaths(const std::vector<std::string>& paths);
-  // Takes the path in the path field, blanks trimmed: Return does this, and
-  // Convert does it first, so that a path typed and converted at once is in
-  // the run. The field empties once its path is in the list; false when it
-  // gave nothing (the status bar says why), and Convert then stops.
+  // The one way a batch of paths from outside the window (the command line,
+  // a later start) enters the list; the window's own ways (choosers, drops,
+  // paste, the path field, Import) end in the same place. Files and folders
+  // are added by the list's rules (a folder with its subfolders when the
+  // check box says so), off the window's thread: the status bar shows the
+  // progress with a Stop button (and Escape), then what was added and what
+  // skipped. With no output folder chosen, the folder of the first file added
+  // (or the folder given) becomes it. Paths that come while a conversion
+  // runs wait, and are added once it has ended. False, and nothing taken,
+  // when too many paths wait already.
+  bool addInputPaths(const std::vector<std::string>& paths);
+  // Takes the path in the path field: Convert does this first, so that a
+  // path typed and converted at once is in the run, and waits until the
+  // list has taken every batch given to it (the window answers meanwhile).
+  // The field empties once its path is in the list; false when it gave
+  // nothing (the status bar says why) or the user stopped the adding, and
+  // Convert then stops.
   bool takeTypedInputPath();
+  // Return in the path field: its path is added, without waiting.
+  void takeTypedPath();
+  // Whether paths are being added, and the Stop that ends it.
+  bool adding() const;
+  void stopAdding();
   // The Edit menu on the list's selection, and the list's own commands.
   void copySelectedFiles();
   void deleteSelectedFiles();
@@ -110,7 +128,8 @@ class MainWindow : public QMainWindow {
   desktop::FrontEnd& frontEnd() { return frontEnd_; }
   desktop::Dialogs& dialogs() { return *dialogs_; }
   QLineEdit* inputField() const { return inputField_; }
-  QTreeWidget* fileList() const { return fileList_; }
+  InputListView* fileList() const { return fileList_; }
+  QPushButton* stopButton() const { return stopButton_; }
   QCheckBox* subfoldersBox() const { return subfoldersBox_; }
   std::vector<QPushButton*> addButtons() const { return {addFilesButton_, addFolderButton_}; }
   QComboBox* outputFolderList() const { return folderList_; }
@@ -143,10 +162,14 @@ class MainWindow : public QMainWindow {
   void openMenuBar();
   void fillOutputFormatList();
   void applyClientHeight();
-  // addInputPaths without the status bar's text; what was added and skipped.
-  desktop::AddOutcome addPaths(const std::vector<std::string>& paths);
-  // The status bar's "3 added, 1 skipped: not a JPEG".
-  void tellAdded(const desktop::AddOutcome& outcome);
+  // Hands a batch to the list's intake; false when it was not taken.
+  bool addBatch(desktop::BatchSource source, std::vector<std::string> paths,
+                const QString& fieldText = {}, const std::string& listFile = {});
+  // What the intake tells: rows added, one batch ended, all ended.
+  void listGrew(size_t first);
+  void batchEnded(const desktop::AddOutcome& outcome, desktop::BatchSource source,
+                  const QString& fieldText);
+  void listTaken(const QString& summary, bool stopped);
   // The list widget shows the list again, its rows in the list's order.
   void showInputList();
   std::vector<size_t> selectedRows() const;
@@ -157,17 +180,33 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<desktop::Dialogs> ownDialogs_;
   desktop::Dialogs* dialogs_;
   QToolBar* toolbar_ = nullptr;
-  QLabel* statusField_ = nullptr;
+  StatusLine* statusField_ = nullptr;
+  QPushButton* stopButton_ = nullptr;
+  QShortcut* stopKey_ = nullptr;
   QWidget* container_ = nullptr;
   QLabel* inputLabel_ = nullptr;
   QLineEdit* inputField_ = nullptr;
-  QTreeWidget* fileList_ = nullptr;
+  InputListView* fileList_ = nullptr;
+  InputListModel* listModel_ = nullptr;
   QCheckBox* subfoldersBox_ = nullptr;
   QPushButton* addFilesButton_ = nullptr;
   QPushButton* addFolderButton_ = nullptr;
   std::vector<QAction*> editActions_;  // the Edit menu's, also the list's context menu
   desktop::InputList inputList_;
+  ListIntake* intake_ = nullptr;
+  // The screenshot mode's sample rows, shown instead of the list.
+  std::vector<engine::BatchFile> shownSamples_;
   std::vector<std::string> waitingPaths_;  // came during a run
+  size_t waitingBytes_ = 0;
+  // A Convert waits for the list; a typed batch is in the intake.
+  bool awaitingList_ = false;
+  bool lastAddStopped_ = false;
+  bool closeAfterAdding_ = false;
+  // The first row this turn of adding gave, and whether it was shown.
+  size_t firstNewRow_ = 0;
+  bool scrolledToAdded_ = false;
+  QString typedInIntake_;
+  bool typedListed_ = false;
   QLabel* folderLabel_ = nullptr;
   QComboBox* folderList_ = nullptr;
   QLabel* formatLabel_ = nullptr;

@@ -1,8 +1,17 @@
 #include "gui/path_field.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QMimeData>
+#include <QtGui/QContextMenuEvent>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionFrame>
+
+#include "desktop/path_text.h"
+#include "text/unicode.h"
 
 namespace kelvaro::gui {
 
@@ -53,6 +62,59 @@ void PathField::paintEvent(QPaintEvent* event) {
   painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
                                  QPalette::Text));
   painter.drawText(textArea(), Qt::AlignLeft | Qt::AlignVCenter, shown);
+}
+
+void PathField::pastePaths(QClipboard::Mode mode) {
+  if (isReadOnly()) return;
+  const QMimeData* pasted = QGuiApplication::clipboard()->mimeData(mode);
+  if (!pasted) return;
+  // A file manager's copied files come as addresses, which keep every byte
+  // of a name; plain text is read line by line.
+  std::vector<std::string> paths;
+  if (pasted->hasFormat(QStringLiteral("text/uri-list"))) {
+    paths = desktop::PathsFromUriList(pasted->data(QStringLiteral("text/uri-list")).toStdString());
+  }
+  if (paths.empty()) {
+    paths = desktop::PathsFromText(pasted->text().toStdString(), QDir::homePath().toStdString());
+  }
+  if (paths.empty()) return;
+  const bool shownWhole = text::IsValidUtf8(paths.front());
+  if (takePastedPaths && (paths.size() > 1 || !shownWhole)) {
+    takePastedPaths(std::move(paths));
+    return;
+  }
+  insert(QString::fromStdString(text::SanitizeUtf8(paths.front())));
+}
+
+void PathField::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Paste)) {
+    pastePaths();
+    event->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void PathField::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (QAction* action : menu->actions()) {
+    if (action->objectName() != QLatin1String("edit-paste")) continue;
+    disconnect(action, &QAction::triggered, this, nullptr);
+    connect(action, &QAction::triggered, this, [this] { pastePaths(); });
+  }
+  menu->popup(event->globalPos());
+}
+
+void PathField::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
+      !isReadOnly()) {
+    deselect();
+    pastePaths(QClipboard::Selection);
+    event->accept();
+    return;
+  }
+  QLineEdit::mouseReleaseEvent(event);
 }
 
 }  // namespace kelvaro::gui

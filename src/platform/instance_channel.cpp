@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <iterator>
 #include <utility>
 
 #include <sys/epoll.h>
@@ -333,6 +334,13 @@ std::vector<Activation> InstanceListener::serve() {
 std::vector<std::string> InstanceListener::takeWaiting() {
   waitingBytes_ = 0;
   return std::exchange(waiting_, {});
+}
+
+void InstanceListener::giveBack(std::vector<std::string> paths) {
+  for (const std::string& path : paths) waitingBytes_ += path.size() + 1;
+  paths.insert(paths.end(), std::make_move_iterator(waiting_.begin()),
+               std::make_move_iterator(waiting_.end()));
+  waiting_ = std::move(paths);
 }
 
 namespace {

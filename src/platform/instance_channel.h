@@ -117,6 +117,9 @@ class InstanceListener {
 
   // The paths waiting, in the order they came; the room is empty after.
   std::vector<std::string> takeWaiting();
+  // Paths taken that could not be used yet wait again, before those that
+  // came since.
+  void giveBack(std::vector<std::string> paths);
   size_t waitingPaths() const { return waiting_.size(); }
 
  private:

@@ -48,8 +48,15 @@ constexpr SourcePair kEnglish[] = {
     {"Skipped not found", "not found"},
     {"Skipped empty", "empty"},
     {"Skipped no photo", "no photo in the folder"},
-    {"Skipped already listed", "already in the list"},
     {"Skipped PSD exists", "the PSD exists"},
+    {"Skipped not a path", "not a valid path"},
+    {"Skipped list full", "the list is full"},
+    {"Files already listed", "%s1% already listed"},
+    {"Adding stopped", "Stopped: %s1%"},
+    {"Looking for photos", "Looking for photos: %s1% found, %s2% folders searched"},
+    {"Reading list", "Importing: %s1% of %s2% lines read, %s3% photos found"},
+    {"Stop adding", "Stop"},
+    {"Stop adding tip", "Stop adding files (Esc)"},
     {"Output Folder", "Output Folder:"},
     {"Output Format", "Output Format:"},
     {"Convert", "Convert"},
@@ -77,12 +84,6 @@ constexpr SourcePair kEnglish[] = {
      "%s1%\r\n"
      "\r\n"
      "Please, correct the input path and try again!"},
-    {"Invalid input folders",
-     "The following input folders are invalid or don't exist:\r\n"
-     "%s1%\r\n"
-     "\r\n"
-     "Please, correct the input paths and try again!"},
-    {"More input folders", "... and %s1% more"},
     {"Empty output folder",
      "The output folder's field is empty. Please, select existed "
      "output folder and try again!"},
@@ -130,6 +131,7 @@ constexpr SourcePair kEnglish[] = {
     {"Ask break import", "Do you want to break the import?"},
     {"Ask break export", "Do you want to break the export?"},
     {"Ask break conversion", "Do you want to break the conversion?"},
+    {"Ask empty the list", "Remove all %s1% files from the list?"},
     {"Empty extensions", "Please, fill all required fields and try again!"},
     {kGroupMarker, "Dialog"},
     {"Select Input Files", "Select Input Files"},

@@ -9,7 +9,8 @@
 #  - a launch with a startup id hands it to the window, which sets it on
 #    itself for the window manager;
 #  - twenty launches at once naming folders that do not exist: the window
-#    never opens one warning box inside another.
+#    opens no box for them (they are counted in its status line) and lives
+#    on.
 set -uo pipefail
 kelvaro=$(realpath "${1:?path of the kelvaro program}")
 source "$(dirname "$0")/../support/xsession.sh"
@@ -121,7 +122,12 @@ try:
     import os
     env = dict(os.environ, DESKTOP_STARTUP_ID="launcher-test_TIME4242")
     ended_quietly(launch(env=env), "the launch with a startup id")
+    # The launch hears "taken" before the window raises itself.
+    deadline = time.time() + 10
     property_ = x("xprop", "-id", main, "_NET_STARTUP_ID")
+    while "launcher-test_TIME4242" not in property_ and time.time() < deadline:
+        time.sleep(0.1)
+        property_ = x("xprop", "-id", main, "_NET_STARTUP_ID")
     if "launcher-test_TIME4242" not in property_:
         fail(f"the window's startup id: {property_}")
     print("startup id: passed on")
@@ -130,22 +136,18 @@ try:
     gone = [launch(f"{photos}/gone{k}/") for k in range(20)]
     for k, process in enumerate(gone):
         ended_quietly(process, f"launch gone{k}/")
-    boxes = 0
-    for turn in range(20):
+    # They are counted in the status line, never told in a box each; the
+    # window lives on and still answers.
+    for turn in range(6):
         time.sleep(0.5)
-        open_now = visible("^Warning$")
-        if len(open_now) > 1:
-            fail(f"{len(open_now)} warning boxes open at once")
-        if not open_now:
-            if boxes:
-                break
-            continue
-        boxes += 1
-        x("xdotool", "windowfocus", "--sync", open_now[0])
-        x("xdotool", "key", "Return")
-    if not 1 <= boxes <= 20:
-        fail(f"{boxes} warning boxes for twenty missing folders")
-    print(f"missing folders: {boxes} box(es), one at a time")
+        if visible("^Warning$"):
+            fail("a warning box for a missing folder of a handover")
+    if window.poll() is not None:
+        fail(f"the window ended with {window.returncode}")
+    shown = listed(main)
+    if len(shown) != 30:
+        fail(f"after the missing folders the list holds {len(shown)}")
+    print("missing folders: no box, the window answers")
     close(main, window)
 finally:
     for process in started:

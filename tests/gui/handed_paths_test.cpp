@@ -7,11 +7,12 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtWidgets/QDialog>
-#include <QtWidgets/QTreeWidget>
+#include <QtCore/QAbstractItemModel>
 
 #include <unistd.h>
 
 #include "gui/handed_paths.h"
+#include "gui/input_list_view.h"
 #include "platform/instance_channel.h"
 #include "window_fixture.h"
 
@@ -46,7 +47,7 @@ class HandedPathsTest : public WindowTest {
     }
   }
 
-  int rows() const { return window->fileList()->topLevelItemCount(); }
+  int rows() const { return window->fileList()->model()->rowCount(); }
 
   const std::string title = "kelvaro handed paths test " + std::to_string(getpid());
 };
@@ -71,8 +72,9 @@ TEST_F(HandedPathsTest, AMinimisedWindowTakesTheHandoverAndComesBack) {
 // A stream of starts naming missing folders used to open a warning box
 // each, inside the box before, until the window crashed. While a box is
 // open the starts are answered and their paths wait; once it closes they
-// are added together, and the missing folders are told in one box.
-TEST_F(HandedPathsTest, PathsWaitWhileABoxIsOpenAndMissingFoldersAreToldOnce) {
+// are added together, and the missing folders are counted in the status
+// line, never told in a box each.
+TEST_F(HandedPathsTest, PathsWaitWhileABoxIsOpenAndMissingFoldersAreCountedTogether) {
   const auto listener = platform::InstanceListener::Listen(title);
   ASSERT_TRUE(listener);
   MainWindow& w = open();
@@ -95,11 +97,8 @@ TEST_F(HandedPathsTest, PathsWaitWhileABoxIsOpenAndMissingFoldersAreToldOnce) {
   box.close();
   turnFor(400);
   EXPECT_EQ(rows(), 1);
-  ASSERT_EQ(dialogs.messages().size(), 1u);
-  const std::string told = dialogs.messages().front().text;
-  for (int k = 0; k < 3; ++k) {
-    EXPECT_NE(told.find(dir.path() + "gone" + std::to_string(k) + "/"), std::string::npos) << told;
-  }
+  EXPECT_TRUE(dialogs.messages().empty());
+  EXPECT_EQ(w.statusText(), "1 added, 3 skipped: not found");
 }
 
 TEST_F(HandedPathsTest, PathsHandedDuringARunWaitForItsEnd) {

@@ -21,19 +21,25 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
-#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QCheckBox>
 
+#include "desktop/background_intake.h"
+#include "desktop/list_columns.h"
+#include "desktop/path_text.h"
 #include "desktop/update_check.h"
 #include "engine/jpeg_fixtures.h"
 #include "gui/command_handlers.h"
 #include "gui/conversion_command.h"
+#include "gui/input_list_view.h"
 #include "gui/main_window.h"
 #include "gui/path_field.h"
 #include "gui/preferences_window.h"
 #include "gui/progress_dialog.h"
+#include "gui/status_line.h"
 #include "gui/update_command.h"
 #include "settings/recent_folders.h"
 #include "modal_answers.h"
@@ -65,6 +71,33 @@ class MainWindowTest : public WindowTest {
   }
 
   std::string jpeg(const std::string& name) { return dir.write(name, kJpegBytes); }
+
+  // Waits until the window has taken every path given to it, and for the
+  // boxes it then shows.
+  void settle() {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->adding(); }, 30000));
+    QCoreApplication::processEvents();
+  }
+  void add(const std::vector<std::string>& paths) {
+    ASSERT_TRUE(window->addInputPaths(paths));
+    settle();
+  }
+
+  // The list's rows as the view shows them: name and folder.
+  std::vector<std::pair<std::string, std::string>> rows() {
+    std::vector<std::pair<std::string, std::string>> shown;
+    const QAbstractItemModel* model = window->fileList()->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+      shown.emplace_back(model->index(row, 0).data().toString().toStdString(),
+                         model->index(row, 1).data().toString().toStdString());
+    }
+    return shown;
+  }
+  void selectRow(int row) {
+    QTableView* list = window->fileList();
+    list->selectionModel()->select(list->model()->index(row, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
 };
 
 QStringList actionTexts(const QList<QAction*>& actions) {
@@ -127,8 +160,8 @@ TEST_F(MainWindowTest, CaptionsAndMenusComeFromTheStringTable) {
   for (QPushButton* add : w.addButtons()) EXPECT_FALSE(add->icon().isNull());
   EXPECT_EQ(w.addButtons()[0]->toolTip(), "Add Input Files...");
   EXPECT_EQ(w.addButtons()[1]->toolTip(), "Add Input Folder...");
-  EXPECT_EQ(w.fileList()->headerItem()->text(0), "Filename");
-  EXPECT_EQ(w.fileList()->headerItem()->text(1), "Folder");
+  EXPECT_EQ(w.fileList()->model()->headerData(0, Qt::Horizontal), "Filename");
+  EXPECT_EQ(w.fileList()->model()->headerData(1, Qt::Horizontal), "Folder");
   EXPECT_EQ(w.subfoldersBox()->text(), "Include &subfolders");
   EXPECT_TRUE(w.subfoldersBox()->isChecked());
 }
@@ -318,7 +351,7 @@ TEST_F(MainWindowTest, LongPathsShowTheirEndsWithTheWholePathAsTooltip) {
   std::filesystem::create_directories(folder);
   MainWindow& w = open();
   const std::string photo = jpeg("a-rather-long-folder-name/with/several/levels/below/it/photo.jpg");
-  w.addInputPaths({photo});
+  add({photo});
   ASSERT_EQ(frontEnd.inputList.size(), 1u);
   w.inputField()->setText(QString::fromStdString(photo));
   w.convertButton()->setFocus();
@@ -349,7 +382,7 @@ TEST_F(MainWindowTest, ATypedOrPastedOutputFolderIsTheOneConvertedInto) {
   QTest::keyClicks(folderField, QString::fromStdString(dir.path() + "typed out"));
   EXPECT_EQ(frontEnd.job.outputFolder, dir.path() + "typed out");
   // Converting takes it (with its final "/") into the recent folders.
-  w.addInputPaths({dir.write("in/a.jpg", support::makeJpegBytes(16, 12))});
+  add({dir.write("in/a.jpg", support::makeJpegBytes(16, 12))});
   ASSERT_EQ(frontEnd.inputList.size(), 1u);
   EXPECT_EQ(w.outputFolderList()->currentText().toStdString(), dir.path() + "typed out");
   support::ModalAnswers answers;
@@ -380,6 +413,7 @@ TEST_F(MainWindowTest, DroppedFilesAndFoldersAreAllListedAndTheSkippedCounted) {
                  QUrl::fromLocalFile(QString::fromStdString(dir.file("in/notes.png")))});
   drop(data);
   delete data;
+  settle();
   ASSERT_EQ(frontEnd.inputList.size(), 4u);
   EXPECT_EQ(frontEnd.inputList[0].path, first);
   EXPECT_EQ(frontEnd.inputList[2].path, top);
@@ -387,19 +421,26 @@ TEST_F(MainWindowTest, DroppedFilesAndFoldersAreAllListedAndTheSkippedCounted) {
   EXPECT_EQ(frontEnd.inputList[3].subfolder, "june/");
   EXPECT_EQ(w.statusText(), "4 added, 1 skipped: not a JPEG");
   // Each row shows the name and the folder.
-  ASSERT_EQ(w.fileList()->topLevelItemCount(), 4);
-  EXPECT_EQ(w.fileList()->topLevelItem(3)->text(0), "third.jpg");
-  EXPECT_EQ(w.fileList()->topLevelItem(3)->text(1).toStdString(), dir.file("year/june/"));
+  ASSERT_EQ(rows().size(), 4u);
+  EXPECT_EQ(rows()[3], std::make_pair(std::string("third.jpg"), dir.file("year/june/")));
   // No output folder was chosen: the first file's folder becomes it.
   EXPECT_EQ(frontEnd.job.outputFolder, dir.file("in/"));
   EXPECT_EQ(frontEnd.settings.File.recentOutFolders, dir.file("in/"));
   EXPECT_EQ(w.outputFolderList()->currentText().toStdString(), dir.file("in/"));
 
-  // Without subfolders a folder gives its own photos only.
+  // Without subfolders a folder gives its own photos only. New asks first
+  // whether the list of four may go.
   w.runCommand(desktop::CommandId::New);
+  EXPECT_EQ(frontEnd.inputList.size(), 4u) << "the question was answered No";
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text, "Remove all 4 files from the list?");
+  EXPECT_EQ(dialogs.boxes[0].preset, desktop::Preset::No);
+  dialogs.yes = true;
+  w.runCommand(desktop::CommandId::New);
+  EXPECT_TRUE(frontEnd.inputList.empty());
   w.subfoldersBox()->setChecked(false);
   EXPECT_EQ(frontEnd.settings.Advanced.includeSubfolders, 0) << "the choice is kept";
-  w.addInputPaths({dir.file("year")});
+  add({dir.file("year")});
   ASSERT_EQ(frontEnd.inputList.size(), 1u);
   EXPECT_EQ(frontEnd.inputList[0].path, top);
   // The folder given is the output folder, so that its subfolders are kept below it.
@@ -409,7 +450,7 @@ TEST_F(MainWindowTest, DroppedFilesAndFoldersAreAllListedAndTheSkippedCounted) {
 TEST_F(MainWindowTest, OnlyAcceptedFilesGetInWhetherDroppedOrTyped) {
   MainWindow& w = open();
   const std::string kept = jpeg("kept.jpg");
-  w.addInputPaths({kept});
+  add({kept});
   ASSERT_EQ(mkdir(dir.file("folder.jpg").c_str(), 0755), 0);
   ASSERT_EQ(symlink("/dev/zero", dir.file("device.jpg").c_str()), 0);
   ASSERT_EQ(mkfifo(dir.file("pipe.jpeg").c_str(), 0644), 0);
@@ -417,10 +458,14 @@ TEST_F(MainWindowTest, OnlyAcceptedFilesGetInWhetherDroppedOrTyped) {
   dir.write("picture.png", kJpegBytes);
   dir.write("photo.jpg.png", kJpegBytes);
   const std::pair<const char*, const char*> refused[] = {
-      {"folder.jpg", "no photo in the folder"}, {"device.jpg", "empty"},
-      {"pipe.jpeg", "empty"},                   {"empty.jpg", "empty"},
-      {"picture.png", "not a JPEG"},            {"photo.jpg.png", "not a JPEG"},
-      {"missing.jpg", "not found"},             {"kept.jpg", "already in the list"}};
+      {"folder.jpg", "1 skipped: no photo in the folder"},
+      {"device.jpg", "1 skipped: empty"},
+      {"pipe.jpeg", "1 skipped: empty"},
+      {"empty.jpg", "1 skipped: empty"},
+      {"picture.png", "1 skipped: not a JPEG"},
+      {"photo.jpg.png", "1 skipped: not a JPEG"},
+      {"missing.jpg", "1 skipped: not found"},
+      {"kept.jpg", "1 already listed"}};
   for (const auto& [name, reason] : refused) {
     SCOPED_TRACE(name);
     const QString path = QString::fromStdString(dir.file(name));
@@ -428,11 +473,13 @@ TEST_F(MainWindowTest, OnlyAcceptedFilesGetInWhetherDroppedOrTyped) {
     data->setUrls({QUrl::fromLocalFile(path)});
     drop(data);
     delete data;
-    EXPECT_EQ(w.statusText().toStdString(), std::string("0 added, 1 skipped: ") + reason);
+    settle();
+    EXPECT_EQ(w.statusText().toStdString(), std::string("0 added, ") + reason);
 
     w.inputField()->setFocus();
     w.inputField()->setText(path);
     QTest::keyClick(w.inputField(), Qt::Key_Return);
+    settle();
     // The typed text stays, nothing is taken; a file in the list already is.
     EXPECT_EQ(w.inputField()->text(), std::string(name) == "kept.jpg" ? QString() : path);
     ASSERT_EQ(frontEnd.inputList.size(), 1u);
@@ -453,6 +500,7 @@ TEST_F(MainWindowTest, OnlyAcceptedFilesGetInWhetherDroppedOrTyped) {
   const std::string typed = jpeg("sub/TYPED.JPEG");
   w.inputField()->setText("  " + QString::fromStdString(typed) + " ");
   QTest::keyClick(w.inputField(), Qt::Key_Return);
+  settle();
   ASSERT_EQ(frontEnd.inputList.size(), 2u);
   EXPECT_EQ(frontEnd.inputList.back().path, typed);
   EXPECT_TRUE(w.inputField()->text().isEmpty());
@@ -462,9 +510,11 @@ TEST_F(MainWindowTest, OnlyAcceptedFilesGetInWhetherDroppedOrTyped) {
   jpeg("typed/a.jpg");
   w.inputField()->setText(QString::fromStdString(dir.file("typed")));
   QTest::keyClick(w.inputField(), Qt::Key_Return);
+  settle();
   EXPECT_EQ(frontEnd.inputList.size(), 3u);
   w.inputField()->setText(QString::fromStdString(dir.file("nowhere/")));
   QTest::keyClick(w.inputField(), Qt::Key_Return);
+  settle();
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_EQ(dialogs.boxes[0].title, "Warning");
   EXPECT_NE(dialogs.boxes[0].text.find(dir.file("nowhere/")), std::string::npos);
@@ -472,15 +522,16 @@ TEST_F(MainWindowTest, OnlyAcceptedFilesGetInWhetherDroppedOrTyped) {
 }
 
 TEST_F(MainWindowTest, DropsOfAnythingButFilesAreIgnored) {
-  MainWindow& w = open();
+  open();
   const std::string kept = jpeg("kept.jpg");
-  w.addInputPaths({kept});
+  add({kept});
   auto* web = new QMimeData;
   web->setUrls({QUrl("https://www.vistrane.example/a.jpg")});
   drop(web);
   auto* words = new QMimeData;
   words->setText(QString::fromStdString(jpeg("as-text.jpg")));
   drop(words);
+  settle();
   ASSERT_EQ(frontEnd.inputList.size(), 1u);
   EXPECT_EQ(frontEnd.inputList.front().path, kept);
   delete web;
@@ -495,7 +546,7 @@ TEST_F(MainWindowTest, AChosenOutputFolderStaysWhenAFileIsAdded) {
   w.outputFolderList()->setCurrentIndex(1);
   Q_EMIT w.outputFolderList()->activated(1);
   EXPECT_EQ(frontEnd.job.outputFolder, "/older/");
-  w.addInputPaths({jpeg("a.jpg")});
+  add({jpeg("a.jpg")});
   ASSERT_EQ(frontEnd.inputList.size(), 1u);
   EXPECT_EQ(frontEnd.job.outputFolder, "/older/");
   EXPECT_EQ(frontEnd.settings.File.recentOutFolders, "/out/\t/older/");
@@ -507,6 +558,7 @@ TEST_F(MainWindowTest, TheChoosersAddSeveralFilesOrAFolder) {
   const std::string b = jpeg("pick/b.jpg");
   dialogs.files = {a, b};
   w.runCommand(desktop::CommandId::AddInputFiles);
+  settle();
   EXPECT_EQ(dialogs.fileTitle, "Select Input Files");
   EXPECT_EQ(dialogs.fileInitial, "");
   EXPECT_EQ(desktop::FilterText(dialogs.filters),
@@ -525,6 +577,7 @@ TEST_F(MainWindowTest, TheChoosersAddSeveralFilesOrAFolder) {
   jpeg("other/c.jpg");
   dialogs.folder = dir.file("other");
   w.runCommand(desktop::CommandId::AddInputFolder);
+  settle();
   EXPECT_EQ(dialogs.folderTitle, "Select Input Folder");
   EXPECT_EQ(dialogs.folderStart, dir.file("pick/"));
   ASSERT_EQ(frontEnd.inputList.size(), 3u);
@@ -534,11 +587,11 @@ TEST_F(MainWindowTest, TheChoosersAddSeveralFilesOrAFolder) {
 TEST_F(MainWindowTest, TheEditMenuActsOnTheListsSelection) {
   MainWindow& w = open();
   const std::string a = jpeg("a.jpg"), b = jpeg("b.jpg"), c = jpeg("c.jpg"), d = jpeg("d.jpg");
-  w.addInputPaths({a, b, c, d});
-  QTreeWidget* list = w.fileList();
+  add({a, b, c, d});
+  QTableView* list = w.fileList();
   list->setFocus();
-  list->topLevelItem(1)->setSelected(true);
-  list->topLevelItem(3)->setSelected(true);
+  selectRow(1);
+  selectRow(3);
   w.runCommand(desktop::CommandId::Copy);
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), b + "\n" + d + "\n");
   // Del in the list deletes the selection; in the path field it stays the field's.
@@ -546,8 +599,8 @@ TEST_F(MainWindowTest, TheEditMenuActsOnTheListsSelection) {
   ASSERT_EQ(frontEnd.inputList.size(), 2u);
   EXPECT_EQ(frontEnd.inputList[0].path, a);
   EXPECT_EQ(frontEnd.inputList[1].path, c);
-  ASSERT_EQ(list->topLevelItemCount(), 2);
-  EXPECT_EQ(list->topLevelItem(0)->text(0), "a.jpg");
+  ASSERT_EQ(rows().size(), 2u);
+  EXPECT_EQ(rows()[0].first, "a.jpg");
   w.inputField()->setText("abc");
   w.inputField()->setFocus();
   w.inputField()->setCursorPosition(0);
@@ -556,28 +609,249 @@ TEST_F(MainWindowTest, TheEditMenuActsOnTheListsSelection) {
   EXPECT_EQ(frontEnd.inputList.size(), 2u);
 
   w.runCommand(desktop::CommandId::SelectAll);
-  EXPECT_EQ(list->selectedItems().size(), 2);
+  EXPECT_EQ(list->selectionModel()->selectedRows().size(), 2);
   w.runCommand(desktop::CommandId::DeleteInputFiles);
   EXPECT_TRUE(frontEnd.inputList.empty());
   // A deleted file may be added again.
-  w.addInputPaths({b});
+  add({b});
   EXPECT_EQ(frontEnd.inputList.size(), 1u);
+}
+
+TEST_F(MainWindowTest, ALongNameOrFolderKeepsBothColumnsInView) {
+  MainWindow& w = open();
+  const std::string longName(240, 'n');
+  const std::string longFolder = std::string(200, 'f') + "/";
+  add({jpeg(longName + ".jpg"), jpeg(longFolder + "b.jpg"), jpeg("c.jpg")});
+  ASSERT_EQ(rows().size(), 3u);
+  InputListView* list = w.fileList();
+  const int width = list->viewport()->width();
+  // The folder column starts within the view and ends at its edge; the
+  // texts are cut in their middle, never pushed out of sight.
+  EXPECT_GE(list->columnWidth(0), desktop::kMinColumnWidth);
+  EXPECT_LE(list->columnViewportPosition(1), width - desktop::kMinColumnWidth);
+  EXPECT_EQ(list->columnViewportPosition(1) + list->columnWidth(1), width);
+  EXPECT_EQ(list->textElideMode(), Qt::ElideMiddle);
+  // The whole path is the row's tooltip.
+  EXPECT_EQ(list->model()->index(0, 0).data(Qt::ToolTipRole).toString().toStdString(),
+            dir.file(longName + ".jpg"));
+  // A wider window gives the room to both.
+  w.resize(1200, w.height());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(list->columnViewportPosition(1) + list->columnWidth(1), list->viewport()->width());
+}
+
+TEST_F(MainWindowTest, AFocusedListShowsItAndHandedRowsScrollIntoView) {
+  MainWindow& w = open();
+  std::vector<std::string> many;
+  for (int i = 0; i < 60; ++i) many.push_back(jpeg("many/p" + std::to_string(100 + i) + ".jpg"));
+  add(many);
+  InputListView* list = w.fileList();
+  const auto edge = [&] {
+    const QImage shot = list->grab().toImage();
+    return shot.pixelColor(0, shot.height() / 2);
+  };
+  const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
+  w.inputField()->setFocus();
+  EXPECT_NE(edge(), highlight);
+  list->setFocus();
+  EXPECT_EQ(edge(), highlight);
+  // The keyboard is on a row at once, without selecting it.
+  EXPECT_TRUE(list->currentIndex().isValid());
+  EXPECT_TRUE(list->selectionModel()->selectedRows().isEmpty());
+
+  // A later start's photo shows, wherever the list was scrolled.
+  list->scrollToTop();
+  add({jpeg("late/z.jpg")});
+  const QRect row = list->visualRect(list->model()->index(60, 0));
+  EXPECT_TRUE(list->viewport()->rect().intersects(row));
+}
+
+TEST_F(MainWindowTest, AHandoverInSeveralMessagesIsCountedAsOne) {
+  MainWindow& w = open();
+  std::vector<std::vector<std::string>> messages(4);
+  for (size_t m = 0; m < messages.size(); ++m) {
+    for (int i = 0; i < 25; ++i) {
+      messages[m].push_back(jpeg("m" + std::to_string(m) + "/" + std::to_string(i) + ".jpg"));
+    }
+  }
+  // Messages that come while the list still works, and one that comes just
+  // after it has ended, all make one count.
+  for (size_t m = 0; m < 3; ++m) ASSERT_TRUE(w.addInputPaths(messages[m]));
+  settle();
+  EXPECT_EQ(w.statusText(), "75 added");
+  add(messages[3]);
+  EXPECT_EQ(w.statusText(), "100 added");
+  EXPECT_EQ(frontEnd.inputList.size(), 100u);
+  // What the user adds is counted by itself.
+  auto* data = new QMimeData;
+  data->setUrls({QUrl::fromLocalFile(QString::fromStdString(messages[0][0])),
+                 QUrl::fromLocalFile(QString::fromStdString(jpeg("other.jpg")))});
+  drop(data);
+  delete data;
+  settle();
+  EXPECT_EQ(w.statusText(), "1 added, 1 already listed");
+}
+
+TEST_F(MainWindowTest, AddingRunsBesideTheWindowAndStopsOnRequest) {
+  MainWindow& w = open();
+  // A list of many missing paths takes a while to look through.
+  std::string lines;
+  for (int i = 0; i < 200000; ++i) lines += "/nowhere/" + std::to_string(i) + "/\n";
+  lines += jpeg("a.jpg") + "\n";
+  dialogs.file = dir.write("long.txt", lines);
+  w.runCommand(desktop::CommandId::ImportInputFiles);
+  // The command returns at once: the list is read on a thread of its own,
+  // and Stop shows in the status bar.
+  EXPECT_TRUE(w.adding());
+  EXPECT_FALSE(w.stopButton()->isHidden());
+  EXPECT_TRUE(frontEnd.inputList.empty());
+  QTest::keyClick(&w, Qt::Key_Escape);
+  EXPECT_FALSE(w.adding());
+  EXPECT_TRUE(w.stopButton()->isHidden());
+  EXPECT_TRUE(w.statusText().startsWith("Stopped: 0 added")) << w.statusText().toStdString();
+  // A typed path stopped on its way may be confirmed again.
+  w.inputField()->setText(QString::fromStdString(dir.file("folder")));
+  QTest::keyClick(w.inputField(), Qt::Key_Return);
+  EXPECT_TRUE(w.adding());
+  w.stopAdding();
+  jpeg("folder/b.jpg");
+  QTest::keyClick(w.inputField(), Qt::Key_Return);
+  settle();
+  EXPECT_EQ(w.statusText(), "1 added");
+  EXPECT_TRUE(w.inputField()->text().isEmpty());
+  dialogs.yes = true;
+  w.runCommand(desktop::CommandId::New);
+  // The missing folders of a list are counted, never one box each.
+  dialogs.file = dir.write("short.txt", "/nowhere/1/\n/nowhere/2/\n" + jpeg("a.jpg") + "\n");
+  w.runCommand(desktop::CommandId::ImportInputFiles);
+  settle();
+  EXPECT_EQ(w.statusText(), "Import complete, new files added: 1, 2 skipped: not found");
+  EXPECT_TRUE(dialogs.boxes.empty());
+  // A Convert while photos are being added waits for them, then runs them all.
+  ASSERT_TRUE(w.addInputPaths({dir.file("folder")}));
+  support::ModalAnswers answers;
+  size_t runFiles = 0;
+  answers.then([&](QWidget* modal) {
+    auto* progress = qobject_cast<ProgressDialog*>(modal);
+    ASSERT_NE(progress, nullptr) << modal->windowTitle().toStdString();
+    runFiles = frontEnd.inputList.size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->okButton()->isEnabled(); }, 10000));
+    QTest::mouseClick(progress->okButton(), Qt::LeftButton);
+  });
+  w.runCommand(desktop::CommandId::Convert);
+  EXPECT_EQ(runFiles, 2u);
+}
+
+TEST_F(MainWindowTest, ExitRightAfterReturnKeepsWhatWasConfirmed) {
+  MainWindow& w = open();
+  QSignalSpy closed(&w, &MainWindow::closed);
+  const std::string photo = jpeg("photos/a.jpg");
+  w.inputField()->setText(QString::fromStdString(photo));
+  QTest::keyClick(w.inputField(), Qt::Key_Return);
+  w.close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return closed.count() == 1; }, 10000));
+  EXPECT_EQ(frontEnd.inputList.size(), 1u);
+  EXPECT_EQ(frontEnd.job.outputFolder, dir.file("photos/"));
+  // A long search does not hold the exit: it is stopped after a second.
+  MainWindow& again = open();
+  QSignalSpy closedAgain(&again, &MainWindow::closed);
+  ASSERT_TRUE(again.addInputPaths({"/usr/"}));
+  again.close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return closedAgain.count() == 1; }, 5000));
+  EXPECT_FALSE(again.adding());
+  QTest::qWait(100);
+  EXPECT_EQ(closedAgain.count(), 1);
+}
+
+TEST_F(MainWindowTest, PastedLinesAddressesAndHomeAreEachAPath) {
+  MainWindow& w = open();
+  const QByteArray home = qgetenv("HOME");
+  qputenv("HOME", QByteArray::fromStdString(dir.path()));
+  const std::string a = jpeg("a b.jpg"), b = jpeg("photos/b.jpg"), c = jpeg("c.jpg");
+  const std::string latin = jpeg("\xE9t\xE9.jpg");
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  w.inputField()->setFocus();
+  const auto paste = [&](const QString& text) {
+    clipboard->setText(text);
+    QTest::keyClick(w.inputField(), Qt::Key_V, Qt::ControlModifier);
+    settle();
+  };
+  // Several lines are several paths, each taken as it would be typed.
+  paste(QString::fromStdString(desktop::FileUrl(a) + "\r\n~/photos/b.jpg\n  " + c + " \n"));
+  EXPECT_EQ(w.statusText(), "3 added");
+  EXPECT_TRUE(w.inputField()->text().isEmpty());
+  // One line goes into the field, decoded, for the user to confirm.
+  paste(QString::fromStdString(desktop::FileUrl(a)));
+  EXPECT_EQ(w.inputField()->text().toStdString(), a);
+  w.inputField()->clear();
+  // A NUL byte makes no path.
+  paste(QString::fromStdString(std::string("/a\0b.jpg\n", 9) + desktop::FileUrl(latin)));
+  EXPECT_EQ(w.statusText(), "1 added, 1 skipped: not a valid path");
+  ASSERT_EQ(frontEnd.inputList.size(), 4u);
+  EXPECT_EQ(frontEnd.inputList[1].path, b);
+  EXPECT_EQ(frontEnd.inputList[3].path, latin);
+
+  // A copied name that is no UTF-8 pastes back to the very same file.
+  selectRow(3);
+  w.runCommand(desktop::CommandId::Copy);
+  EXPECT_EQ(clipboard->text().toStdString(), desktop::FileUrl(latin) + "\n");
+  QTest::keyClick(w.inputField(), Qt::Key_V, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ(w.statusText(), "0 added, 1 already listed");
+  qputenv("HOME", home);
+}
+
+TEST_F(MainWindowTest, AnExportedListIsNamedForTheImportFilter) {
+  MainWindow& w = open();
+  add({jpeg("a.jpg")});
+  dialogs.saveFile = dir.file("photos");
+  w.runCommand(desktop::CommandId::ExportInputFiles);
+  EXPECT_EQ(support::readFile(dir.file("photos.txt")), dir.file("a.jpg") + "\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("photos")));
+  EXPECT_TRUE(dialogs.boxes.empty());
+  // The chooser asked about the name as given: a file under the longer one
+  // is asked about before it is replaced.
+  dir.write("photos.txt", "kept\n");
+  w.runCommand(desktop::CommandId::ExportInputFiles);
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text, "The file already exist. Do you want to overwrite it?");
+  EXPECT_EQ(support::readFile(dir.file("photos.txt")), "kept\n");
+  dialogs.yes = true;
+  w.runCommand(desktop::CommandId::ExportInputFiles);
+  EXPECT_EQ(support::readFile(dir.file("photos.txt")), dir.file("a.jpg") + "\n");
+}
+
+TEST_F(MainWindowTest, ALongStatusShowsWholeAsItsTooltip) {
+  MainWindow& w = open();
+  const std::string message(400, 'm');
+  w.setStatusText(message);
+  EXPECT_EQ(w.statusText().toStdString(), message);
+  auto* line = w.statusBar()->findChild<StatusLine*>();
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->text().endsWith(QChar(0x2026)));
+  EXPECT_EQ(line->toolTip().toStdString(), message);
+  w.setStatusText("Ready");
+  EXPECT_EQ(line->text(), "Ready");
+  EXPECT_TRUE(line->toolTip().isEmpty());
 }
 
 TEST_F(MainWindowTest, AnExportedListImportsToTheSameFiles) {
   MainWindow& w = open();
   const std::string a = jpeg("one/a b.jpg"), b = jpeg("two/b.jpg");
-  w.addInputPaths({a, b});
+  add({a, b});
   dialogs.saveFile = dir.file("list.txt");
   w.runCommand(desktop::CommandId::ExportInputFiles);
   EXPECT_EQ(dialogs.fileTitle, "Export Input Files");
   EXPECT_EQ(w.statusText(), "Export complete, entries saved: 2");
   EXPECT_EQ(support::readFile(dir.file("list.txt")), a + "\n" + b + "\n");
 
+  dialogs.yes = true;
   w.runCommand(desktop::CommandId::New);
+  dialogs.boxes.clear();
   std::ofstream(dir.file("list.txt"), std::ios::app) << "gone.jpg\n";
   dialogs.file = dir.file("list.txt");
   w.runCommand(desktop::CommandId::ImportInputFiles);
+  settle();
   EXPECT_EQ(dialogs.fileTitle, "Import Input Files From A List");
   EXPECT_EQ(w.statusText(), "Import complete, new files added: 2, 1 skipped: not found");
   ASSERT_EQ(frontEnd.inputList.size(), 2u);
@@ -586,6 +860,7 @@ TEST_F(MainWindowTest, AnExportedListImportsToTheSameFiles) {
   // A list that cannot be read, and a place that cannot be written, are told.
   dialogs.file = dir.file("no-list.txt");
   w.runCommand(desktop::CommandId::ImportInputFiles);
+  settle();
   dialogs.saveFile = dir.file("no-folder/list.txt");
   w.runCommand(desktop::CommandId::ExportInputFiles);
   ASSERT_EQ(dialogs.boxes.size(), 2u);
@@ -598,11 +873,16 @@ TEST_F(MainWindowTest, PathsThatComeDuringARunAreAddedWhenItEnds) {
   MainWindow& w = open();
   const std::string a = jpeg("a.jpg");
   w.setConverting(true);
-  w.addInputPaths({a});
+  EXPECT_TRUE(w.addInputPaths({a}));
   EXPECT_TRUE(frontEnd.inputList.empty());
+  // What waits is bounded; a handover beyond it is refused, not queued.
+  EXPECT_TRUE(w.addInputPaths(std::vector<std::string>(desktop::kMaxWaitingPaths - 1, "/x")));
+  EXPECT_FALSE(w.addInputPaths({"/y"}));
   w.setConverting(false);
+  settle();
   ASSERT_EQ(frontEnd.inputList.size(), 1u);
-  EXPECT_EQ(w.statusText(), "1 added");
+  EXPECT_EQ(w.statusText().toStdString(),
+            "1 added, " + std::to_string(desktop::kMaxWaitingPaths - 1) + " skipped: not found");
 }
 
 TEST_F(MainWindowTest, TheFolderDialogStoresExistingFoldersWithATrailingSlash) {
@@ -651,14 +931,14 @@ TEST_F(MainWindowTest, AnEmptyRecentListShowsOneEmptyEntry) {
 
 TEST_F(MainWindowTest, NewEmptiesTheInputAndTheFolderSelection) {
   MainWindow& w = open();
-  w.addInputPaths({jpeg("photos/a.jpg")});
-  ASSERT_EQ(w.fileList()->topLevelItemCount(), 1);
+  add({jpeg("photos/a.jpg")});
+  ASSERT_EQ(rows().size(), 1u);
   w.setStatusText("Converting...");
   w.inputField()->clearFocus();
   QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
   EXPECT_EQ(w.inputField()->text(), "");
   EXPECT_TRUE(frontEnd.inputList.empty());
-  EXPECT_EQ(w.fileList()->topLevelItemCount(), 0);
+  EXPECT_TRUE(rows().empty());
   EXPECT_EQ(frontEnd.job.outputFolder, "");
   EXPECT_EQ(w.outputFolderList()->currentIndex(), -1);
   EXPECT_EQ(w.outputFolderList()->count(), 1);  // the items stay

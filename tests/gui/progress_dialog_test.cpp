@@ -435,6 +435,7 @@ TEST_F(ProgressDialogTest, ATypedPathRunsAsTypedAndTheRunKeepsItsOwnFiles) {
     EXPECT_FALSE(fs::exists(c.outputFolder + "other.psd"));
     fs::remove(c.outputFolder + "holiday.psd");
     // Once the run has ended the path that came during it is added.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->adding(); }, 30000));
     EXPECT_EQ(frontEnd.inputList.back().path, other);
   }
 }
