@@ -125,7 +125,8 @@ std::string menuBarLetters(const std::vector<std::string>& titles) {
 MainWindow::MainWindow(desktop::FrontEnd& frontEnd, desktop::Dialogs* dialogs)
     : frontEnd_(frontEnd),
       ownDialogs_(dialogs ? nullptr : std::make_unique<SystemDialogs>(this, &frontEnd.strings)),
-      dialogs_(dialogs ? dialogs : ownDialogs_.get()) {
+      dialogs_(dialogs ? dialogs : ownDialogs_.get()),
+      openFailures_(WarningBoxReport(*dialogs_, frontEnd.strings)) {
   const Settings& s = frontEnd_.settings;
   setWindowTitle(QString::fromStdString(frontEnd_.program.title));
   setAcceptDrops(true);

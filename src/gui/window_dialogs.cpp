@@ -56,6 +56,8 @@ QMessageBox::StandardButton showBox(QWidget* parent, desktop::BoxIcon icon,
                                     QMessageBox::StandardButton preset) {
   QMessageBox box(boxIcon(icon), QString::fromStdString(title), boxText(text), buttons, parent);
   if (preset != QMessageBox::NoButton) box.setDefaultButton(preset);
+  // A path or an address in the text can be copied.
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse);
   // Centred on the window it opens over, frame included, once both have
   // their final size: a box asked for right after the main window came up
   // would otherwise sit over its menu bar.

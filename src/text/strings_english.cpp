@@ -124,6 +124,12 @@ constexpr SourcePair kEnglish[] = {
     {"Ask break export", "Do you want to break the export?"},
     {"Ask break conversion", "Do you want to break the conversion?"},
     {"Empty extensions", "Please, fill all required fields and try again!"},
+    {"Document not opened", "No program could open:\r\n%s1%\r\n\r\nPlease, open it by hand."},
+    {"No document opener",
+     "This could not be opened, because xdg-open (package xdg-utils) is not installed:\r\n"
+     "%s1%\r\n"
+     "\r\n"
+     "Please, open it by hand."},
     {kGroupMarker, "Dialog"},
     {"Select Input Files", "Select Input Files"},
     {"Select Input Folder", "Select Input Folder"},
