@@ -42,6 +42,7 @@ constexpr SourcePair kEnglish[] = {
     {"Filename", "Filename"},
     {"Folder", "Folder"},
     {"Include Subfolders", "Include subfolders"},
+    {"Input File List", "Files to convert"},
     {"Files added", "%s1% added"},
     {"Files skipped", "%s1% skipped: %s2%"},
     {"Skipped not a JPEG", "not a JPEG"},
