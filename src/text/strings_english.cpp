@@ -154,6 +154,8 @@ constexpr SourcePair kEnglish[] = {
     {"Open Output Folder", "Open Output Folder"},
     {kGroupMarker, "Preferences"},
     {"Title", "Preferences..."},
+    {"Pages", "Pages"},
+    {"Unit List", "%s1% unit"},
     {"None", "None"},
     {"Auto", "Auto"},
     {"General", "General"},
