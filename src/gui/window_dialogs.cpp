@@ -14,6 +14,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 
+#include <algorithm>
+
 #include "text/placeholders.h"
 
 namespace kelvaro::gui {
@@ -178,9 +180,18 @@ std::optional<desktop::FontChoice> SystemDialogs::chooseFont(const std::string& 
   QFontDialog dialog(parent());
   dialog.setOption(QFontDialog::DontUseNativeDialog);
   dialog.setCurrentFont(start);
-  // The watermark's effects are chosen in the window itself.
-  for (QGroupBox* box : dialog.findChildren<QGroupBox*>()) {
-    if (!box->findChildren<QCheckBox*>().isEmpty()) box->hide();
+  // The watermark's effects are chosen in the window itself. The sample
+  // beside them keeps the height of their row: alone in it, it would have
+  // no room left for its letters.
+  int effectsHeight = 0;
+  const QList<QGroupBox*> boxes = dialog.findChildren<QGroupBox*>();
+  for (QGroupBox* box : boxes) {
+    if (box->findChildren<QCheckBox*>().isEmpty()) continue;
+    effectsHeight = std::max(effectsHeight, box->sizeHint().height());
+    box->hide();
+  }
+  for (QGroupBox* box : boxes) {
+    if (box->findChildren<QCheckBox*>().isEmpty()) box->setMinimumHeight(effectsHeight);
   }
   if (standIn && strings_) {
     auto* note = new QLabel(QString::fromStdString(text::FillPlaceholders(
