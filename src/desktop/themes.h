@@ -17,6 +17,7 @@ namespace kelvaro::desktop {
 
 struct ImageStore {
   Picture aboutBanner;         // the About window's banner
+  Picture largeAboutBanner;    // the same drawn at twice its size, for screens that scale
   std::vector<Picture> slots;  // indexed by IconSlot::slot, IconTables::slotCount of them
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <sstream>
 
@@ -37,6 +38,24 @@ TEST(LoadBuiltInImages, FillsEverySlotWithADrawingOfItsSize) {
   EXPECT_EQ(store.aboutBanner.height, 40);
   for (std::uint32_t p : store.aboutBanner.argb) ASSERT_EQ(p >> 24, 0xffu);
   EXPECT_FALSE(allOneColour(store.aboutBanner));
+  // Drawn again at twice the size for screens that scale: the same picture
+  // with twice the pixels, not the small one enlarged.
+  ASSERT_EQ(store.largeAboutBanner.width, 720);
+  ASSERT_EQ(store.largeAboutBanner.height, 80);
+  int sameAsEnlarged = 0, alike = 0;
+  for (int y = 0; y < 80; ++y) {
+    for (int x = 0; x < 720; ++x) {
+      const std::uint32_t large = store.largeAboutBanner.argb[y * 720 + x];
+      const std::uint32_t small = store.aboutBanner.argb[(y / 2) * 360 + x / 2];
+      sameAsEnlarged += large == small;
+      const auto near = [](std::uint32_t a, std::uint32_t b, int shift) {
+        return std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) <= 48;
+      };
+      alike += near(large, small, 16) && near(large, small, 8) && near(large, small, 0);
+    }
+  }
+  EXPECT_GT(alike, 720 * 80 * 9 / 10);          // the same picture
+  EXPECT_LT(sameAsEnlarged, 720 * 80 * 9 / 10);  // with finer detail
 
   const std::pair<std::string_view, int> buttons[] = {{"Convert", 64}, {"InFiles", 48}, {"InFolder", 48}};
   for (const auto& [name, size] : buttons) {
