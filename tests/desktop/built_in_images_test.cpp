@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -124,6 +126,33 @@ TEST(ShippedThemes, HoldEveryIconAtEverySizeAndTheButtonsTheyName) {
       ASSERT_TRUE(larger) << twice;
       EXPECT_EQ(larger->width, 2 * size) << twice;
     }
+  }
+}
+
+TEST(ShippedThemes, TheHandDrawnConvertPictureKeepsClearOfItsRightAndBottomEdges) {
+  // Its layers and arrow once reached the edges at 16 and 24 pixels and
+  // looked cut off there.
+  const auto archives = shippedArchives();
+  const auto handdrawn = std::find_if(archives.begin(), archives.end(), [](const std::string& p) {
+    return p.ends_with("/handdrawn.zip");
+  });
+  ASSERT_NE(handdrawn, archives.end());
+  auto zip = ZipReader::Open(*handdrawn);
+  ASSERT_TRUE(zip);
+  std::map<std::string, std::string> entries;
+  while (const auto entry = zip->next()) {
+    if (entry->name.starts_with("Convert_")) entries[entry->name] = *zip->readAll(1024 * 1024);
+  }
+  for (int size : {16, 24, 32, 48, 64}) {
+    const std::string name = "Convert_" + std::to_string(size) + ".png";
+    const auto picture = PictureFromPng(entries[name], 4096);
+    ASSERT_TRUE(picture) << name;
+    std::uint32_t edge = 0;  // the most opaque pixel of the right column and bottom row
+    for (int i = 0; i < size; ++i) {
+      edge = std::max({edge, picture->argb[i * size + size - 1] >> 24,
+                       picture->argb[(size - 1) * size + i] >> 24});
+    }
+    EXPECT_LE(edge, 0x20u) << name;
   }
 }
 
