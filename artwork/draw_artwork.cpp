@@ -89,6 +89,11 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::string, std::string>> builtIn;  // name, PNG bytes
     builtIn.emplace_back("banner", RenderPng(CAIRO_FORMAT_RGB24, 360, 40,
                                              [](cairo_t* cr) { kelvaro::artwork::DrawBanner(cr); }));
+    // Drawn again at twice the size for screens that scale, not enlarged.
+    builtIn.emplace_back("banner@2x", RenderPng(CAIRO_FORMAT_RGB24, 720, 80, [](cairo_t* cr) {
+                           cairo_scale(cr, 2, 2);
+                           kelvaro::artwork::DrawBanner(cr);
+                         }));
     const std::pair<const char*, int> buttons[] = {{"Convert", 64}, {"InFiles", 48}, {"InFolder", 48}};
     for (const auto& [name, size] : buttons) {
       const std::string png = IconPng(name, size);

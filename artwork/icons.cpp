@@ -449,12 +449,14 @@ const std::map<std::string_view, Drawing>& drawings() {
        [](const Canvas& c) {
          // The photo at the top left, the layers of a PSD file at the bottom
          // right and a green arrow from one to the other, all inside the
-         // square with their outlines.
+         // square with their outlines; the layers' corners and the arrow's
+         // point stay clear of the right and bottom edges, as the photo's
+         // frame lies along the left and top ones.
          photo(c, 0.5, 0.5, 9, 7);
-         layers(c, 11.2, 7.6, 8, 1.6);
+         layers(c, 11, 7.3, 7.2, 1.5);
          cairo_t* cr = c.cr;
          cairo_move_to(cr, 2.4, 8);
-         cairo_curve_to(cr, 2.4, 12.4, 4.2, 12.4, 5.9, 12.4);
+         cairo_curve_to(cr, 2.4, 11.8, 4.2, 11.8, 5.9, 11.8);
          c.set(kGreenEdge);
          cairo_set_line_width(cr, 3.0);
          cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
@@ -462,9 +464,9 @@ const std::map<std::string_view, Drawing>& drawings() {
          c.set(kGreen);
          cairo_set_line_width(cr, 1.5);
          cairo_stroke(cr);
-         cairo_move_to(cr, 5.6, 9.8);
-         cairo_line_to(cr, 8.4, 12.4);
-         cairo_line_to(cr, 5.6, 15);
+         cairo_move_to(cr, 5.6, 9.4);
+         cairo_line_to(cr, 8.2, 11.8);
+         cairo_line_to(cr, 5.6, 14.2);
          cairo_close_path(cr);
          c.fillStroke(kGreen, kGreenEdge);
        }},

@@ -28,3 +28,24 @@ run "shipped theme (handdrawn)" "$build/gfx/handdrawn.zip"
 for archive in "$top"/tests/regress/theme_archive/*.zip; do
   run "$(basename "$archive")" "$archive"
 done
+
+# A thousand archives of 4096 entries each beside the shipped theme: the
+# scan at start reads the directory of every archive it names.
+python3 - "$work/program/gfx" <<'MAKE'
+import struct, sys, zlib
+names = [b"e%d" % i for i in range(4095)] + [b"theme.cfg"]
+local, central = bytearray(), bytearray()
+for name in names:
+    data = b"[Theme]\r\nName=Many\r\n" if name == b"theme.cfg" else b""
+    crc, offset = zlib.crc32(data), len(local)
+    local += struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0, 0, 0, 0x21, crc, len(data),
+                         len(data), len(name), 0) + name + data
+    central += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 20, 20, 0, 0, 0, 0x21, crc,
+                           len(data), len(data), len(name), 0, 0, 0, 0, 0, offset) + name
+archive = bytes(local + central + struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(names),
+                                              len(names), len(central), len(local), 0))
+for i in range(1000):
+    with open("%s/many%04d.zip" % (sys.argv[1], i), "wb") as out:
+        out.write(archive)
+MAKE
+run "1000 archives of 4096 entries beside it" "$build/gfx/handdrawn.zip"

@@ -32,6 +32,7 @@ void fill(const std::vector<IconSlot>& table, std::string_view prefix, ImageStor
 void LoadBuiltInImages(const IconTables& tables, ImageStore& store) {
   store.slots.resize(std::max(store.slots.size(), static_cast<std::size_t>(tables.slotCount)));
   if (auto banner = builtIn("banner")) store.aboutBanner = std::move(*banner);
+  if (auto banner = builtIn("banner@2x")) store.largeAboutBanner = std::move(*banner);
   fill(tables.buttons, "button/", store);
   // The toolbar starts with the menu pictures; a theme gives it its own size.
   fill(tables.menus, "menu/", store);

@@ -7,7 +7,7 @@
 namespace kelvaro::desktop {
 
 struct EmbeddedPng {
-  std::string_view name;  // "banner", "button/<icon name>" or "menu/<icon name>"
+  std::string_view name;  // "banner", "banner@2x", "button/<icon name>" or "menu/<icon name>"
   std::string_view png;
 };
 

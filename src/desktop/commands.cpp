@@ -18,7 +18,7 @@ constexpr MenuEntry kFileMenu[] = {
     {false, CommandId::ImportInputFiles, "Import Input Files", "", "ImportFiles"},
     {false, CommandId::ExportInputFiles, "Export Input Files", "", "ExportFiles"},
     kRule,
-    {false, CommandId::Exit, "Exit", "Alt+X", "Exit"},
+    {false, CommandId::Exit, "Exit", "Ctrl+Q", "Exit"},
 };
 
 constexpr MenuEntry kEditMenu[] = {
@@ -93,5 +93,25 @@ std::span<const MenuLayout> MainMenuLayout() { return kMenus; }
 std::span<const ToolbarEntry> MainToolbarLayout() { return kToolbar; }
 std::span<const FieldButton> FieldButtons() { return kFieldButtons; }
 std::span<const Shortcut> MainShortcuts() { return kShortcuts; }
+
+std::vector<std::string_view> MenuEntryKeys(const MenuEntry& entry) {
+  std::vector<std::string_view> keys;
+  if (!entry.accelerator.empty()) keys.push_back(entry.accelerator);
+  for (const Shortcut& shortcut : kShortcuts) {
+    if (shortcut.command == entry.command && shortcut.keys != entry.accelerator) {
+      keys.push_back(shortcut.keys);
+    }
+  }
+  return keys;
+}
+
+bool HasMenuEntry(CommandId command) {
+  for (const MenuLayout& menu : kMenus) {
+    for (const MenuEntry& entry : menu.entries) {
+      if (!entry.rule && entry.command == command) return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace kelvaro::desktop

@@ -4,6 +4,7 @@
 // that lay out the menus and the toolbar.
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace kelvaro::desktop {
 
@@ -38,7 +39,7 @@ struct MenuEntry {
   bool rule = false;
   CommandId command = CommandId::Nothing;
   std::string_view key;          // group "Menu" of the string table
-  std::string_view accelerator;  // shown after a TAB, empty for none
+  std::string_view accelerator;  // the key the item shows, empty for none
   std::string_view icon;         // MenuIcons name
 };
 
@@ -75,8 +76,14 @@ struct Shortcut {
 
 // Ctrl+N, Alt+X, F5, F1, and the keys of a Linux desktop beside them:
 // Ctrl+O adds files, Ctrl+Q exits, F10 opens the menu bar. The Edit menu's
-// keys (Ctrl+C, Del, Ctrl+A) belong to the file list and are bound there, so
-// that the fields keep their own.
+// keys (its entries' Ctrl+C, Del, Ctrl+A) belong to the file list, so that
+// the fields keep their own.
 std::span<const Shortcut> MainShortcuts();
+
+// The keys of MainShortcuts that run a menu entry's command, the one the
+// item shows first. A menu item carries them, so that they are shown and
+// said with it; a key whose command has no menu item belongs to the window.
+std::vector<std::string_view> MenuEntryKeys(const MenuEntry& entry);
+bool HasMenuEntry(CommandId command);
 
 }  // namespace kelvaro::desktop

@@ -47,6 +47,39 @@ std::optional<ZipReader> openArchive(const std::string& path, ZipBudget* budget 
   return ZipReader::Open(path, budget);
 }
 
+// The identifiers of the regular files "*.zip" among the first names of a
+// folder, in order.
+std::vector<std::string> archiveIdentifiers(const std::string& folder) {
+  std::vector<std::string> identifiers;
+  std::error_code error;
+  fs::directory_iterator it(folder, error);
+  for (std::size_t read = 0; !error && it != fs::directory_iterator() &&
+                             read < kMaxThemeFolderNames;
+       it.increment(error), ++read) {
+    const fs::path& path = it->path();
+    if (path.extension() != ".zip") continue;
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError)) continue;
+    std::string identifier = path.stem().string();
+    if (!identifier.empty()) identifiers.push_back(std::move(identifier));
+  }
+  std::sort(identifiers.begin(), identifiers.end());
+  return identifiers;
+}
+
+// The "Name" of the [Theme] section in the first bytes of "theme.cfg".
+std::string displayName(ZipReader& zip) {
+  while (const auto entry = zip.next()) {
+    if (entry->name != kConfigEntry) continue;
+    const auto start = zip.readPrefix(kDisplayNameBytes);
+    if (!start) return {};
+    // The text up to the first zero byte.
+    const std::string text = ThemeConfigText(start->substr(0, start->find('\0')));
+    return ReadThemeValue(text, "Theme", "Name");
+  }
+  return {};
+}
+
 std::string lowered(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -118,17 +151,21 @@ int ToolbarPixelSize(int uiSizeCode) {
 
 ThemeTable ScanThemes(const ThemeFolders& folders) {
   ThemeTable themes;
+  std::size_t opened = 0, entriesLeft = kMaxThemeScanEntries;
   for (const std::string& folder : folders.gfx) {
-    std::error_code error;
-    fs::directory_iterator it(folder, error);
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-      const fs::path& path = it->path();
-      if (path.extension() != ".zip") continue;
-      std::error_code typeError;
-      if (!it->is_regular_file(typeError)) continue;
-      const std::string identifier = path.stem().string();
-      if (identifier.empty() || themes.count(identifier)) continue;
-      themes.emplace(identifier, ThemeDisplayName(folders, identifier));
+    for (const std::string& identifier : archiveIdentifiers(folder)) {
+      if (themes.count(identifier)) continue;
+      if (opened == kMaxThemeArchives) return themes;
+      ++opened;
+      auto zip = openArchive(folder + identifier + ".zip");
+      if (!zip) {
+        themes.emplace(identifier, identifier);
+        continue;
+      }
+      // The archive library reads the whole directory at the first entry.
+      if (zip->directoryEntries() > entriesLeft) return themes;
+      entriesLeft -= zip->directoryEntries();
+      themes.emplace(identifier, displayName(*zip));
     }
   }
   return themes;
@@ -138,16 +175,7 @@ std::string ThemeDisplayName(const ThemeFolders& folders, const std::string& ide
   const auto path = findArchive(folders, identifier);
   if (!path) return identifier;
   auto zip = openArchive(*path);
-  if (!zip) return identifier;
-  while (const auto entry = zip->next()) {
-    if (entry->name != kConfigEntry) continue;
-    const auto start = zip->readPrefix(kDisplayNameBytes);
-    if (!start) return {};
-    // The text up to the first zero byte.
-    const std::string text = ThemeConfigText(start->substr(0, start->find('\0')));
-    return ReadThemeValue(text, "Theme", "Name");
-  }
-  return {};
+  return zip ? displayName(*zip) : identifier;
 }
 
 std::string ThemeConfigText(std::string_view bytes) {

@@ -17,6 +17,7 @@ namespace kelvaro::desktop {
 
 struct ImageStore {
   Picture aboutBanner;         // the About window's banner
+  Picture largeAboutBanner;    // the same drawn at twice its size, for screens that scale
   std::vector<Picture> slots;  // indexed by IconSlot::slot, IconTables::slotCount of them
 };
 
@@ -39,7 +40,16 @@ int ToolbarPixelSize(int uiSizeCode);
 // Every built-in picture into its slot (sizing the store for the tables).
 void LoadBuiltInImages(const IconTables& tables, ImageStore& store);
 
-// Every regular file "*.zip" of every folder; a theme identifier found in an
+// What the scan of the theme folders may cost, whatever they hold, as each
+// archive is bounded: names read from one folder, archives opened, and the
+// entries of their directories read together. The archives past these are
+// not listed (the chosen theme still loads by its identifier).
+inline constexpr std::size_t kMaxThemeFolderNames = 4096;
+inline constexpr std::size_t kMaxThemeArchives = 256;
+inline constexpr std::size_t kMaxThemeScanEntries = 65536;
+
+// Every regular file "*.zip" of every folder, a folder's in the order of
+// their names, within the scan's bounds; a theme identifier found in an
 // earlier folder wins over the same identifier in a later one.
 ThemeTable ScanThemes(const ThemeFolders& folders);
 

@@ -90,46 +90,52 @@ std::optional<int64_t> directoryStart(const platform::FileDescriptor& file, int6
 
 }  // namespace
 
-bool HasBoundedZipDirectory(const platform::FileDescriptor& file, int64_t fileSize) {
+std::optional<size_t> BoundedZipDirectoryEntries(const platform::FileDescriptor& file,
+                                                 int64_t fileSize) {
   int64_t searchEnd = 0;
   const std::optional<int64_t> start = directoryStart(file, fileSize, searchEnd);
-  if (!start || *start > searchEnd) return false;
+  if (!start || *start > searchEnd) return std::nullopt;
   // The library searches from there for the first record or end record, then
   // walks the records one after the other until an end record. Whatever it
   // would walk must lie within the directory cap.
   const int64_t room = static_cast<int64_t>(ZipReader::kMaxDirectoryBytes) + 64 * 1024;
   const size_t size = static_cast<size_t>(std::min(fileSize - *start, room));
   const auto bytes = readAt(file, *start, size);
-  if (!bytes) return false;
+  if (!bytes) return std::nullopt;
   size_t at = 0;
   while (!signatureAt(*bytes, at, "PK\001\002") && !signatureAt(*bytes, at, "PK\005\006") &&
          !signatureAt(*bytes, at, "PK\006\006")) {
-    if (at + 4 >= bytes->size()) return false;
+    if (at + 4 >= bytes->size()) return std::nullopt;
     ++at;
   }
   const size_t first = at;
   size_t entries = 0;
   for (;;) {
-    if (at - first > ZipReader::kMaxDirectoryBytes) return false;
+    if (at - first > ZipReader::kMaxDirectoryBytes) return std::nullopt;
     if (signatureAt(*bytes, at, "PK\005\006") || signatureAt(*bytes, at, "PK\006\006")) {
-      return true;
+      return entries;
     }
-    if (!signatureAt(*bytes, at, "PK\001\002") || at + 46 > bytes->size()) return false;
-    if (++entries > ZipReader::kMaxEntries) return false;
+    if (!signatureAt(*bytes, at, "PK\001\002") || at + 46 > bytes->size()) return std::nullopt;
+    if (++entries > ZipReader::kMaxEntries) return std::nullopt;
     const auto* record = reinterpret_cast<const unsigned char*>(bytes->data() + at);
     at += 46 + size_t{le16(record + 28)} + le16(record + 30) + le16(record + 32);
   }
 }
 
-ZipReader::ZipReader(platform::FileDescriptor file, Archive a, ZipBudget* budget)
-    : file_(std::move(file)), archive_(std::move(a)), budget_(budget ? budget : &ownBudget_) {}
+ZipReader::ZipReader(platform::FileDescriptor file, Archive a, ZipBudget* budget,
+                     size_t directoryEntries)
+    : file_(std::move(file)),
+      archive_(std::move(a)),
+      budget_(budget ? budget : &ownBudget_),
+      directoryEntries_(directoryEntries) {}
 
 ZipReader::ZipReader(ZipReader&& other) noexcept
     : file_(std::move(other.file_)),
       archive_(std::move(other.archive_)),
       ownBudget_(other.ownBudget_),
       budget_(other.budget_ == &other.ownBudget_ ? &ownBudget_ : other.budget_),
-      walked_(other.walked_) {}
+      walked_(other.walked_),
+      directoryEntries_(other.directoryEntries_) {}
 
 ZipReader& ZipReader::operator=(ZipReader&& other) noexcept {
   if (this != &other) {
@@ -138,6 +144,7 @@ ZipReader& ZipReader::operator=(ZipReader&& other) noexcept {
     ownBudget_ = other.ownBudget_;
     budget_ = other.budget_ == &other.ownBudget_ ? &ownBudget_ : other.budget_;
     walked_ = other.walked_;
+    directoryEntries_ = other.directoryEntries_;
   }
   return *this;
 }
@@ -151,7 +158,8 @@ std::optional<ZipReader> ZipReader::Open(const std::string& path, ZipBudget* bud
   if (!file) return std::nullopt;
   struct stat info {};
   if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  if (!HasBoundedZipDirectory(file, info.st_size)) return std::nullopt;
+  const std::optional<size_t> entries = BoundedZipDirectoryEntries(file, info.st_size);
+  if (!entries) return std::nullopt;
   // The descriptor was opened without blocking, for the check of its kind;
   // reads of a regular file never block either way.
   Archive a(archive_read_new());
@@ -163,7 +171,7 @@ std::optional<ZipReader> ZipReader::Open(const std::string& path, ZipBudget* bud
       archive_read_open_fd(a.get(), file.get(), 64 * 1024) != ARCHIVE_OK) {
     return std::nullopt;
   }
-  return ZipReader(std::move(file), std::move(a), budget);
+  return ZipReader(std::move(file), std::move(a), budget, *entries);
 }
 
 std::optional<ZipReader::Entry> ZipReader::next() {

@@ -57,6 +57,10 @@ class ZipReader {
   // and after kMaxEntries entries.
   std::optional<Entry> next();
 
+  // The number of entries the central directory holds (at most kMaxEntries):
+  // what the archive library reads and sorts at the first next().
+  size_t directoryEntries() const { return directoryEntries_; }
+
   // The current entry's data when it holds at most limit bytes; empty when
   // it holds more (counted as read, whatever its header declares), when it
   // is damaged, packed beyond kMaxEntryPackedBytes, or the budget runs out.
@@ -68,7 +72,7 @@ class ZipReader {
 
  private:
   using Archive = platform::CHandle<archive, archive_read_free>;
-  ZipReader(platform::FileDescriptor file, Archive a, ZipBudget* budget);
+  ZipReader(platform::FileDescriptor file, Archive a, ZipBudget* budget, size_t directoryEntries);
 
   // Reads up to limit + 1 bytes; the caller decides what one byte too many means.
   std::optional<std::string> read(std::size_t limit);
@@ -78,11 +82,14 @@ class ZipReader {
   ZipBudget ownBudget_ = kDefaultBudget;
   ZipBudget* budget_ = nullptr;  // ownBudget_ or the caller's
   size_t walked_ = 0;
+  size_t directoryEntries_ = 0;
 };
 
-// Whether the file holds a zip central directory that the archive library
-// will find, within kMaxEntries entries and kMaxDirectoryBytes bytes. Reads
-// only the file's tail and the directory.
-bool HasBoundedZipDirectory(const platform::FileDescriptor& file, int64_t fileSize);
+// The number of entries of the zip central directory that the archive
+// library will find in the file; nothing when there is none, or it is beyond
+// kMaxEntries entries or kMaxDirectoryBytes bytes. Reads only the file's
+// tail and the directory.
+std::optional<size_t> BoundedZipDirectoryEntries(const platform::FileDescriptor& file,
+                                                 int64_t fileSize);
 
 }  // namespace kelvaro::desktop

@@ -85,7 +85,14 @@ AboutWindow::AboutWindow(desktop::FrontEnd& frontEnd, QWidget* parent) : QDialog
 
   banner_ = new QLabel(this);
   banner_->setGeometry(0, 0, kWidth, 40);
-  banner_->setPixmap(ToPixmap(frontEnd.images.aboutBanner));
+  // On a screen that scales, the banner drawn at twice the size: the one of
+  // window pixels would be enlarged and blurred.
+  const desktop::ImageStore& images = frontEnd.images;
+  const bool large = devicePixelRatioF() > 1 && !images.largeAboutBanner.empty();
+  const desktop::Picture& banner = large ? images.largeAboutBanner : images.aboutBanner;
+  QPixmap bannerPixmap = ToPixmap(banner);
+  if (!bannerPixmap.isNull()) bannerPixmap.setDevicePixelRatio(banner.width / double{kWidth});
+  banner_->setPixmap(bannerPixmap);
 
   auto* panel = new QFrame(this);
   panel->setGeometry(0, 40, kWidth, 150);

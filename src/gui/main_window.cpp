@@ -132,7 +132,8 @@ std::string menuBarLetters(const std::vector<std::string>& titles) {
 MainWindow::MainWindow(desktop::FrontEnd& frontEnd, desktop::Dialogs* dialogs)
     : frontEnd_(frontEnd),
       ownDialogs_(dialogs ? nullptr : std::make_unique<SystemDialogs>(this, &frontEnd.strings)),
-      dialogs_(dialogs ? dialogs : ownDialogs_.get()) {
+      dialogs_(dialogs ? dialogs : ownDialogs_.get()),
+      openFailures_(WarningBoxReport(*dialogs_, frontEnd.strings)) {
   const Settings& s = frontEnd_.settings;
   setWindowTitle(QString::fromStdString(frontEnd_.program.title));
   setAcceptDrops(true);
@@ -178,23 +179,13 @@ MainWindow::MainWindow(desktop::FrontEnd& frontEnd, desktop::Dialogs* dialogs)
   intake_->finished = [this](const ListIntake::Tally& tally) {
     listTaken(intake_->summary(tally), tally.stopped);
   };
-  fileList_->setAccessibleName(QString::fromStdString(
-      desktop::PlainCaption(frontEnd_.strings.LocalizedString("General", "Input Files"))));
+  // A name of its own: "Input Files" is the path field's.
+  fileList_->setAccessibleName(text("General", "Input File List"));
   // Files dropped on the list are a drop on the window.
   fileList_->setAcceptDrops(false);
   fileList_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  // The Edit menu's items bring their keys along (buildMainMenu).
   fileList_->addActions(QList<QAction*>(editActions_.begin(), editActions_.end()));
-  // The Edit menu's keys act on the list while it has the keyboard; the
-  // fields keep their own Copy, Delete and Select All.
-  const std::pair<QKeySequence, CommandId> listKeys[] = {
-      {QKeySequence::Copy, CommandId::Copy},
-      {QKeySequence::Delete, CommandId::Delete},
-      {QKeySequence::SelectAll, CommandId::SelectAll}};
-  for (const auto& [keys, command] : listKeys) {
-    auto* key = new QShortcut(keys, fileList_);
-    key->setContext(Qt::WidgetShortcut);
-    connect(key, &QShortcut::activated, this, [this, command] { runCommand(command); });
-  }
   subfoldersBox_ = new QCheckBox(text("General", "Include Subfolders"), container_);
   subfoldersBox_->setChecked(s.Advanced.includeSubfolders != 0);
   connect(subfoldersBox_, &QCheckBox::toggled, this, [this](bool checked) {
@@ -244,6 +235,7 @@ MainWindow::MainWindow(desktop::FrontEnd& frontEnd, desktop::Dialogs* dialogs)
   connect(inputField_, &QLineEdit::returnPressed, this, [this] { takeTypedPath(); });
 
   for (const desktop::Shortcut& shortcut : desktop::MainShortcuts()) {
+    if (desktop::HasMenuEntry(shortcut.command)) continue;  // its menu item has it
     auto* key = new QShortcut(QKeySequence(QString::fromLatin1(shortcut.keys.data(),
                                                                static_cast<int>(shortcut.keys.size()))),
                               this);
@@ -322,10 +314,7 @@ void MainWindow::buildMainMenu() {
     QMenu* menu = bar->addMenu(QString::fromStdString(titles[index++]));
     std::vector<std::string> captions;
     for (const desktop::MenuEntry& entry : layout.entries) {
-      if (entry.rule) continue;
-      std::string caption = frontEnd_.strings.LocalizedString("Menu", entry.key);
-      if (!entry.accelerator.empty()) caption += '\t' + std::string(entry.accelerator);
-      captions.push_back(std::move(caption));
+      if (!entry.rule) captions.push_back(frontEnd_.strings.LocalizedString("Menu", entry.key));
     }
     captions = desktop::WithMnemonics(captions);
     size_t item = 0;
@@ -334,13 +323,25 @@ void MainWindow::buildMainMenu() {
         menu->addSeparator();
         continue;
       }
+      // The item carries its keys: the menu shows the first after the
+      // caption, and a screen reader says the caption alone as its name.
       const QString caption = QString::fromStdString(captions[item++]);
       QAction* action =
           menu->addAction(IconFor(frontEnd_.images, frontEnd_.icons.menus, entry.icon), caption);
       action->setData(static_cast<int>(entry.command));
       const CommandId command = entry.command;
       connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
-      if (layout.titleKey == "Edit") editActions_.push_back(action);
+      QList<QKeySequence> keys;
+      for (std::string_view key : desktop::MenuEntryKeys(entry)) {
+        keys << QKeySequence(QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size())));
+      }
+      action->setShortcuts(keys);
+      if (layout.titleKey == "Edit") {
+        // Keys of the list, while it has the keyboard (it holds the Edit
+        // items too); the fields keep their own Copy, Delete, Select All.
+        action->setShortcutContext(Qt::WidgetShortcut);
+        editActions_.push_back(action);
+      }
     }
   }
   setMenuBar(bar);

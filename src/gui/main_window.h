@@ -15,6 +15,7 @@
 #include "desktop/input_list.h"
 #include "desktop/main_layout.h"
 #include "desktop/window_placement.h"
+#include "gui/open_document.h"
 
 class QAction;
 class QCheckBox;
@@ -179,6 +180,8 @@ class MainWindow : public QMainWindow {
   desktop::FrontEnd& frontEnd_;
   std::unique_ptr<desktop::Dialogs> ownDialogs_;
   desktop::Dialogs* dialogs_;
+  // A file or address that nothing opened is told in a box.
+  ScopedOpenFailureReport openFailures_;
   QToolBar* toolbar_ = nullptr;
   StatusLine* statusField_ = nullptr;
   QPushButton* stopButton_ = nullptr;

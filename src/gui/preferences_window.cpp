@@ -3,6 +3,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSignalBlocker>
+#include <QtGui/QAccessible>
 #include <QtGui/QFont>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
@@ -24,6 +25,7 @@
 #include <climits>
 
 #include "desktop/mnemonics.h"
+#include "text/placeholders.h"
 
 
 namespace kelvaro::gui {
@@ -56,6 +58,12 @@ QPixmap swatch(int64_t color, int width, int height) {
 // The stored date counts local wall-clock seconds; shown as they count.
 QDateTime shownDate(int32_t seconds) { return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC); }
 
+// A gamma spin box counts hundredths and shows them as decimals.
+SpinNumber spinNumber(const Row& row) {
+  const double unit = row.coupling == prefs::Coupling::Gamma ? 0.01 : 1;
+  return {row.spin * unit, row.spinRange.min * unit, row.spinRange.max * unit, unit};
+}
+
 int32_t storedDate(const QDateTime& shown) {
   const qint64 seconds = shown.toSecsSinceEpoch();
   return static_cast<int32_t>(std::clamp<qint64>(seconds, INT32_MIN, INT32_MAX));
@@ -72,8 +80,20 @@ ModelSpinBox::ModelSpinBox(QWidget* parent) : QAbstractSpinBox(parent) {
 
 void ModelSpinBox::stepBy(int steps) { Q_EMIT stepped(steps); }
 
-void ModelSpinBox::setShownText(const QString& text) {
+void ModelSpinBox::setShown(const QString& text, SpinNumber number) {
   if (lineEdit()->text() != text) lineEdit()->setText(text);
+  const bool changed = number.value != number_.value;
+  number_ = number;
+  if (changed) {
+    QAccessibleValueChangeEvent event(this, number_.value);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+void ModelSpinBox::setValue(double value) {
+  const QString text = QString::number(value, 'f', number_.step < 1 ? 2 : 0);
+  Q_EMIT typed(text);
+  Q_EMIT finished();
 }
 
 PreferencesWindow::PreferencesWindow(prefs::PreferencesModel& model, text::StringTable& strings,
@@ -95,7 +115,7 @@ PreferencesWindow::PreferencesWindow(prefs::PreferencesModel& model, text::Strin
   tree_->setGeometry(10, 10, 120, 295);
   tree_->header()->hide();
   tree_->setRootIsDecorated(false);
-  tree_->setAccessibleName(qs(model_.title()));
+  tree_->setAccessibleName(qs(strings_.LocalizedString("Preferences", "Pages")));
   for (const std::string& name : model_.pageNames()) {
     tree_->addTopLevelItem(new QTreeWidgetItem(QStringList{qs(name)}));
   }
@@ -254,9 +274,20 @@ void PreferencesWindow::buildRow(int index) {
   // A screen reader names every editor of the row after its label, and the
   // label's mnemonic leads to the editor that takes typing.
   const QString name = qs(desktop::PlainCaption(row.label));
-  for (QWidget* editor : std::initializer_list<QWidget*>{w.list, w.check, w.field, w.units,
-                                                         w.slider, w.spin, w.date}) {
+  for (QWidget* editor : std::initializer_list<QWidget*>{w.list, w.check, w.field, w.slider,
+                                                         w.spin, w.date}) {
     if (editor) editor->setAccessibleName(name);
+  }
+  if (w.units) {
+    // On Linux the toolkit names a drop-down list by its entry and says the
+    // label whose buddy it is beside it. The row's label leads to the field,
+    // so the unit list has a label of its own, never shown.
+    const QString unitName = qs(text::FillPlaceholders(
+        strings_.LocalizedString("Preferences", "Unit List"), desktop::PlainCaption(row.label)));
+    w.units->setAccessibleName(unitName);
+    auto* unitLabel = new QLabel(unitName, parent);
+    unitLabel->hide();
+    unitLabel->setBuddy(w.units);
   }
   if (w.button) {
     w.button->setAccessibleName(row.editor == Editor::ColorButton ? name
@@ -415,7 +446,7 @@ void PreferencesWindow::refreshRow(int index) {
     const QSignalBlocker quiet(w.slider);
     w.slider->setValue(row.slider);
   }
-  if (w.spin) w.spin->setShownText(qs(row.text));
+  if (w.spin) w.spin->setShown(qs(row.text), spinNumber(row));
   if (row.editor == Editor::ColorButton) {
     w.button->setIcon(QIcon(swatch(ParseColor(row.text), 34, 12)));
   }

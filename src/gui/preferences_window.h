@@ -22,17 +22,36 @@ class QTreeWidget;
 
 namespace kelvaro::gui {
 
+// The number a spin box shows, as a screen reader reads it.
+struct SpinNumber {
+  double value = 0, minimum = 0, maximum = 0;
+  double step = 1;  // the smallest step; below 1 the text shows two decimals
+};
+
 // A spin box whose value and text the model decides: every keystroke, the
 // arrows, the wheel and the end of an edit are handed on, and nothing is
 // checked here.
 class ModelSpinBox : public QAbstractSpinBox {
   Q_OBJECT
+  // What the toolkit's screen reader interface of a spin box reads; a value
+  // set through it is handed on as a typed and finished text.
+  Q_PROPERTY(double value READ value WRITE setValue)
+  Q_PROPERTY(double minimum READ minimum)
+  Q_PROPERTY(double maximum READ maximum)
+  Q_PROPERTY(double stepSize READ stepSize)
 
  public:
   explicit ModelSpinBox(QWidget* parent = nullptr);
   void stepBy(int steps) override;
-  // Shows the model's text (while typing it is the typed text itself).
-  void setShownText(const QString& text);
+  // Shows the model's text (while typing it is the typed text itself) and
+  // the number it stands for.
+  void setShown(const QString& text, SpinNumber number);
+
+  double value() const { return number_.value; }
+  void setValue(double value);
+  double minimum() const { return number_.minimum; }
+  double maximum() const { return number_.maximum; }
+  double stepSize() const { return number_.step; }
 
  Q_SIGNALS:
   void stepped(int steps);
@@ -43,6 +62,9 @@ class ModelSpinBox : public QAbstractSpinBox {
 
  protected:
   StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
+
+ private:
+  SpinNumber number_;
 };
 
 // A check box without a text of its own that a click anywhere on it

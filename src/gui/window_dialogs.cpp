@@ -14,6 +14,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 
+#include <algorithm>
+
 #include "text/placeholders.h"
 
 namespace kelvaro::gui {
@@ -56,6 +58,8 @@ QMessageBox::StandardButton showBox(QWidget* parent, desktop::BoxIcon icon,
                                     QMessageBox::StandardButton preset) {
   QMessageBox box(boxIcon(icon), QString::fromStdString(title), boxText(text), buttons, parent);
   if (preset != QMessageBox::NoButton) box.setDefaultButton(preset);
+  // A path or an address in the text can be copied.
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse);
   // Centred on the window it opens over, frame included, once both have
   // their final size: a box asked for right after the main window came up
   // would otherwise sit over its menu bar.
@@ -176,9 +180,18 @@ std::optional<desktop::FontChoice> SystemDialogs::chooseFont(const std::string& 
   QFontDialog dialog(parent());
   dialog.setOption(QFontDialog::DontUseNativeDialog);
   dialog.setCurrentFont(start);
-  // The watermark's effects are chosen in the window itself.
-  for (QGroupBox* box : dialog.findChildren<QGroupBox*>()) {
-    if (!box->findChildren<QCheckBox*>().isEmpty()) box->hide();
+  // The watermark's effects are chosen in the window itself. The sample
+  // beside them keeps the height of their row: alone in it, it would have
+  // no room left for its letters.
+  int effectsHeight = 0;
+  const QList<QGroupBox*> boxes = dialog.findChildren<QGroupBox*>();
+  for (QGroupBox* box : boxes) {
+    if (box->findChildren<QCheckBox*>().isEmpty()) continue;
+    effectsHeight = std::max(effectsHeight, box->sizeHint().height());
+    box->hide();
+  }
+  for (QGroupBox* box : boxes) {
+    if (box->findChildren<QCheckBox*>().isEmpty()) box->setMinimumHeight(effectsHeight);
   }
   if (standIn && strings_) {
     auto* note = new QLabel(QString::fromStdString(text::FillPlaceholders(

@@ -42,6 +42,7 @@ constexpr SourcePair kEnglish[] = {
     {"Filename", "Filename"},
     {"Folder", "Folder"},
     {"Include Subfolders", "Include subfolders"},
+    {"Input File List", "Files to convert"},
     {"Files added", "%s1% added"},
     {"Files skipped", "%s1% skipped: %s2%"},
     {"Skipped not a JPEG", "not a JPEG"},
@@ -133,6 +134,12 @@ constexpr SourcePair kEnglish[] = {
     {"Ask break conversion", "Do you want to break the conversion?"},
     {"Ask empty the list", "Remove all %s1% files from the list?"},
     {"Empty extensions", "Please, fill all required fields and try again!"},
+    {"Document not opened", "No program could open:\r\n%s1%\r\n\r\nPlease, open it by hand."},
+    {"No document opener",
+     "This could not be opened, because xdg-open (package xdg-utils) is not installed:\r\n"
+     "%s1%\r\n"
+     "\r\n"
+     "Please, open it by hand."},
     {kGroupMarker, "Dialog"},
     {"Select Input Files", "Select Input Files"},
     {"Select Input Folder", "Select Input Folder"},
@@ -156,6 +163,8 @@ constexpr SourcePair kEnglish[] = {
     {"Open Output Folder", "Open Output Folder"},
     {kGroupMarker, "Preferences"},
     {"Title", "Preferences..."},
+    {"Pages", "Pages"},
+    {"Unit List", "%s1% unit"},
     {"None", "None"},
     {"Auto", "Auto"},
     {"General", "General"},

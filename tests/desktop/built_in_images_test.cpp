@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -37,6 +40,24 @@ TEST(LoadBuiltInImages, FillsEverySlotWithADrawingOfItsSize) {
   EXPECT_EQ(store.aboutBanner.height, 40);
   for (std::uint32_t p : store.aboutBanner.argb) ASSERT_EQ(p >> 24, 0xffu);
   EXPECT_FALSE(allOneColour(store.aboutBanner));
+  // Drawn again at twice the size for screens that scale: the same picture
+  // with twice the pixels, not the small one enlarged.
+  ASSERT_EQ(store.largeAboutBanner.width, 720);
+  ASSERT_EQ(store.largeAboutBanner.height, 80);
+  int sameAsEnlarged = 0, alike = 0;
+  for (int y = 0; y < 80; ++y) {
+    for (int x = 0; x < 720; ++x) {
+      const std::uint32_t large = store.largeAboutBanner.argb[y * 720 + x];
+      const std::uint32_t small = store.aboutBanner.argb[(y / 2) * 360 + x / 2];
+      sameAsEnlarged += large == small;
+      const auto near = [](std::uint32_t a, std::uint32_t b, int shift) {
+        return std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) <= 48;
+      };
+      alike += near(large, small, 16) && near(large, small, 8) && near(large, small, 0);
+    }
+  }
+  EXPECT_GT(alike, 720 * 80 * 9 / 10);          // the same picture
+  EXPECT_LT(sameAsEnlarged, 720 * 80 * 9 / 10);  // with finer detail
 
   const std::pair<std::string_view, int> buttons[] = {{"Convert", 64}, {"InFiles", 48}, {"InFolder", 48}};
   for (const auto& [name, size] : buttons) {
@@ -105,6 +126,33 @@ TEST(ShippedThemes, HoldEveryIconAtEverySizeAndTheButtonsTheyName) {
       ASSERT_TRUE(larger) << twice;
       EXPECT_EQ(larger->width, 2 * size) << twice;
     }
+  }
+}
+
+TEST(ShippedThemes, TheHandDrawnConvertPictureKeepsClearOfItsRightAndBottomEdges) {
+  // Its layers and arrow once reached the edges at 16 and 24 pixels and
+  // looked cut off there.
+  const auto archives = shippedArchives();
+  const auto handdrawn = std::find_if(archives.begin(), archives.end(), [](const std::string& p) {
+    return p.ends_with("/handdrawn.zip");
+  });
+  ASSERT_NE(handdrawn, archives.end());
+  auto zip = ZipReader::Open(*handdrawn);
+  ASSERT_TRUE(zip);
+  std::map<std::string, std::string> entries;
+  while (const auto entry = zip->next()) {
+    if (entry->name.starts_with("Convert_")) entries[entry->name] = *zip->readAll(1024 * 1024);
+  }
+  for (int size : {16, 24, 32, 48, 64}) {
+    const std::string name = "Convert_" + std::to_string(size) + ".png";
+    const auto picture = PictureFromPng(entries[name], 4096);
+    ASSERT_TRUE(picture) << name;
+    std::uint32_t edge = 0;  // the most opaque pixel of the right column and bottom row
+    for (int i = 0; i < size; ++i) {
+      edge = std::max({edge, picture->argb[i * size + size - 1] >> 24,
+                       picture->argb[(size - 1) * size + i] >> 24});
+    }
+    EXPECT_LE(edge, 0x20u) << name;
   }
 }
 

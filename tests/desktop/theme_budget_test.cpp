@@ -293,6 +293,30 @@ TEST_F(ThemeBudgetTest, ArchivesUpToTheEntryCapStillOpen) {
   EXPECT_EQ(themes.at("over"), "over");
 }
 
+TEST_F(ThemeBudgetTest, TheScanIsBoundedInArchivesAndInTheEntriesOfTheirDirectories) {
+  // More archives than the scan opens: the first by name are listed.
+  const auto identifier = [](std::size_t i) {
+    const std::string number = std::to_string(i);
+    return "t" + std::string(4 - number.size(), '0') + number;
+  };
+  const std::string small = RawZip({testing::Stored("theme.cfg", "[Theme]\r\nName=T\r\n")});
+  for (std::size_t i = 0; i < kMaxThemeArchives + 20; ++i) writeRaw(identifier(i), small);
+  const ThemeTable many = ScanThemes(folders_);
+  EXPECT_EQ(many.size(), kMaxThemeArchives);
+  EXPECT_EQ(many.rbegin()->first, identifier(kMaxThemeArchives - 1));
+
+  // Archives full to their entry cap (1,000 of them once held the start for
+  // 9 s): their directories together end the scan.
+  const std::string full =
+      RawZip(manyEntries(static_cast<int>(ZipReader::kMaxEntries) - 1));
+  std::filesystem::create_directories(dir_.file("full/"));
+  const std::size_t fit = kMaxThemeScanEntries / ZipReader::kMaxEntries;
+  for (std::size_t i = 0; i < fit + 4; ++i) dir_.write("full/" + identifier(i) + ".zip", full);
+  const ThemeTable filled = ScanThemes(ThemeFolders{{dir_.file("full/")}});
+  EXPECT_EQ(filled.size(), fit);
+  for (const auto& [id, name] : filled) EXPECT_EQ(name, "Many") << id;
+}
+
 TEST_F(ThemeBudgetTest, BytesBeforeTheArchiveAreAllowed) {
   std::string archive = "some bytes in front, as a self-extracting archive has" +
                         RawZip({testing::Stored("theme.cfg", "[Theme]\r\nName=Prefixed\r\n")});

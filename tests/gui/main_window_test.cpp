@@ -7,10 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include <QtCore/QMimeData>
 #include <QtCore/QUrl>
+#include <QtGui/QAccessible>
 #include <QtGui/QClipboard>
 #include <QtGui/QDropEvent>
 #include <QtTest/QSignalSpy>
@@ -30,6 +32,7 @@
 #include "desktop/background_intake.h"
 #include "desktop/list_columns.h"
 #include "desktop/path_text.h"
+#include "desktop/mnemonics.h"
 #include "desktop/update_check.h"
 #include "engine/jpeg_fixtures.h"
 #include "gui/command_handlers.h"
@@ -100,9 +103,19 @@ class MainWindowTest : public WindowTest {
   }
 };
 
+// Each item as the menu shows it: its caption, and after a TAB the key it
+// shows.
 QStringList actionTexts(const QList<QAction*>& actions) {
   QStringList texts;
-  for (QAction* a : actions) texts << (a->isSeparator() ? QStringLiteral("--") : a->text());
+  for (QAction* a : actions) {
+    if (a->isSeparator()) {
+      texts << QStringLiteral("--");
+    } else {
+      texts << a->text() + (a->shortcut().isEmpty()
+                                ? QString()
+                                : QStringLiteral("\t") + a->shortcut().toString());
+    }
+  }
   return texts;
 }
 
@@ -117,7 +130,7 @@ TEST_F(MainWindowTest, CaptionsAndMenusComeFromTheStringTable) {
             (QStringList{"&New\tCtrl+N", "--", "&Add Input Files...\tCtrl+O",
                          "Add &Input Folder...", "&Delete Files From the List", "--",
                          "&Select Output Folder...", "--", "Import &Files...", "&Export Files...",
-                         "--", "E&xit\tAlt+X"}));
+                         "--", "E&xit\tCtrl+Q"}));
   EXPECT_EQ(actionTexts(menus[1]->menu()->actions()),
             (QStringList{"&Copy\tCtrl+C", "&Delete\tDel", "--", "&Select All\tCtrl+A"}));
   EXPECT_EQ(actionTexts(menus[2]->menu()->actions()),
@@ -326,7 +339,7 @@ TEST_F(MainWindowTest, TabFollowsTheReadingOrderAndEveryControlHasAName) {
   }
   const std::pair<const QWidget*, const char*> names[] = {
       {w.inputField(), "Input Files"},        {w.outputFolderList(), "Output Folder"},
-      {w.fileList(), "Input Files"},         {w.addButtons()[1], "Add Input Folder..."},
+      {w.fileList(), "Files to convert"},    {w.addButtons()[1], "Add Input Folder..."},
       {w.outputFormatList(), "Output Format"}, {w.convertButton(), "Convert"},
       {buttons[0], "Add Input Files..."},     {buttons[1], "Select Output Folder..."},
       {buttons[2], "Output Format: Options..."},
@@ -344,6 +357,32 @@ TEST_F(MainWindowTest, TabFollowsTheReadingOrderAndEveryControlHasAName) {
   EXPECT_EQ(popup, w.menuBar()->actions().first()->menu());
   QTest::keyClick(popup, Qt::Key_Escape);
   EXPECT_TRUE(w.inputField()->text().isEmpty());
+}
+
+TEST_F(MainWindowTest, AScreenReaderSaysMenuItemsByTheirCaptionsAndTheirKeysApart) {
+  MainWindow& w = open();
+  std::map<std::string, std::string> keys;  // item name -> key
+  for (QAction* title : w.menuBar()->actions()) {
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(title->menu());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_GT(menu->childCount(), 0);
+    for (int i = 0; i < menu->childCount(); ++i) {
+      QAccessibleInterface* item = menu->child(i);
+      if (item->role() == QAccessible::Separator) continue;
+      const std::string name = item->text(QAccessible::Name).toStdString();
+      EXPECT_EQ(name, desktop::PlainCaption(name)) << "not the caption alone";
+      keys[name] = item->text(QAccessible::Accelerator).toStdString();
+    }
+  }
+  const std::pair<std::string, std::string> expected[] = {
+      {"New", "Ctrl+N"},       {"Add Input Files...", "Ctrl+O"}, {"Exit", "Ctrl+Q"},
+      {"Copy", "Ctrl+C"},      {"Select All", "Ctrl+A"},         {"Convert", "F5"},
+      {"User Manual...", "F1"},
+  };
+  for (const auto& [name, key] : expected) {
+    ASSERT_TRUE(keys.count(name)) << name;
+    EXPECT_EQ(keys[name], key) << name;
+  }
 }
 
 TEST_F(MainWindowTest, LongPathsShowTheirEndsWithTheWholePathAsTooltip) {

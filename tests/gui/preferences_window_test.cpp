@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include <QtGui/QAccessible>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -317,6 +318,48 @@ TEST(PreferencesWindow, StripLocationSaysWhatItRemovesAndWhatStays) {
     }
   }
   EXPECT_TRUE(w.widgets("Advanced", "Strip Metadata").label->toolTip().isEmpty());
+}
+
+TEST(PreferencesWindow, AScreenReaderHearsWhatTheScreenShows) {
+  Window w;
+  w.showPage(5);
+  // A spin box says the number its text shows, within its range, and takes
+  // a number said to it as typed.
+  const RowWidgets& gamma = w.widgets("Adjustment", "Image Gamma");
+  gamma.slider->setValue(151);
+  const RowWidgets& brightness = w.widgets("Adjustment", "Image Brightness");
+  brightness.slider->setValue(151);
+  struct Case {
+    ModelSpinBox* spin;
+    const char* text;
+    double value, minimum, maximum;
+  };
+  const Case cases[] = {
+      {gamma.spin, "1.51", 1.51, 0.01, 9.99},
+      {brightness.spin, "51", 51, -100, 100},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.spin->text().toStdString(), c.text);
+    QAccessibleValueInterface* value =
+        QAccessible::queryAccessibleInterface(c.spin)->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_DOUBLE_EQ(value->currentValue().toDouble(), c.value) << c.text;
+    EXPECT_DOUBLE_EQ(value->minimumValue().toDouble(), c.minimum) << c.text;
+    EXPECT_DOUBLE_EQ(value->maximumValue().toDouble(), c.maximum) << c.text;
+  }
+  QAccessible::queryAccessibleInterface(gamma.spin)->valueInterface()->setCurrentValue(2.5);
+  EXPECT_EQ(gamma.spin->text().toStdString(), "2.50");
+  EXPECT_EQ(gamma.slider->value(), 250);
+
+  // The page tree is named for what it holds, and a unit list by a label of
+  // its own, since the toolkit names a drop-down list by its entry.
+  EXPECT_EQ(w.window->pageTree()->accessibleName().toStdString(), "Pages");
+  w.showPage(4);
+  const auto labels =
+      QAccessible::queryAccessibleInterface(w.widgets("Transform", "Image Width").units)
+          ->relations(QAccessible::Label);
+  ASSERT_EQ(labels.size(), 1);
+  EXPECT_EQ(labels[0].first->text(QAccessible::Name).toStdString(), "Image Width unit");
 }
 
 TEST(PreferencesWindow, TheHeadingTakesThePalettesColours) {

@@ -7,6 +7,7 @@
 
 #include <QtTest/QTest>
 #include <QtGui/QFontInfo>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFontDialog>
 #include <QtWidgets/QLabel>
@@ -87,6 +88,7 @@ TEST_F(SystemDialogsTest, TheFontChooserOpensOnTheListedFontOrItsStandIn) {
     QString opened;
     QString note;
     QString sample;
+    bool sampleRoom = false;
     support::ModalAnswers answers;
     answers.then([&](QWidget* modal) {
       auto* chooser = qobject_cast<QFontDialog*>(modal);
@@ -95,11 +97,14 @@ TEST_F(SystemDialogsTest, TheFontChooserOpensOnTheListedFontOrItsStandIn) {
       if (auto* label = chooser->findChild<QLabel*>(QStringLiteral("closestFontNote"))) {
         note = label->text();
       }
-      // The sample line shows letters in the font opened on.
+      // The sample line shows letters in the font opened on, with room for
+      // them (without the effects beside it, it once had none).
+      QTest::qWait(20);
       for (QLineEdit* field : chooser->findChildren<QLineEdit*>()) {
         if (field->text().startsWith(QStringLiteral("AaBb")) &&
             field->font().family() == chooser->currentFont().family()) {
           sample += field->text();
+          sampleRoom = field->height() >= QFontMetrics(field->font()).height();
         }
       }
       if (pickAnother) chooser->setCurrentFont(QFont(QStringLiteral("DejaVu Serif"), 20));
@@ -109,6 +114,7 @@ TEST_F(SystemDialogsTest, TheFontChooserOpensOnTheListedFontOrItsStandIn) {
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(opened, standIn);
     EXPECT_FALSE(sample.isEmpty());
+    EXPECT_TRUE(sampleRoom);
     if (standIn.compare(QStringLiteral("Arial"), Qt::CaseInsensitive) != 0) {
       EXPECT_EQ(note.toStdString(), "Arial is not installed: its closest match, " +
                                         standIn.toStdString() + ", is shown.");
