@@ -493,6 +493,9 @@ bool WritePreparedFile(const Settings& settings, Job& job, PreparedFile& prepare
   bool written = false;
   if (prepared.unnamed) {
     if (::fsync(prepared.unnamed->fd()) == 0) {
+      // The sync of a large file can take long: a stop during it still
+      // finds a boundary before the name.
+      between();
       written = nameWritten(settings, job, *prepared.unnamed);
     } else {
       job.failure = FileFailure::WriteFailed;

@@ -24,8 +24,8 @@ void startConversion(MainWindow& window, const StepObserver& observer) {
   form.formatIndex = format.isValid() ? format.toInt() : -1;
 
   window.setStatusText(frontEnd.strings.LocalizedString("General", "Preparing"));
-  // The font lives until the dialog has closed and the run has ended.
-  const desktop::PreparedConversion prepared = desktop::PrepareConversion(
+  // The font lives as long as the run, which may end after the dialog.
+  desktop::PreparedConversion prepared = desktop::PrepareConversion(
       form, frontEnd.settings, frontEnd.job, frontEnd.inputList, frontEnd.strings);
   if (prepared.recentFoldersChanged) window.fillOutputFolderList();
   window.setStatusText(prepared.status);
@@ -35,7 +35,7 @@ void startConversion(MainWindow& window, const StepObserver& observer) {
                                  prepared.warning->text);
     return;
   }
-  RunProgressDialog(window, prepared.font.get(), observer);
+  RunProgressDialog(window, std::move(prepared.font), observer);
 }
 
 void startConversion(MainWindow& window) { startConversion(window, {}); }
