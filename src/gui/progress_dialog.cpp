@@ -116,9 +116,10 @@ void ProgressDialog::display(const desktop::ProgressView& view) {
   if (view.resizable) {
     // It grows downwards, where it stands, and stays on the screen; from
     // now on the user may make it larger.
+    const bool grows = height() < view.height;
     setMinimumSize(view.width, view.height);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    if (height() < view.height) {
+    if (grows) {
       resize(width(), view.height);
       if (isVisible() && screen()) {
         const QRect room = screen()->availableGeometry();

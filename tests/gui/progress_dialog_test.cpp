@@ -17,6 +17,7 @@
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QDropEvent>
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -547,6 +548,23 @@ TEST_F(ProgressDialogTest, ARunStartedWhileAStoppedOneEndsWaitsForIt) {
   }
   EXPECT_EQ(names,
             (std::set<std::string>{"00001.psd", "00002.psd", "00003.psd", "00004.psd"}));
+}
+
+// A dialog that grows near the bottom of the screen moves up to stay on it.
+TEST_F(ProgressDialogTest, TheGrownDialogStaysOnTheScreen) {
+  inputs(0);
+  frontEnd.inputList = {{dir.write("in/x.jpg", "not a photo"), "", ""}};
+  const QRect screen = window->screen()->availableGeometry();
+  window->move(window->x(), screen.bottom() - window->frameGeometry().height() / 2 - 80);
+  QRect atEnd;
+  whenDialogOpens([&](ProgressDialog& dialog) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.okButton()->isEnabled(); }, 5000));
+    atEnd = dialog.frameGeometry();
+    dialog.close();
+  });
+  RunProgressDialog(*window, nullptr);
+  EXPECT_GT(atEnd.height(), 130);
+  EXPECT_LE(atEnd.bottom(), screen.bottom());
 }
 
 // A screen reader names the bar and the list.
