@@ -61,7 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool converted = ConvertFile(run.settings, job, nullptr);
 
   // A converted file is a PSD under its final name and nothing else; a
-  // failed one leaves the folder empty.
+  // failed one leaves the folder empty and says why, in its own words (a
+  // picture too large for a PSD said "an image step failed").
+  if (converted != (job.failure == FileFailure::None)) __builtin_trap();
+  if (job.failure == FileFailure::ImageStep &&
+      (inspection.width > kMaxPsdSide || inspection.height > kMaxPsdSide)) {
+    __builtin_trap();
+  }
   if (converted && inspection.verdict != JpegVerdict::Ok) __builtin_trap();
   if (converted && uint64_t{inspection.width} * inspection.height > kMaxInputPixels) {
     __builtin_trap();

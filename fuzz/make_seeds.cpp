@@ -134,6 +134,49 @@ Bytes withFujifilmMakerNote(const Bytes& jpeg) {
   return withSegment(jpeg, '\xE1', Bytes("Exif\0\0", 6) + tiff);
 }
 
+// Exif blocks that were read wrong: the orientation as a LONG, a sound
+// first directory before a thumbnail directory whose value lies past the
+// end, and a GPS directory linked from the third directory of the chain.
+Bytes withLongOrientation(const Bytes& jpeg) {
+  Bytes tiff("II*\0\x08\0\0\0", 8);
+  tiff += Bytes("\x01\0", 2);
+  tiff += Bytes("\x12\x01\x04\0\x01\0\0\0\x06\0\0\0", 12);  // orientation 6, a LONG
+  tiff += le32(0);
+  return withSegment(jpeg, '\xE1', Bytes("Exif\0\0", 6) + tiff);
+}
+
+Bytes withBrokenThumbnailDirectory(const Bytes& jpeg) {
+  Bytes tiff("II*\0\x08\0\0\0", 8);
+  tiff += Bytes("\x01\0", 2);
+  tiff += Bytes("\x12\x01\x03\0\x01\0\0\0\x06\0\0\0", 12);  // orientation 6
+  tiff += le32(26);                                           // thumbnail directory
+  tiff += Bytes("\x01\0", 2);
+  tiff += Bytes("\x1a\x01\x05\0\x01\0\0\0", 8) + le32(0x7FFFFFF0);  // its resolution: away
+  tiff += le32(0);
+  return withSegment(jpeg, '\xE1', Bytes("Exif\0\0", 6) + tiff);
+}
+
+Bytes withGpsInThirdDirectory(const Bytes& jpeg) {
+  Bytes tiff("II*\0\x08\0\0\0", 8);
+  tiff += Bytes("\x01\0", 2);
+  tiff += Bytes("\x12\x01\x03\0\x01\0\0\0\x01\0\0\0", 12);  // orientation 1
+  tiff += le32(26);                                           // second directory
+  tiff += Bytes("\0\0", 2) + le32(32);                        // empty, third at 32
+  tiff += Bytes("\x01\0", 2);
+  tiff += Bytes("\x25\x88\x04\0\x01\0\0\0", 8) + le32(50);  // GPS directory at 50
+  tiff += le32(0);
+  tiff += Bytes("\x02\0", 2);
+  tiff += Bytes("\x01\0\x02\0\x02\0\0\0N\0\0\0", 12);       // latitude N
+  tiff += Bytes("\x02\0\x05\0\x03\0\0\0", 8) + le32(80);      // at 80
+  tiff += le32(0);
+  tiff += le32(48) + le32(1) + le32(51) + le32(1) + le32(2400) + le32(100);
+  return withSegment(jpeg, '\xE1', Bytes("Exif\0\0", 6) + tiff);
+}
+
+// A byte that belongs to no segment, between two: the decoder passes over
+// it with a warning.
+Bytes withStrayByte(const Bytes& jpeg) { return jpeg.substr(0, 2) + "\x01" + jpeg.substr(2); }
+
 // The metadata blocks the decoder reads besides Exif: an XMP packet, a
 // one-chunk colour profile, an IPTC caption inside a Photoshop resource
 // block, and a comment.
@@ -286,6 +329,60 @@ Bytes withBrokenXmp(const Bytes& jpeg) {
 Bytes withDoctypeXmp(const Bytes& jpeg) {
   return withSegment(jpeg, '\xE1',
                      kXmpTag + "<!DOCTYPE x [<!ENTITY a \"aaaa\">]>" + xmpPacket("", "&a;"));
+}
+
+// Packets that cost time or a wrong answer before: a repeated attribute, a
+// drone's position in its own namespace, a position in a namespace no list
+// knows, many orientation properties, and an extended packet whose many
+// declarations every description once received.
+Bytes withXmpAttributes(const Bytes& jpeg, const Bytes& namespaces, const Bytes& attributes) {
+  return withSegment(jpeg, '\xE1', kXmpTag + xmpPacket(namespaces + attributes, ""));
+}
+
+Bytes withRepeatedAttributeXmp(const Bytes& jpeg) {
+  return withXmpAttributes(jpeg, "", " tiff:Orientation=\"1\" tiff:Orientation=\"6\"");
+}
+
+Bytes withDroneXmp(const Bytes& jpeg) {
+  return withXmpAttributes(
+      jpeg, " xmlns:drone-dji=\"http://www.dji.com/drone-dji/1.0/\"",
+      " drone-dji:GpsLatitude=\"48.856614\" drone-dji:GpsLongitude=\"2.352222\""
+      " drone-dji:AbsoluteAltitude=\"+85.20\" drone-dji:RelativeAltitude=\"+50.10\""
+      " drone-dji:LRFTargetLat=\"48.8570\" drone-dji:GimbalPitchDegree=\"-90.0\"");
+}
+
+Bytes withUnknownLocationXmp(const Bytes& jpeg) {
+  return withXmpAttributes(jpeg, " xmlns:sky=\"http://example.com/drone/1.0/\"",
+                           " sky:Latitude=\"48.85\" sky:Longitude=\"2.35\"");
+}
+
+Bytes withManyOrientationsXmp(const Bytes& jpeg) {
+  Bytes properties;
+  for (int i = 0; i < 1500; ++i) properties += "<tiff:Orientation>6</tiff:Orientation>";
+  return withSegment(jpeg, '\xE1', kXmpTag + xmpPacket("", properties));
+}
+
+Bytes withManyDeclarationsExtendedXmp(const Bytes& jpeg, int count) {
+  Bytes declarations, descriptions;
+  for (int i = 0; i < count; ++i) {
+    const Bytes n = std::to_string(i);
+    declarations += " xmlns:ns" + n + "=\"http://example.com/namespace/number/" + n + "/\"";
+    descriptions += "<rdf:Description rdf:about=\"\" ns" + n + ":p=\"" + n + "\"/>";
+  }
+  const Bytes extended = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF"
+                         " xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"" +
+                         declarations + ">" + descriptions + "</rdf:RDF></x:xmpmeta>";
+  const auto full = static_cast<uint32_t>(extended.size());
+  constexpr size_t kPiece = 65000;
+  Bytes out = jpeg;
+  // Put in after the start-of-image marker one by one, so the last first.
+  for (size_t at = (extended.size() - 1) / kPiece * kPiece;; at -= kPiece) {
+    out = withSegment(out, '\xE1', extendedChunk(full, static_cast<uint32_t>(at),
+                                                 extended.substr(at, kPiece)));
+    if (at == 0) break;
+  }
+  return withSegment(out, '\xE1',
+                     kXmpTag + xmpPacket(" xmpNote:HasExtendedXMP=\"" + kGuid + "\"", ""));
 }
 
 Bytes photoshopResource(uint16_t id, const Bytes& data) {
@@ -499,6 +596,9 @@ int main(int argc, char** argv) {
   save(convert, "fujifilm-maker-note.jpg", withFujifilmMakerNote(grey));
   save(convert, "all-three.jpg",
        withPhotoshopIptc(withGpsXmp(withCameraExif(colour)), Iptc::Whole));
+  save(convert, "stray-byte.jpg", withStrayByte(withExif(colour)));
+  save(convert, "exif-orientation-long.jpg", withLongOrientation(colour));
+  save(convert, "exif-broken-thumbnail-directory.jpg", withBrokenThumbnailDirectory(colour));
   // Camera blocks with maker notes of several layouts.
   struct Camera {
     const char* file;
@@ -541,6 +641,15 @@ int main(int argc, char** argv) {
   save(metadata, "photoshop-block-too-long.jpg", withPhotoshopIptc(grey, Iptc::BlockTooLong));
   save(metadata, "all-three.jpg",
        withPhotoshopIptc(withGpsXmp(withCameraExif(colour)), Iptc::Whole));
+  save(metadata, "exif-orientation-long.jpg", withLongOrientation(grey));
+  save(metadata, "exif-broken-thumbnail-directory.jpg", withBrokenThumbnailDirectory(grey));
+  save(metadata, "exif-gps-in-third-directory.jpg", withGpsInThirdDirectory(grey));
+  save(metadata, "stray-byte-before-exif.jpg", withStrayByte(withCameraExif(grey)));
+  save(metadata, "xmp-repeated-attribute.jpg", withRepeatedAttributeXmp(grey));
+  save(metadata, "xmp-drone.jpg", withDroneXmp(grey));
+  save(metadata, "xmp-unknown-location.jpg", withUnknownLocationXmp(grey));
+  save(metadata, "xmp-many-orientations.jpg", withManyOrientationsXmp(grey));
+  save(metadata, "xmp-extended-many-declarations.jpg", withManyDeclarationsExtendedXmp(grey, 300));
 
   const fs::path stamp = corpus / "watermark_image";
   save(stamp, "alpha.png", pngAlpha);

@@ -56,7 +56,7 @@ void checkBlocks(const PhotoBlocks& blocks, BlockChoices choices) {
   if (blocks.xmp.state == BlockState::Carried) {
     std::string xmp(blocks.xmp.bytes.begin(), blocks.xmp.bytes.end());
     if (!IsWellFormedXmp(xmp) || SetXmpOrientationUpright(xmp)) __builtin_trap();
-    if (choices.stripLocation && HasXmpGps(xmp)) __builtin_trap();
+    if (choices.stripLocation && MaySayXmpLocation(xmp)) __builtin_trap();
   }
   if (blocks.iptc.state == BlockState::Carried && !IsWellFormedIptc(blocks.iptc.bytes)) {
     __builtin_trap();

@@ -106,6 +106,8 @@ int main(int argc, char** argv) try {
   app::RunWindowMode(window, platform::ProgramFolder());
   return 0;
 } catch (const std::bad_alloc&) {
-  // Memory ran out before or after the conversion's own handling.
+  // Memory ran out before or after the conversion's own handling; the line
+  // is written without asking for more.
+  std::fputs("kelvaro: out of memory\n", stderr);
   return 1;
 }

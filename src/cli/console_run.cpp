@@ -82,26 +82,37 @@ class ConversionRun {
     job_.autoBpp = s_.Output.psdBpp == 0 ? 1 : 0;
     if (!quiet_) say(text("General", "Importing"));
     if (!import()) return kStatusRefused;
-    const int added = static_cast<int>(files_.size());
-    if (!quiet_) say(text::FillPlaceholders(text("Msg", "Import complete"), number(added)));
-    if (added == 0) {
+    // A photo the walk found and could not reach is one of the run, failed.
+    const int added = static_cast<int>(files_.size() + unreachedPhotos_);
+    if (!quiet_) {
+      say(text::FillPlaceholders(text("Msg", "Import complete"), number(added)));
+      if (repeated_ > 0) say("Files already listed: " + number(static_cast<int64_t>(repeated_)));
+    }
+    if (added == 0 && !unreachedFolder_) {
       say(text("Msg", "Conversion is not complete"));
       say(text("Msg", "Empty input files"));
       return kStatusRefused;
     }
     if (!quiet_) say(text("General", "Converting"));
-    const int32_t converted = convert();
-    if (converted != 0) {
+    const int32_t converted = files_.empty() ? 0 : convert();
+    if (converted + skipped_ != 0) {
       if (!quiet_) {
         say(text("Msg", "Conversion complete"));
-        say(text::FillPlaceholders(text("Msg", "Files converted"), number(converted),
-                                   number(added)));
+        std::string summary = text::FillPlaceholders(text("Msg", "Files converted"),
+                                                     number(converted), number(added));
+        if (skipped_ != 0) {
+          summary += ", " + text::FillPlaceholders(text("General", "Files skipped"),
+                                                   number(skipped_),
+                                                   text("General", "Skipped PSD exists"));
+        }
+        say(summary);
       }
     } else {
       say(text("Msg", "Conversion is not complete"));
     }
     font_.reset();
-    return converted == added ? kStatusConverted : kStatusFileFailed;
+    return converted + skipped_ == added && !unreachedFolder_ ? kStatusConverted
+                                                              : kStatusFileFailed;
   }
 
  private:
@@ -287,7 +298,8 @@ class ConversionRun {
     }
     echo({{"Keep Subfolders: ", number(a.keepSubfolders)},
           {"Strip Location: ", number(a.stripLocation)},
-          {"Strip Metadata: ", number(a.stripMetadata)}});
+          {"Strip Metadata: ", number(a.stripMetadata)},
+          {"When PSD Exists: ", keyword(KeywordTable::ExistingPsd, a.whenPsdExists)}});
   }
 
   // The files of the run; false after the error line of a folder without
@@ -308,6 +320,16 @@ class ConversionRun {
         return fail("Invalid input folder");
     }
     files_ = std::move(collected.files);
+    repeated_ = collected.repeated;
+    for (const engine::Unreached& unreached : collected.unreached) {
+      console_.printErrorLine(program_ + ": " + unreached.path + ": " +
+                              engine::DescribeUnreached(unreached));
+      if (unreached.folder) {
+        unreachedFolder_ = true;
+      } else {
+        ++unreachedPhotos_;
+      }
+    }
     return true;
   }
 
@@ -334,6 +356,8 @@ class ConversionRun {
     }
     batch.jobs = records_.batch.jobs > 0 ? static_cast<unsigned>(records_.batch.jobs)
                                          : engine::AvailableProcessors();
+    // Nobody answers a question here: asking replaces, as the design always did.
+    batch.skipExisting = s_.Advanced.whenPsdExists == ExistingPsd::Skip;
     batch.font = font_.get();
     // A batch on a terminal shows how far it is on standard error; a quiet
     // run shows nothing but its errors.
@@ -358,11 +382,14 @@ class ConversionRun {
                                       status->width()));
     };
     batch.onDone = [this, &printAround](size_t index, const engine::BatchFileResult& result) {
-      if (result.converted && !result.endedEarly) return;  // nothing to tell
+      if (result.skipped) ++skipped_;
+      if (result.skipped || (result.converted && !result.endedEarly)) return;  // nothing to tell
       printAround([&] { tellFailure(files_[index], result); });
     };
     const int32_t converted = engine::RunBatch(batch);
     if (status) status->clear();
+    // What ended the run outside any one file is told as the whole run's end.
+    if (batch.fault) std::rethrow_exception(batch.fault);
     records_.progress.convertedCount = converted;
     records_.progress.fileIndex = static_cast<int32_t>(files_.size());
     return converted;
@@ -380,18 +407,38 @@ class ConversionRun {
   const std::string program_ = platform::ProgramFileStem();
   bool besideEachFile_ = false;
   std::vector<engine::BatchFile> files_;
+  int32_t skipped_ = 0;  // files whose PSD existed, skipped as asked
+  size_t repeated_ = 0;
+  size_t unreachedPhotos_ = 0;
+  bool unreachedFolder_ = false;
 };
 
 }  // namespace
 
 int RunConsoleConversion(bool quiet, const std::string& programTitle, ConsoleRecords& records,
                          platform::Console& console, TerminalStatus* status) {
+  // The run's own memory is given back by now, so these lines can be made;
+  // should even that fail, the words go out without the program's name.
+  const auto end = [&](std::string_view words) {
+    try {
+      console.printErrorLine(platform::ProgramFileStem() + ": " + std::string(words));
+      console.printLine(records.strings.LocalizedString("Msg", "Conversion is not complete"));
+    } catch (...) {
+      console.printErrorLine(words);
+    }
+    return kStatusFileFailed;
+  };
   try {
     return ConversionRun(quiet, records, console, status).run(programTitle);
   } catch (const std::bad_alloc&) {
-    // Memory ran out outside any one file's conversion.
-    console.printLine(records.strings.LocalizedString("Msg", "Conversion is not complete"));
-    return kStatusFileFailed;
+    return end("out of memory");
+  } catch (const std::exception& error) {
+    const std::string_view what = error.what();
+    std::string words = "the run ended early";
+    if (!what.empty()) words.append(": ").append(what);
+    return end(words);
+  } catch (...) {
+    return end("the run ended early");
   }
 }
 

@@ -40,6 +40,7 @@ constexpr std::string_view kHelp[] = {
     "  --greyscale               Greyscale output image",
     "  --strip-location          Leave the photo's GPS position out of the PSD",
     "  --strip-metadata          Leave the photo's Exif, XMP and IPTC out of the PSD",
+    "  --skip-existing           Keep a PSD that exists and skip its photo",
     "  --profile=FILE            Set configuration file with required settings",
     "    ...                     Refer documentation for all available options",
     " ",

@@ -6,13 +6,17 @@
 // that file alone writes, and "%n%" counts converted files in list order,
 // as one file after the other would. At most jobs + 1 pictures are held at
 // once (by the workers, and by files whose PSD waits in memory where the
-// output folder has no unnamed files); files saved ahead into unnamed files
-// hold none while they wait for their names, up to 64 of them.
+// output folder has no unnamed files), and only as many as the memory the
+// system leaves holds, by what each file's header says it will take (one
+// always goes); files saved ahead into unnamed files hold none while they
+// wait for their names, up to 64 of them, and fewer where the limit of open
+// descriptors would not leave each its unnamed file.
 //
 // A front end may hold the run at its pause gate and stop it: the gate is
 // passed at each step boundary of every file and before each naming.
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,6 +45,9 @@ struct BatchFileResult {
   bool endedEarly = false;         // converted from data that ended early
   std::string outputFile;          // converted: where it went
   std::string earlierInput;        // NameMadeTwice: the file that wrote the name first
+  // Not converted, and no failure: a file stood under its output name and
+  // the run skips such files. Nothing was written.
+  bool skipped = false;
 };
 
 // Why the file was not converted, as its error line says it after the path:
@@ -77,11 +84,26 @@ struct BatchRun {
   // older output of its name stays as it was), and nothing more is named.
   // Files given up or never started get no onDone. Never set when null.
   const std::atomic<bool>* stop = nullptr;
+  // A file whose output name has a file under it already (not the photo
+  // itself, not one this run wrote) is skipped instead of replacing it.
+  bool skipExisting = false;
+  // The bytes the pictures held at once may take; 0: three quarters of what
+  // the system leaves when the run starts (platform::AvailableMemory).
+  uint64_t memoryBudget = 0;
+  // Set by the run when something outside any one file's conversion failed
+  // (memory for the run's own records ran out, a callback threw): the run
+  // ended there, as a stopped one does, and a front end tells it.
+  std::exception_ptr fault;
 };
+
+// The job of file index: job (the run's) with the file's path, base folder
+// and subfolder, and the file's own output folder where the run has one.
+Job FileJob(const BatchRun& run, const Job& job, size_t index);
 
 // Converts every file, or until stopped; the number converted. A thread
 // that cannot start leaves its share to the others, and to the calling
-// thread at worst.
+// thread at worst. Never throws: what would end the run is left in
+// run.fault.
 int32_t RunBatch(BatchRun& run);
 
 }  // namespace kelvaro::engine

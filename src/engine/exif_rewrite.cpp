@@ -1,8 +1,6 @@
 #include "engine/exif_rewrite.h"
 
-#include <algorithm>
 #include <cstring>
-#include <set>
 #include <vector>
 
 #include "engine/byte_order.h"
@@ -11,16 +9,6 @@
 namespace kelvaro::engine {
 
 namespace {
-
-constexpr uint16_t kOrientation = 0x0112;
-constexpr uint16_t kExifDirectory = 0x8769;
-constexpr uint16_t kGpsDirectory = 0x8825;
-constexpr uint16_t kInteropDirectory = 0xA005;
-constexpr uint16_t kShort = 3;
-constexpr uint16_t kLong = 4;
-constexpr uint32_t kHeaderBytes = 8;
-constexpr int kMaxDepth = 4;
-constexpr uint32_t kTypeSizes[13] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
 
 // Writes numbers in the block's own byte order.
 class TiffWriter {
@@ -55,53 +43,50 @@ class TiffWriter {
   bool little_ = true;
 };
 
-// The offsets of the directories a reader reaches, as IsWellFormedExif
-// walks them: the first directory and the one it links on to, and the
-// Exif and interoperability directories below them. GPS directories are
-// not among them.
-class DirectoryList {
- public:
-  explicit DirectoryList(const TiffBytes& tiff) : tiff_(tiff) {
-    if (tiff_.valid()) add(tiff_.firstDirectory(), 0);
-  }
+constexpr uint32_t kTypeSizes[13] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
 
-  const std::vector<uint32_t>& offsets() const { return offsets_; }
-
- private:
-  void add(uint32_t offset, int depth) {
-    if (offset < kHeaderBytes || depth > kMaxDepth || !visited_.insert(offset).second) return;
-    if (!tiff_.fits(offset, 2)) return;
-    const uint32_t count = tiff_.u16(offset);
-    if (!tiff_.fits(offset + 2, uint64_t{count} * 12 + 4)) return;
-    offsets_.push_back(offset);
-    for (uint32_t i = 0; i < count; ++i) {
-      const size_t entry = offset + 2 + size_t{i} * 12;
-      const uint16_t tag = tiff_.u16(entry);
-      if (tag == kExifDirectory || tag == kInteropDirectory) add(tiff_.u32(entry + 8), depth + 1);
-    }
-    if (depth == 0) add(tiff_.u32(offset + 2 + size_t{count} * 12), depth + 1);
-  }
-
-  const TiffBytes& tiff_;
-  std::set<uint32_t> visited_;
-  std::vector<uint32_t> offsets_;
-};
-
-// Overwrites the GPS directory at offset and the values it points at.
-void zeroGpsDirectory(TiffWriter& out, uint32_t offset) {
+// Overwrites the directory and the values it points at with zeros.
+void zeroDirectory(TiffWriter& out, const ExifDirectory& directory) {
   const TiffBytes& tiff = out.read();
-  if (offset < kHeaderBytes || !tiff.fits(offset, 2)) return;
-  const uint32_t count = tiff.u16(offset);
-  const uint64_t length = 2 + uint64_t{count} * 12 + 4;
-  if (!tiff.fits(offset, length)) return;
-  for (uint32_t i = 0; i < count; ++i) {
-    const size_t entry = offset + 2 + size_t{i} * 12;
+  const size_t length = 2 + size_t{directory.entries} * 12 + 4;
+  // Read again: the directories of a block built to overlap can have
+  // changed under the edits made so far.
+  if (!tiff.fits(directory.offset, length) || tiff.u16(directory.offset) != directory.entries) {
+    out.zero(directory.offset, tiff.fits(directory.offset, length) ? length : 0);
+    return;
+  }
+  for (uint32_t i = 0; i < directory.entries; ++i) {
+    const size_t entry = directory.entry(i);
     const uint16_t type = tiff.u16(entry + 2);
     if (type == 0 || type > 12) continue;
     const uint64_t bytes = uint64_t{tiff.u32(entry + 4)} * kTypeSizes[type];
     if (bytes > 4) out.zero(tiff.u32(entry + 8), static_cast<size_t>(bytes));
   }
-  out.zero(offset, static_cast<size_t>(length));
+  out.zero(directory.offset, length);
+}
+
+// Takes the entries of tag out of the directory: the later entries and the
+// link to the next directory move up, the freed bytes at its end become
+// zeros. True when there was one.
+bool removeEntries(TiffWriter& out, const ExifDirectory& directory, uint16_t tag) {
+  const TiffBytes& tiff = out.read();
+  uint32_t count = tiff.u16(directory.offset);
+  if (count != directory.entries) return false;  // changed under an earlier edit
+  bool removed = false;
+  for (uint32_t i = 0; i < count;) {
+    const size_t entry = directory.entry(i);
+    if (tiff.u16(entry) != tag) {
+      ++i;
+      continue;
+    }
+    const size_t end = directory.entry(count) + 4;
+    out.move(entry, entry + 12, end - entry - 12);
+    out.zero(end - 12, 12);
+    --count;
+    out.put16(directory.offset, static_cast<uint16_t>(count));
+    removed = true;
+  }
+  return removed;
 }
 
 }  // namespace
@@ -109,65 +94,46 @@ void zeroGpsDirectory(TiffWriter& out, uint32_t offset) {
 uint32_t SetExifOrientationUpright(std::span<uint8_t> tiffBytes) {
   if (!IsWellFormedExif(tiffBytes)) return 1;
   TiffWriter out(tiffBytes);
-  const TiffBytes& tiff = out.read();
-  const uint32_t offset = tiff.firstDirectory();
-  const uint32_t count = tiff.u16(offset);
-  uint32_t was = 1;
-  for (uint32_t i = 0; i < count; ++i) {
-    const size_t entry = offset + 2 + size_t{i} * 12;
-    if (tiff.u16(entry) != kOrientation) continue;
-    const uint16_t type = tiff.u16(entry + 2);
-    const uint32_t values = tiff.u32(entry + 4);
-    // One or two SHORTs, or one LONG, lie in the value field itself.
-    if (type == kShort && values >= 1 && values <= 2 && tiff.u16(entry + 8) != 1) {
-      was = tiff.u16(entry + 8);
-      out.put16(entry + 8, 1);
-    } else if (type == kLong && values == 1 && tiff.u32(entry + 8) != 1) {
-      was = tiff.u32(entry + 8);
-      out.put32(entry + 8, 1);
-    }
+  // The entry the reader turned the pixels by, and only when it did.
+  const std::optional<ExifOrientationEntry> found = FindExifOrientation(out.read());
+  if (!found || found->orientation() == 1) return 1;
+  if (found->type == 3) {
+    out.put16(found->entry + 8, 1);
+  } else {
+    out.put32(found->entry + 8, 1);
   }
-  return was;
+  return found->orientation();
 }
 
 bool RemoveExifGps(std::span<uint8_t> tiffBytes) {
-  if (!IsWellFormedExif(tiffBytes)) return false;
+  const std::optional<std::vector<ExifDirectory>> directories = ExifDirectories(tiffBytes);
+  if (!directories) return false;
   TiffWriter out(tiffBytes);
-  const TiffBytes& tiff = out.read();
   bool removed = false;
-  const DirectoryList directories(tiff);
-  for (const uint32_t offset : directories.offsets()) {
-    uint32_t count = tiff.u16(offset);
-    // Read again: the directories of a block built to overlap can have
-    // changed under the edits made so far.
-    if (!tiff.fits(offset + 2, uint64_t{count} * 12 + 4)) continue;
-    for (uint32_t i = 0; i < count;) {
-      const size_t entry = offset + 2 + size_t{i} * 12;
-      if (tiff.u16(entry) != kGpsDirectory) {
-        ++i;
-        continue;
-      }
-      zeroGpsDirectory(out, tiff.u32(entry + 8));
-      // The later entries and the link to the next directory move up one
-      // entry; the directory's last twelve bytes are left as zeros.
-      const size_t end = offset + 2 + size_t{count} * 12 + 4;
-      out.move(entry, entry + 12, end - entry - 12);
-      out.zero(end - 12, 12);
-      --count;
-      out.put16(offset, static_cast<uint16_t>(count));
+  // The position's own directories first, while the pointers to them are
+  // still where the walk found them.
+  for (const ExifDirectory& directory : *directories) {
+    if (directory.underGps) {
+      zeroDirectory(out, directory);
       removed = true;
     }
+  }
+  for (const ExifDirectory& directory : *directories) {
+    if (directory.underGps) continue;
+    removed = removeEntries(out, directory, kExifGpsDirectoryTag) || removed;
   }
   return removed;
 }
 
 bool HasExifGps(std::span<const uint8_t> tiffBytes) {
+  // A block that does not hold together cannot be told free of one.
+  const std::optional<std::vector<ExifDirectory>> directories = ExifDirectories(tiffBytes);
+  if (!directories) return true;
   const TiffBytes tiff(tiffBytes);
-  const DirectoryList directories(tiff);
-  for (const uint32_t offset : directories.offsets()) {
-    const uint32_t count = tiff.u16(offset);
-    for (uint32_t i = 0; i < count; ++i) {
-      if (tiff.u16(offset + 2 + size_t{i} * 12) == kGpsDirectory) return true;
+  for (const ExifDirectory& directory : *directories) {
+    if (directory.underGps) return true;
+    for (uint32_t i = 0; i < directory.entries; ++i) {
+      if (tiff.u16(directory.entry(i)) == kExifGpsDirectoryTag) return true;
     }
   }
   return false;

@@ -55,10 +55,13 @@ std::optional<InputBytes> WithoutExifSegments(std::span<const uint8_t> jpeg) {
   Copy copy(jpeg);
   if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return copy.finish();
   size_t at = 2;
-  while (at < jpeg.size() && jpeg[at] == 0xFF) {
-    const size_t segment = at;
-    while (at < jpeg.size() && jpeg[at] == 0xFF) ++at;  // fill bytes
-    if (at >= jpeg.size()) break;
+  while (true) {
+    // The decoder finds its markers past stray bytes; so does this walk,
+    // or a block after such bytes would reach it.
+    const MarkerPosition found = FindNextMarker(jpeg, at);
+    if (found.code >= jpeg.size()) break;
+    const size_t segment = found.begin;
+    at = found.code;
     const uint8_t marker = jpeg[at++];
     if (marker == 0xD9) break;  // end of image
     if (IsStandaloneMarker(marker)) continue;

@@ -20,8 +20,9 @@ namespace kelvaro::engine {
 // those starting "Exif\0\0", and those too short to tell, whose first six
 // bytes it compares all the same (reading past their end). Other APP1
 // segments (XMP), JFIF, colour profiles and everything else stay as they
-// are, wherever they stand; the walk follows the segments through the scans
-// to the end-of-image marker and keeps whatever it cannot follow.
+// are, wherever they stand; the walk finds the markers as the decoder does
+// (past stray bytes), follows the segments through the scans to the
+// end-of-image marker and keeps whatever it cannot follow.
 //
 // nullopt when there is no such segment: the bytes are decoded as they are,
 // and no copy is made. Otherwise the copy, at most the size of the file,

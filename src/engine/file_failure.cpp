@@ -22,6 +22,8 @@ std::string_view FailureWords(FileFailure failure) {
       return "an image step failed";
     case FileFailure::TooLargeForPsd:
       return "too large for a PSD";
+    case FileFailure::SaveFailed:
+      return "cannot save the picture as a PSD";
     case FileFailure::OutputFolder:
       return "cannot write the folder";
     case FileFailure::OutputTaken:

@@ -16,6 +16,7 @@ enum class FileFailure : int8_t {
   Undecodable,      // the decoder gave no picture
   ImageStep,        // an image step gave no picture
   TooLargeForPsd,   // beyond the PSD's side or byte limits
+  SaveFailed,       // the PSD writer refused the picture for another reason
   OutputFolder,     // the output folder (or its subfolder) cannot be made or written
   OutputTaken,      // a folder, or the input itself, stands under the output name
   WriteFailed,      // the PSD could not be written or named

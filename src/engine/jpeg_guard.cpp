@@ -41,6 +41,21 @@ uint64_t largestComponentBlocks(std::span<const uint8_t> components, uint32_t wi
 
 }  // namespace
 
+MarkerPosition FindNextMarker(std::span<const uint8_t> bytes, size_t at) {
+  const size_t end = bytes.size();
+  while (at < end) {
+    const void* found = std::memchr(bytes.data() + at, 0xFF, end - at);
+    if (!found) break;
+    const size_t begin = static_cast<size_t>(static_cast<const uint8_t*>(found) - bytes.data());
+    size_t code = begin;
+    while (code < end && bytes[code] == 0xFF) ++code;
+    if (code >= end) break;
+    if (bytes[code] != 0x00) return {begin, code};
+    at = code + 1;  // a stuffed zero outside a scan: passed over too
+  }
+  return {end, end};
+}
+
 size_t SkipEntropyCodedData(std::span<const uint8_t> bytes, size_t at) {
   while (at < bytes.size()) {
     const void* found = std::memchr(bytes.data() + at, 0xFF, bytes.size() - at);
@@ -65,12 +80,10 @@ JpegInspection InspectJpeg(std::span<const uint8_t> bytes) {
   std::set<int> frameComponents;
   bool frameSeen = false;
   size_t at = 2;
-  while (at < bytes.size()) {
-    if (bytes[at] != 0xFF) {
-      result.verdict = JpegVerdict::BadSegment;
-      return result;
-    }
-    while (at < bytes.size() && bytes[at] == 0xFF) ++at;  // fill bytes
+  while (true) {
+    // Stray bytes between segments are passed over as the decoder passes
+    // them over, so the segments checked are the segments it reads.
+    at = FindNextMarker(bytes, at).code;
     if (at >= bytes.size()) break;
     const uint8_t marker = bytes[at++];
     if (marker == 0xD9) {  // end of image

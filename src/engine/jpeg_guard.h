@@ -65,6 +65,17 @@ constexpr bool IsStandaloneMarker(uint8_t marker) {
   return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
 }
 
+// Where the next marker stands from `at` on, found as the decoder finds it:
+// bytes that belong to no marker are passed over (the decoder warns about
+// them and reads on), and so are fill bytes and stuffed zeros. begin is the
+// first 0xFF before the code; both are the size of the bytes when no marker
+// follows.
+struct MarkerPosition {
+  size_t begin = 0;
+  size_t code = 0;
+};
+MarkerPosition FindNextMarker(std::span<const uint8_t> bytes, size_t at);
+
 // Calls visit(marker, payload) for each segment with a length before the
 // first scan, in file order: the segments a decoder reads. Stops at the
 // first scan, at the end of the picture and at the first segment whose
@@ -73,8 +84,8 @@ template <typename Visit>
 void ForEachHeaderSegment(std::span<const uint8_t> jpeg, Visit&& visit) {
   if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return;
   size_t at = 2;
-  while (at < jpeg.size() && jpeg[at] == 0xFF) {
-    while (at < jpeg.size() && jpeg[at] == 0xFF) ++at;  // fill bytes
+  while (true) {
+    at = FindNextMarker(jpeg, at).code;
     if (at >= jpeg.size()) break;
     const uint8_t marker = jpeg[at++];
     if (IsStandaloneMarker(marker)) continue;

@@ -89,6 +89,7 @@ void leaveOut(PhotoBlock& block, BlockState state, std::string why = {}) {
 
 constexpr const char* kStripMetadata = "--strip-metadata";
 constexpr const char* kLocationKept = "its GPS position could not be removed";
+constexpr const char* kLocationMayStay = "a property that may hold its position is not removed";
 
 PhotoBlock exifBlock(const Segments& found, BlockChoices choices) {
   PhotoBlock block;
@@ -175,18 +176,25 @@ PhotoBlock xmpBlock(const Segments& found, BlockChoices choices) {
     leaveOut(block, BlockState::Malformed);
     return block;
   }
+  // Nothing is joined for a block that is left out anyway.
+  if (choices.stripMetadata) {
+    leaveOut(block, BlockState::LeftOut, kStripMetadata);
+    return block;
+  }
   const std::string guid = ExtendedXmpGuid(packet);
   if (!guid.empty()) {
     std::string extended;
     switch (joinExtended(found, guid, kMaxXmpBytes - packet.size(), extended)) {
       case Joined::Complete: {
-        std::string merged = MergeExtendedXmp(packet, extended);
-        if (merged.empty()) {
-          block.changes.push_back("extended part malformed, left out");
-        } else {
+        MergedXmp merged = MergeExtendedXmp(packet, extended, kMaxXmpBytes);
+        if (merged.result == XmpMerge::Joined) {
           block.foundBytes += extended.size();
-          packet = std::move(merged);
+          packet = std::move(merged.packet);
           block.changes.push_back("extended part joined");
+        } else if (merged.result == XmpMerge::TooLarge) {
+          block.changes.push_back("extended part larger than 16 MiB once joined, left out");
+        } else {
+          block.changes.push_back("extended part malformed, left out");
         }
         break;
       }
@@ -201,15 +209,13 @@ PhotoBlock xmpBlock(const Segments& found, BlockChoices choices) {
         break;
     }
   }
-  if (choices.stripMetadata) {
-    leaveOut(block, BlockState::LeftOut, kStripMetadata);
-    return block;
-  }
-  const bool gpsRemoved = choices.stripLocation && RemoveXmpGps(packet);
+  const bool locationRemoved = choices.stripLocation && RemoveXmpLocation(packet);
   if (SetXmpOrientationUpright(packet)) block.changes.push_back("Orientation set to 1");
-  if (gpsRemoved) block.changes.push_back("GPS removed");
-  if (choices.stripLocation && HasXmpGps(packet)) {
-    leaveOut(block, BlockState::LeftOut, kLocationKept);
+  if (locationRemoved) block.changes.push_back("GPS removed");
+  // The check is wider than the removal: a position in a namespace the
+  // removal does not know leaves the whole packet out.
+  if (choices.stripLocation && MaySayXmpLocation(packet)) {
+    leaveOut(block, BlockState::LeftOut, kLocationMayStay);
     return block;
   }
   if (!IsWellFormedXmp(packet)) {

@@ -51,7 +51,8 @@ struct PhotoBlocks {
 };
 
 struct BlockChoices {
-  bool stripLocation = false;  // no GPS directory in Exif, no exif:GPS... in XMP
+  // No GPS directory in Exif, no location property in XMP (RemoveXmpLocation).
+  bool stripLocation = false;
   bool stripMetadata = false;  // none of the three
 };
 
@@ -64,9 +65,12 @@ struct BlockChoices {
 // Each is carried only when it holds together (IsWellFormedExif,
 // IsWellFormedXmp, IPTC datasets that fill the record) and within its
 // bound. The pixels are turned upright before the PSD is written, so the
-// carried Exif and XMP say Orientation 1. With stripLocation the GPS
-// position is removed, and a block it cannot be removed from is left out;
-// with stripMetadata none is carried.
+// carried Exif and XMP say Orientation 1. With stripLocation the position
+// is removed, and a block it cannot be removed from is left out: an Exif
+// block that still points at a GPS directory, an XMP packet with any
+// property whose name says GPS, latitude, longitude or altitude
+// (MaySayXmpLocation). With stripMetadata none is carried, and an extended
+// XMP part is not even joined.
 PhotoBlocks ReadPhotoBlocks(std::span<const uint8_t> jpeg, BlockChoices choices = {});
 
 // Whether record is a run of whole IPTC datasets (0x1C, record, dataset,

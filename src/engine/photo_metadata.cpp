@@ -92,16 +92,17 @@ std::optional<Resolution> jfifDensity(std::span<const uint8_t> payload) {
 }
 
 // The first directory of an Exif block: the resolution tags and the
-// orientation. Every read is bounds-checked; what does not fit is left out,
-// and a block that does not hold together gives nothing at all.
-class ExifDirectory {
+// orientation. Every read is bounds-checked; a first directory that does
+// not hold together gives nothing at all, whatever the rest of the block
+// holds.
+class FirstDirectoryReader {
  public:
-  explicit ExifDirectory(std::span<const uint8_t> tiff) : tiff_(tiff) {
-    if (!IsWellFormedExif(tiff)) return;
-    const uint32_t offset = tiff_.firstDirectory();
-    const uint32_t count = tiff_.u16(offset);
-    for (uint32_t i = 0; i < count && tiff_.fits(offset + 2 + uint64_t{i} * 12, 12); ++i) {
-      read(offset + 2 + size_t{i} * 12);
+  explicit FirstDirectoryReader(std::span<const uint8_t> tiff) : tiff_(tiff) {
+    const std::optional<ExifDirectory> first = FirstExifDirectory(tiff_);
+    if (!first) return;
+    for (uint32_t i = 0; i < first->entries; ++i) read(first->entry(i));
+    if (const std::optional<ExifOrientationEntry> found = FindExifOrientation(tiff_)) {
+      orientation_ = found->orientation();
     }
   }
 
@@ -112,10 +113,7 @@ class ExifDirectory {
                    *yResolution_});
   }
 
-  // 1 to 8; 1 (as stored) for any other value.
-  uint16_t orientation() const {
-    return orientation_ >= 1 && orientation_ <= 8 ? orientation_ : 1;
-  }
+  uint16_t orientation() const { return orientation_; }
 
  private:
   static constexpr uint16_t kShort = 3;
@@ -148,9 +146,6 @@ class ExifDirectory {
       case 0x0128:
         unit_ = shortValue(entry).value_or(0);
         break;
-      case 0x0112:
-        orientation_ = shortValue(entry).value_or(1);
-        break;
       default:
         break;
     }
@@ -179,7 +174,7 @@ struct Markers {
   std::vector<IccChunk> iccChunks;
   bool brokenChunks = false;
   Resolution jfif;  // the first JFIF block's density decides
-  std::optional<ExifDirectory> exif;  // the first Exif block's
+  std::optional<FirstDirectoryReader> exif;  // the first Exif block's
 };
 
 Markers readMarkers(std::span<const uint8_t> jpeg) {

@@ -60,11 +60,12 @@ struct PhotoMetadata {
 // beyond what a PSD can hold (32767 dpi) counts as none.
 PhotoMetadata ReadPhotoMetadata(std::span<const uint8_t> jpeg);
 
-// The Exif orientation, 1 to 8, of the first Exif block's first directory:
-// how the stored picture must be turned or mirrored to stand upright. 1 (as
-// stored) when there is none, when it holds another value, and when the
-// block does not hold together (IsWellFormedExif), whose resolution is not
-// taken either.
+// The Exif orientation, 1 to 8, of the first Exif block's first directory
+// (FindExifOrientation): how the stored picture must be turned or mirrored
+// to stand upright. 1 (as stored) when there is none, when it holds another
+// value or type, and when the first directory does not hold together
+// (FirstExifDirectory), whose resolution is not taken either; a damaged
+// thumbnail directory or sub-directory takes nothing from it.
 uint16_t ReadExifOrientation(std::span<const uint8_t> jpeg);
 
 }  // namespace kelvaro::engine

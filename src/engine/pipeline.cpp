@@ -4,13 +4,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <set>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include <sys/stat.h>
@@ -34,8 +38,10 @@
 #include "engine/watermark.h"
 #include "platform/c_handle.h"
 #include "platform/file_descriptor.h"
+#include "platform/folder_sync.h"
 #include "platform/path_checks.h"
 #include "platform/removed_on_signal.h"
+#include "platform/temporary_record.h"
 #include "platform/unnamed_file.h"
 
 namespace kelvaro::engine {
@@ -187,10 +193,25 @@ Bitmap runSteps(Bitmap image, const Settings& settings, Job& job,
                 const StepBoundary& between) {
   const TransformSettings& transform = settings.Transform;
   const AdjustmentSettings& adjustment = settings.Adjustment;
+  const auto tooLarge = [&job] {
+    job.failure = FileFailure::TooLargeForPsd;
+    return nullptr;
+  };
   image = Rotate(std::move(image), transform.rotation);
   if (!image) return nullptr;
   between();
   Size size = sizeOf(image.get());
+  // A size the resize would make that no PSD holds fails the file as too
+  // large before the resize allocates anything (Resize refuses it too, but
+  // cannot say why).
+  if (transform.resize.doImageResize != 0) {
+    const std::optional<ImageSize> target = ResizeTarget(
+        transform.resize, static_cast<int>(size.width), static_cast<int>(size.height));
+    if (target && !FitsPsd(static_cast<uint64_t>(target->width),
+                           static_cast<uint64_t>(target->height), resourceBytes)) {
+      return tooLarge();
+    }
+  }
   image = Resize(std::move(image), static_cast<int>(size.width), static_cast<int>(size.height),
                  transform.resize);
   if (!image) return nullptr;
@@ -199,7 +220,7 @@ Bitmap runSteps(Bitmap image, const Settings& settings, Job& job,
   // No later step changes the size, so a picture too large for a PSD (too
   // wide, too high or too many bytes) is given up here rather than carried
   // through the whole chain.
-  if (!fitsPsd(size, resourceBytes)) return nullptr;
+  if (!fitsPsd(size, resourceBytes)) return tooLarge();
   // Each step with its own part of the settings, in chain order.
   const auto step = [&image, &between](auto apply, const auto& part) {
     image = apply(std::move(image), part);
@@ -258,15 +279,33 @@ bool mayReplace(const std::string& output, const std::string& input) {
          there.st_ino != source.st_ino;
 }
 
+// The name just given to the output is forced to the device with its
+// folder, so that a power cut cannot take the name of a PSD reported as
+// written. Where that fails, the file fails; a name given where nothing
+// stood is taken back, while one that replaced an earlier output stays, as
+// the earlier one is gone already and the new one is whole.
+bool nameKept(Job& job, bool replacedNothing) {
+  if (platform::SyncFolderOf(job.outputFile)) return true;
+  job.failure = FileFailure::WriteFailed;
+  if (replacedNothing) ::unlink(job.outputFile.c_str());
+  return false;
+}
+
+bool nothingUnder(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
 // rename replaces an earlier output in one step, read-only or not; only now
 // is the old file given up. The output is checked once more just before.
 bool publish(Job& job) {
+  const bool replacesNothing = nothingUnder(job.outputFile);
   if (!mayReplace(job.outputFile, job.inputFile)) {
     job.failure = FileFailure::OutputTaken;
   } else if (std::rename(job.tempFile.c_str(), job.outputFile.c_str()) != 0) {
     job.failure = FileFailure::WriteFailed;
   } else {
-    return true;
+    return nameKept(job, replacesNothing);
   }
   ::unlink(job.tempFile.c_str());
   return false;
@@ -281,7 +320,13 @@ bool makeOutputFolder(const Settings& settings, const Job& job) {
     size_t at = job.outputFolder.size();
     while ((at = folder.find('/', at)) != std::string::npos) {
       const std::string step = folder.substr(0, at);
-      if (::mkdir(step.c_str(), 0777) != 0 && errno != EEXIST) return false;
+      // A folder made is named in the one above it, which is synced for
+      // that name as the output's own folder is for the file's.
+      if (::mkdir(step.c_str(), 0777) == 0) {
+        if (!platform::SyncFolderOf(step)) return false;
+      } else if (errno != EEXIST) {
+        return false;
+      }
       ++at;
     }
     const platform::CHandle<char, std::free> base(::realpath(job.outputFolder.c_str(), nullptr));
@@ -294,9 +339,9 @@ bool makeOutputFolder(const Settings& settings, const Job& job) {
 }
 
 // What a killed run left in a folder is removed by the next run that writes
-// there: temporary files of this program's pattern older than a day and
-// open in no process (platform::RemoveStaleTemporaryFiles). Once per folder
-// and process.
+// there: the temporary files it recorded as its own, older than a day and
+// open in no process (platform::RemoveRecordedLeftovers). A file is never
+// taken for a leftover by its name alone. Once per folder and process.
 constexpr int64_t kStaleTemporaryAge = 24 * 60 * 60;
 
 void sweepOnce(const std::string& folder, const std::string& extension) {
@@ -306,29 +351,25 @@ void sweepOnce(const std::string& folder, const std::string& extension) {
     const std::lock_guard<std::mutex> hold(lock);
     if (!swept.insert(folder).second) return;
   }
-  platform::RemoveStaleTemporaryFiles(
+  platform::RemoveRecordedLeftovers(
       folder,
       [&extension](std::string_view name) { return IsTempName(name, "kelvaro", extension); },
       kStaleTemporaryAge);
 }
 
-bool nothingUnder(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
-}
-
 // A complete, synced unnamed file takes its name. Where nothing stands under
 // the output name, the file is linked under it directly (a link never
 // replaces anything), so no temporary name ever shows. Where an earlier
-// output stands there, the file gets its temporary name and is renamed over
-// the output at once.
+// output stands there, the file gets its temporary name, recorded as this
+// program's own for as long as it carries it, and is renamed over the
+// output at once.
 bool nameWritten(const Settings& settings, Job& job, const platform::UnnamedFile& file) {
   job.tempFile.clear();
   if (nothingUnder(job.outputFile)) {
     errno = 0;
     if (file.giveName(job.outputFile)) {
       job.failure = FileFailure::None;
-      return true;
+      return nameKept(job, true);
     }
     // Anything but a name taken in the meantime fails the file; a taken one
     // is replaced as an earlier output is.
@@ -343,6 +384,7 @@ bool nameWritten(const Settings& settings, Job& job, const platform::UnnamedFile
     return false;
   }
   const platform::RemovedOnSignal cleanup(job.tempFile);
+  const platform::RecordedTemporary record(job.tempFile, file.fd());
   if (!file.giveName(job.tempFile)) {
     job.failure = FileFailure::WriteFailed;
     return false;
@@ -351,17 +393,21 @@ bool nameWritten(const Settings& settings, Job& job, const platform::UnnamedFile
   return publish(job);
 }
 
+// Writes the PSD into a new file: None, or why it failed.
+using WriteInto = std::function<FileFailure(int fd)>;
+
 // The PSD is written into an unnamed file in the output folder and named
 // only when complete and synced, so a run killed while it writes leaves
 // nothing behind. Where the file system has no unnamed files, it is written
-// under the temporary name, which an interrupting signal removes.
-bool writeOutput(const Settings& settings, Job& job,
-                 const std::function<bool(int fd)>& writeInto) {
+// under the temporary name, recorded as this program's own from the moment
+// it exists, and which an interrupting signal removes.
+bool writeOutput(const Settings& settings, Job& job, const WriteInto& writeInto) {
   const std::string folder = OutputFolder(settings, job);
   sweepOnce(folder, job.outputFormat);
   if (const std::optional<platform::UnnamedFile> unnamed = platform::UnnamedFile::Create(folder)) {
-    if (!writeInto(unnamed->fd())) {
-      job.failure = FileFailure::WriteFailed;
+    const FileFailure failure = writeInto(unnamed->fd());
+    if (failure != FileFailure::None) {
+      job.failure = failure;
       return false;
     }
     return nameWritten(settings, job, *unnamed);
@@ -372,8 +418,15 @@ bool writeOutput(const Settings& settings, Job& job,
     return false;
   }
   const platform::RemovedOnSignal cleanup(job.tempFile);
-  if (!platform::WriteNewFile(job.tempFile, writeInto)) {
-    job.failure = FileFailure::WriteFailed;
+  std::optional<platform::RecordedTemporary> record;
+  FileFailure failure = FileFailure::None;
+  const bool written = platform::WriteNewFile(job.tempFile, [&](int fd) {
+    record.emplace(job.tempFile, fd);
+    failure = writeInto(fd);
+    return failure == FileFailure::None;
+  });
+  if (!written) {
+    job.failure = failure == FileFailure::None ? FileFailure::WriteFailed : failure;
     return false;
   }
   job.failure = FileFailure::None;
@@ -382,6 +435,16 @@ bool writeOutput(const Settings& settings, Job& job,
 
 }  // namespace
 
+PreparedFile::PreparedFile(Bitmap image, std::vector<uint8_t> resources,
+                           std::vector<std::string> carried)
+    : content_(std::move(image)),
+      resources_(std::move(resources)),
+      carried_(std::move(carried)) {
+  const Size size = sizeOf(std::get<Bitmap>(content_).get());
+  width_ = size.width;
+  height_ = size.height;
+}
+
 std::optional<PreparedFile> PrepareFile(const Settings& settings, Job& job,
                                         const platform::WatermarkFont* font,
                                         const StepBoundary& betweenSteps) {
@@ -389,16 +452,18 @@ std::optional<PreparedFile> PrepareFile(const Settings& settings, Job& job,
   job.carriedMetadata.clear();
   job.failure = FileFailure::None;
   job.endedEarly = false;
-  PreparedFile prepared;
+  Bitmap image;
+  std::vector<uint8_t> resources;
+  std::vector<std::string> carried;
   {
     // The file is read once; its bytes go as soon as the picture is decoded.
     const std::optional<InputBytes> input = InputBytes::Read(job.inputFile);
     if (input) {
-      prepared.image = DecodeInput(*input, &job);
+      image = DecodeInput(*input, &job);
     } else {
       job.failure = FileFailure::Unreadable;
     }
-    if (prepared.image) {
+    if (image) {
       // The photo's colour profile, resolution, Exif, XMP and IPTC, made
       // into the PSD's image resources right away, so none is held twice
       // through the chain.
@@ -406,14 +471,11 @@ std::optional<PreparedFile> PrepareFile(const Settings& settings, Job& job,
       const PhotoBlocks blocks =
           ReadPhotoBlocks(input->bytes(), {settings.Advanced.stripLocation != 0,
                                            settings.Advanced.stripMetadata != 0});
-      prepared.resources = MakePsdImageResources(metadata, blocks);
-      prepared.carried = DescribeCarriedMetadata(metadata);
-      for (std::string& line : DescribeCarriedBlocks(blocks)) {
-        prepared.carried.push_back(std::move(line));
-      }
+      resources = MakePsdImageResources(metadata, blocks);
+      carried = DescribeCarriedMetadata(metadata);
+      for (std::string& line : DescribeCarriedBlocks(blocks)) carried.push_back(std::move(line));
     }
   }
-  Bitmap& image = prepared.image;
   job.sourceBpp = image ? static_cast<int32_t>(FreeImage_GetBPP(image.get())) : 0;
   if (!image) return std::nullopt;
   const Size loaded = sizeOf(image.get());
@@ -422,55 +484,87 @@ std::optional<PreparedFile> PrepareFile(const Settings& settings, Job& job,
     return std::nullopt;
   }
   between();
-  image = runSteps(std::move(image), settings, job, font, prepared.resources.size(), between);
+  image = runSteps(std::move(image), settings, job, font, resources.size(), between);
   if (!image) {
+    if (job.failure == FileFailure::None) job.failure = FileFailure::ImageStep;
+    return std::nullopt;
+  }
+  // The depth step must have left a picture the writer takes.
+  if (!readyForPsd(image, job)) {
     job.failure = FileFailure::ImageStep;
     return std::nullopt;
   }
-  const Size size = sizeOf(image.get());
-  if (!readyForPsd(image, job) || !fitsPsd(size, prepared.resources.size())) {
+  if (!fitsPsd(sizeOf(image.get()), resources.size())) {
     job.failure = FileFailure::TooLargeForPsd;
     return std::nullopt;
   }
-  prepared.width = size.width;
-  prepared.height = size.height;
-  return prepared;
+  return PreparedFile(std::move(image), std::move(resources), std::move(carried));
 }
 
-bool SaveAhead(const Settings& settings, Job& job, PreparedFile& prepared, FolderAhead folderAhead) {
-  if (!prepared.image) return true;
-  const Size size{prepared.width, prepared.height};
-  prepared.psd = MakePsdInMemory(size.width, size.height, moveInto(prepared.image, size));
-  prepared.image.reset();
-  if (!prepared.psd) {
-    job.failure = FileFailure::WriteFailed;
+bool SaveAhead(const Settings& settings, Job& job, PreparedFile& prepared,
+               FolderAhead folderAhead) {
+  using Lost = PreparedFile::Lost;
+  if (std::holds_alternative<Lost>(prepared.content_)) {
+    if (job.failure == FileFailure::None) job.failure = FileFailure::SaveFailed;
     return false;
   }
-  // Where the output folder is there (or may be made) and takes unnamed
-  // files, the file is written here as well, and its bytes let go: only its
-  // sync and its name wait for the writer. Otherwise the PSD waits in memory;
-  // a folder that cannot be made fails the file there, after the checks
-  // that come first.
-  const std::string folder = OutputFolder(settings, job);
-  if (folderAhead == FolderAhead::OnlyExisting && !platform::IsFolder(folder)) return true;
-  if (!makeOutputFolder(settings, job)) return true;
-  sweepOnce(folder, job.outputFormat);
-  prepared.unnamed = platform::UnnamedFile::Create(folder);
-  if (!prepared.unnamed) return true;
-  // The fsync waits for the device, which the writer's thread does before
-  // it names the file; this thread goes on with the next picture.
-  if (!WritePsd(prepared.unnamed->fd(), *prepared.psd, prepared.resources, Sync::Started)) {
-    job.failure = FileFailure::WriteFailed;
-    return false;
+  if (!std::holds_alternative<Bitmap>(prepared.content_)) return true;  // saved already
+  // The picture leaves the prepared file before the save takes it: a save
+  // that fails after that leaves the file with nothing, never with a
+  // picture that is gone.
+  Bitmap picture = std::move(std::get<Bitmap>(prepared.content_));
+  prepared.content_ = Lost{};
+  try {
+    const Size size{prepared.width_, prepared.height_};
+    FileFailure failure = FileFailure::None;
+    std::optional<PsdInMemory> psd =
+        MakePsdInMemory(size.width, size.height, moveInto(picture, size), &failure);
+    picture.reset();
+    if (!psd) {
+      job.failure = failure == FileFailure::None ? FileFailure::SaveFailed : failure;
+      return false;
+    }
+    prepared.content_ = std::move(*psd);
+    // Where the output folder is there (or may be made) and takes unnamed
+    // files, the file is written here as well, and its bytes let go: only
+    // its sync and its name wait for the writer. Otherwise the PSD waits in
+    // memory; a folder that cannot be made fails the file there, after the
+    // checks that come first.
+    const std::string folder = OutputFolder(settings, job);
+    if (folderAhead == FolderAhead::OnlyExisting && !platform::IsFolder(folder)) return true;
+    if (!makeOutputFolder(settings, job)) return true;
+    sweepOnce(folder, job.outputFormat);
+    std::optional<platform::UnnamedFile> unnamed = platform::UnnamedFile::Create(folder);
+    if (!unnamed) return true;
+    // The fsync waits for the device, which the writer's thread does before
+    // it names the file; this thread goes on with the next picture.
+    if (!WritePsd(unnamed->fd(), std::get<PsdInMemory>(prepared.content_), prepared.resources_,
+                  Sync::Started)) {
+      prepared.content_ = Lost{};
+      job.failure = FileFailure::WriteFailed;
+      return false;
+    }
+    prepared.content_ = std::move(*unnamed);
+    return true;
+  } catch (const std::bad_alloc&) {
+    job.failure = FileFailure::OutOfMemory;
+  } catch (const std::exception&) {
+    job.failure = FileFailure::SaveFailed;
   }
-  prepared.psd.reset();
-  return true;
+  prepared.content_ = Lost{};
+  return false;
 }
 
 bool WritePreparedFile(const Settings& settings, Job& job, PreparedFile& prepared,
                        const StepBoundary& betweenSteps, const NameCheck& nameFree) {
+  // A file whose save failed holds nothing: it fails for the reason the
+  // save gave, and nothing is named.
+  if (std::holds_alternative<PreparedFile::Lost>(prepared.content_)) {
+    if (job.failure == FileFailure::None) job.failure = FileFailure::SaveFailed;
+    return false;
+  }
   const StepBoundary between = betweenSteps ? betweenSteps : StepBoundary([] {});
-  const Size size{prepared.width, prepared.height};
+  const Size size{prepared.width_, prepared.height_};
   // The names come after the steps, so %width%, %height% and %bpp% see this
   // file's values.
   job.outputFile = MakeOutputPath(settings, job);
@@ -489,31 +583,34 @@ bool WritePreparedFile(const Settings& settings, Job& job, PreparedFile& prepare
     job.failure = FileFailure::OutputFolder;
     return false;
   }
-  const std::span<const uint8_t> resources = prepared.resources;
+  const std::span<const uint8_t> resources = prepared.resources_;
+  // Whatever it holds is used up here, written or not.
+  auto content = std::exchange(prepared.content_, PreparedFile::Lost{});
   bool written = false;
-  if (prepared.unnamed) {
-    if (::fsync(prepared.unnamed->fd()) == 0) {
+  if (platform::UnnamedFile* unnamed = std::get_if<platform::UnnamedFile>(&content)) {
+    if (::fsync(unnamed->fd()) == 0) {
       // The sync of a large file can take long: a stop during it still
       // finds a boundary before the name.
       between();
-      written = nameWritten(settings, job, *prepared.unnamed);
+      written = nameWritten(settings, job, *unnamed);
     } else {
       job.failure = FileFailure::WriteFailed;
     }
-    prepared.unnamed.reset();
-  } else if (prepared.psd) {
-    written = writeOutput(settings, job,
-                          [&](int fd) { return WritePsd(fd, *prepared.psd, resources); });
-    prepared.psd.reset();
-  } else {
-    const PixelFill fill = moveInto(prepared.image, size);
+  } else if (const PsdInMemory* psd = std::get_if<PsdInMemory>(&content)) {
     written = writeOutput(settings, job, [&](int fd) {
-      return WritePsd(fd, size.width, size.height, fill, resources);
+      return WritePsd(fd, *psd, resources) ? FileFailure::None : FileFailure::WriteFailed;
     });
-    prepared.image.reset();
+  } else {
+    Bitmap& picture = std::get<Bitmap>(content);
+    const PixelFill fill = moveInto(picture, size);
+    written = writeOutput(settings, job, [&](int fd) {
+      FileFailure failure = FileFailure::None;
+      WritePsd(fd, size.width, size.height, fill, resources, &failure);
+      return failure;
+    });
   }
   if (!written) return false;
-  job.carriedMetadata = std::move(prepared.carried);
+  job.carriedMetadata = std::move(prepared.carried_);
   return true;
 }
 

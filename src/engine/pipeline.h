@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "engine/bitmap.h"
@@ -71,17 +73,62 @@ using StepBoundary = std::function<void()>;
 bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFont* font,
                  const StepBoundary& betweenSteps = {});
 
+// Whether a save ahead may make the file's output subfolder (Keep
+// Subfolders), or writes ahead only into one that exists already: a run
+// that may be stopped makes no folder for a file it may never name.
+enum class FolderAhead { Make, OnlyExisting };
+
+// Whether a run may write an output under this name; false gives the file
+// FileFailure::NameMadeTwice before anything is written.
+using NameCheck = std::function<bool(const std::string& outputFile)>;
+
 // ConvertFile in its two halves, so that a run can decode and step several
 // files at once while one writer saves them in order. Each half leaves the
 // reason of a failure in job.failure.
-struct PreparedFile {
-  Bitmap image;                    // through every step, ready for the writer
-  uint32_t width = 0;              // its size, also once it is saved in memory
-  uint32_t height = 0;
-  std::optional<PsdInMemory> psd;  // the picture saved in memory by SaveAhead
-  std::optional<platform::UnnamedFile> unnamed;  // or already written, waiting for its name
-  std::vector<uint8_t> resources;  // the PSD's image resources
-  std::vector<std::string> carried;
+//
+// A file through every step, waiting for its name. It holds its finished
+// picture, or the PSD saved from it: in memory, or already written into a
+// file of its own that has no name yet. It is made only from a picture
+// (PrepareFile), and a save that lets the picture go (SaveAhead) leaves it
+// either the complete PSD or nothing at all, which WritePreparedFile
+// refuses: a file whose save failed can never be written with another
+// picture's pixels, nor with none.
+class PreparedFile {
+ public:
+  // The file moved from holds nothing after it, as after a failed save.
+  PreparedFile(PreparedFile&& other) noexcept { *this = std::move(other); }
+  PreparedFile& operator=(PreparedFile&& other) noexcept {
+    content_ = std::exchange(other.content_, Lost{});
+    width_ = other.width_;
+    height_ = other.height_;
+    resources_ = std::move(other.resources_);
+    carried_ = std::move(other.carried_);
+    return *this;
+  }
+
+  // Written into its own unnamed file already, holding no picture: only its
+  // sync and its name wait.
+  bool writtenAhead() const { return std::holds_alternative<platform::UnnamedFile>(content_); }
+
+ private:
+  friend std::optional<PreparedFile> PrepareFile(const Settings&, Job&,
+                                                 const platform::WatermarkFont*,
+                                                 const StepBoundary&);
+  friend bool SaveAhead(const Settings&, Job&, PreparedFile&, FolderAhead);
+  friend bool WritePreparedFile(const Settings&, Job&, PreparedFile&, const StepBoundary&,
+                                const NameCheck&);
+
+  // What a save that failed after taking the picture leaves.
+  struct Lost {};
+
+  explicit PreparedFile(Bitmap image, std::vector<uint8_t> resources,
+                        std::vector<std::string> carried);
+
+  std::variant<Lost, Bitmap, PsdInMemory, platform::UnnamedFile> content_;
+  uint32_t width_ = 0;  // the picture's size, also once it is saved
+  uint32_t height_ = 0;
+  std::vector<uint8_t> resources_;  // the PSD's image resources
+  std::vector<std::string> carried_;
 };
 
 // Reads, decodes and runs the steps; nothing when the file fails.
@@ -89,25 +136,19 @@ std::optional<PreparedFile> PrepareFile(const Settings& settings, Job& job,
                                         const platform::WatermarkFont* font,
                                         const StepBoundary& betweenSteps = {});
 
-// Whether a save ahead may make the file's output subfolder (Keep
-// Subfolders), or writes ahead only into one that exists already: a run
-// that may be stopped makes no folder for a file it may never name.
-enum class FolderAhead { Make, OnlyExisting };
-
 // Saves the prepared picture ahead of the writer, letting the picture go:
 // DevIL's save (one at a time in the process) into memory, then, where the
 // output folder is there (or may be made) and takes unnamed files, the file
 // itself, its writing to the device started. The writer then syncs and
-// names it. False, with job.failure set, when the save fails.
+// names it. False, with job.failure set, when the save fails; the prepared
+// file then holds nothing, and nothing of it can be written. Whatever goes
+// wrong inside it (memory too) is such a failure: it throws nothing.
 bool SaveAhead(const Settings& settings, Job& job, PreparedFile& prepared, FolderAhead folder);
-
-// Whether a run may write an output under this name; false gives the file
-// FileFailure::NameMadeTwice before anything is written.
-using NameCheck = std::function<bool(const std::string& outputFile)>;
 
 // Names the output, makes the Keep Subfolders folder below the output folder
 // (never one that a link leads out of) and writes the PSD. The picture is
-// let go as it enters the writer.
+// let go as it enters the writer. A prepared file that holds nothing fails
+// (its reason kept when job.failure has one) and writes nothing.
 bool WritePreparedFile(const Settings& settings, Job& job, PreparedFile& prepared,
                        const StepBoundary& betweenSteps = {}, const NameCheck& nameFree = {});
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -25,18 +26,48 @@ namespace kelvaro::engine {
 
 namespace {
 
-// One DevIL image name, deleted with the object.
+// One DevIL image name, deleted with the object. Where DevIL could not make
+// one (its list of images could not grow), the name stays 0: DevIL's
+// default image, which is never bound here, since it may still hold an
+// earlier picture.
 class DevilImage {
  public:
   DevilImage() { ilGenImages(1, &name_); }
-  ~DevilImage() { ilDeleteImages(1, &name_); }
+  ~DevilImage() {
+    if (made()) ilDeleteImages(1, &name_);
+  }
   DevilImage(const DevilImage&) = delete;
   DevilImage& operator=(const DevilImage&) = delete;
+  bool made() const { return name_ != 0; }
   ILuint name() const { return name_; }
 
  private:
   ILuint name_ = 0;
 };
+
+// Why the DevIL calls since the last look failed: memory that ran out, or
+// a refusal of another kind. Reading the errors clears them, so none is
+// reported for the next save.
+FileFailure devilFailure() {
+  FileFailure failure = FileFailure::SaveFailed;
+  for (ILenum error = ilGetError(); error != IL_NO_ERROR; error = ilGetError()) {
+    if (error == IL_OUT_OF_MEMORY) failure = FileFailure::OutOfMemory;
+  }
+  return failure;
+}
+
+// A fresh image of width x height RGBA pixels bound for a save, its block
+// uninitialised for the fill; nullptr when DevIL could not make it.
+uint8_t* bindNewImage(const DevilImage& image, uint32_t width, uint32_t height) {
+  if (!image.made()) return nullptr;
+  ilBindImage(image.name());
+  const ILint depth = ilGetInteger(IL_IMAGE_DEPTH);
+  if (!ilTexImage(width, height, static_cast<ILuint>(depth), 4, IL_RGBA, IL_UNSIGNED_BYTE,
+                  nullptr)) {
+    return nullptr;
+  }
+  return ilGetData();
+}
 
 // DevIL's PSD starts with the 26-byte file header, then the colour-mode
 // section and the image-resources section, each an empty one: a zero length.
@@ -66,11 +97,18 @@ class OutputFile {
   bool opened() const { return opened_; }
   bool failed() const { return failed_; }
   bool finished() const { return finished_; }
+  bool outOfMemory() const { return outOfMemory_; }
 
+  // Called from inside DevIL, which no exception may cross: a buffer that
+  // cannot be had fails the file.
   bool open() {
     if (opened_ || fd_ < 0) return fail();
+    buffer_.reset(new (std::nothrow) uint8_t[kBufferBytes]);
+    if (!buffer_) {
+      outOfMemory_ = true;
+      return fail();
+    }
     opened_ = true;
-    buffer_ = std::make_unique_for_overwrite<uint8_t[]>(kBufferBytes);
     // Until the resources are in, every byte goes through write.
     room_ = resourcesPending() ? 0 : kBufferBytes;
     return true;
@@ -221,6 +259,7 @@ class OutputFile {
   bool opened_ = false;
   bool failed_ = false;
   bool finished_ = false;
+  bool outOfMemory_ = false;
   int64_t filePos_ = 0;  // file offset at which the buffer starts
   std::unique_ptr<uint8_t[]> buffer_;
   size_t used_ = 0;
@@ -295,35 +334,47 @@ void InitPsdWriter() {
 }
 
 bool WritePsd(int fd, uint32_t width, uint32_t height, const PixelFill& fill,
-              std::span<const uint8_t> imageResources) {
-  if (fd < 0 || !fill || !FitsPsd(width, height, imageResources.size())) return false;
+              std::span<const uint8_t> imageResources, FileFailure* failure) {
+  FileFailure unasked = FileFailure::None;
+  FileFailure& why = failure ? *failure : unasked;
+  why = FileFailure::None;
+  if (fd < 0 || !fill) {
+    why = FileFailure::SaveFailed;
+    return false;
+  }
+  if (!FitsPsd(width, height, imageResources.size())) {
+    why = FileFailure::TooLargeForPsd;
+    return false;
+  }
   InitPsdWriter();
   std::lock_guard<std::mutex> hold(saveLock);
   // DevIL opens its output by name; the name only leads it back to fd.
   OutputFile file(fd, "kelvaro output.psd", imageResources);
-  bool saved = false;
   {
     ilEnable(IL_FILE_OVERWRITE);
     DevilImage image;
-    ilBindImage(image.name());
-    const ILint depth = ilGetInteger(IL_IMAGE_DEPTH);
+    bool saved = false;
     // The pixels go straight into DevIL's own buffer, top row first, in the
     // RGBA its PSD writer works from; with the origin registered as upper
     // left, the writer makes no copies of its own.
-    if (ilTexImage(width, height, static_cast<ILuint>(depth), 4, IL_RGBA, IL_UNSIGNED_BYTE,
-                   nullptr) &&
-        ilGetData()) {
-      fill(ilGetData());
+    if (uint8_t* block = bindNewImage(image, width, height)) {
+      fill(block);
       ilRegisterOrigin(IL_ORIGIN_UPPER_LEFT);
       WriteCallbacks callbacks(file);
       saved = ilSave(IL_PSD, file.name().c_str()) == IL_TRUE;
     }
-    // Clear whatever error the save left, so it is not reported for the next.
-    while (ilGetError() != IL_NO_ERROR) {
+    const FileFailure devil = devilFailure();
+    if (!saved) {
+      why = file.outOfMemory() ? FileFailure::OutOfMemory
+            : file.failed()    ? FileFailure::WriteFailed
+                               : devil;
     }
   }
   file.finish();
-  return saved && file.opened() && file.finished() && !file.failed();
+  if (why == FileFailure::None && (!file.opened() || !file.finished() || file.failed())) {
+    why = FileFailure::WriteFailed;
+  }
+  return why == FileFailure::None;
 }
 
 namespace {
@@ -345,8 +396,18 @@ void populate(uint8_t* block, size_t size) {
 }  // namespace
 
 std::optional<PsdInMemory> MakePsdInMemory(uint32_t width, uint32_t height,
-                                           const PixelFill& fill) {
-  if (!fill || !FitsPsd(width, height)) return std::nullopt;
+                                           const PixelFill& fill, FileFailure* failure) {
+  FileFailure unasked = FileFailure::None;
+  FileFailure& why = failure ? *failure : unasked;
+  why = FileFailure::None;
+  if (!fill) {
+    why = FileFailure::SaveFailed;
+    return std::nullopt;
+  }
+  if (!FitsPsd(width, height)) {
+    why = FileFailure::TooLargeForPsd;
+    return std::nullopt;
+  }
   InitPsdWriter();
   PsdInMemory psd;
   psd.size = kPsdHeaderBytes + size_t{width} * height * 4;
@@ -354,14 +415,7 @@ std::optional<PsdInMemory> MakePsdInMemory(uint32_t width, uint32_t height,
   std::unique_lock<std::mutex> hold(saveLock);
   {
     DevilImage image;
-    ilBindImage(image.name());
-    const ILint depth = ilGetInteger(IL_IMAGE_DEPTH);
-    uint8_t* block = nullptr;
-    if (ilTexImage(width, height, static_cast<ILuint>(depth), 4, IL_RGBA, IL_UNSIGNED_BYTE,
-                   nullptr)) {
-      block = ilGetData();
-    }
-    if (block) {
+    if (uint8_t* block = bindNewImage(image, width, height)) {
       // Only the save needs DevIL to itself. The block is this image's
       // alone, so it is filled, and the output's pages made ready, while
       // another thread saves.
@@ -369,27 +423,38 @@ std::optional<PsdInMemory> MakePsdInMemory(uint32_t width, uint32_t height,
       try {
         populate(block, size_t{width} * height * 4);
         fill(block);
-        psd.bytes = std::make_unique_for_overwrite<uint8_t[]>(psd.size);
-        populate(psd.bytes.get(), psd.size);
+        psd.bytes.reset(new (std::nothrow) uint8_t[psd.size]);
+        if (psd.bytes) populate(psd.bytes.get(), psd.size);
       } catch (...) {
         hold.lock();
         throw;
       }
       hold.lock();
+      // The save takes the bound image: it must be this one, with the
+      // block just filled, never one bound before.
       ilBindImage(image.name());
-      ilRegisterOrigin(IL_ORIGIN_UPPER_LEFT);
-      saved = ilSaveL(IL_PSD, psd.bytes.get(), static_cast<ILuint>(psd.size));
+      if (!psd.bytes) {
+        why = FileFailure::OutOfMemory;
+      } else if (ilGetInteger(IL_CUR_IMAGE) != static_cast<ILint>(image.name()) ||
+                 ilGetData() != block) {
+        why = FileFailure::SaveFailed;
+      } else {
+        ilRegisterOrigin(IL_ORIGIN_UPPER_LEFT);
+        saved = ilSaveL(IL_PSD, psd.bytes.get(), static_cast<ILuint>(psd.size));
+      }
     }
-    while (ilGetError() != IL_NO_ERROR) {
-    }
+    const FileFailure devil = devilFailure();
+    if (saved != psd.size && why == FileFailure::None) why = devil;
   }
   hold.unlock();
+  if (why != FileFailure::None) return std::nullopt;
   // DevIL writes exactly the header, the empty sections and the planes; any
   // other length means its file is not the one the resources go into.
   static constexpr uint8_t kSignature[] = {'8', 'B', 'P', 'S'};
-  if (saved != psd.size || std::memcmp(psd.bytes.get(), kSignature, sizeof kSignature) != 0 ||
+  if (std::memcmp(psd.bytes.get(), kSignature, sizeof kSignature) != 0 ||
       ReadBig32(psd.bytes.get() + kColorModeLengthAt) != 0 ||
       ReadBig32(psd.bytes.get() + kResourcesLengthAt) != 0) {
+    why = FileFailure::SaveFailed;
     return std::nullopt;
   }
   return psd;

@@ -12,6 +12,8 @@
 #include <span>
 #include <string>
 
+#include "engine/file_failure.h"
+
 namespace kelvaro::engine {
 
 // Photoshop refuses documents wider or higher than this.
@@ -65,9 +67,11 @@ bool WritePsd(const std::string& path, uint32_t width, uint32_t height, const Pi
 
 // The same into fd, a new empty file open for writing that stays open and
 // the caller's: true only when every byte was written and synced to the
-// device. On failure the file holds whatever was written.
+// device. On failure the file holds whatever was written, and failure (when
+// given) says why: OutOfMemory, WriteFailed, TooLargeForPsd, or SaveFailed
+// when DevIL refused the picture otherwise.
 bool WritePsd(int fd, uint32_t width, uint32_t height, const PixelFill& fill,
-              std::span<const uint8_t> imageResources = {});
+              std::span<const uint8_t> imageResources = {}, FileFailure* failure = nullptr);
 
 // A PSD made by DevIL in memory, without image resources: for a run that
 // saves several pictures, where DevIL's one save at a time can then run on
@@ -80,9 +84,13 @@ struct PsdInMemory {
 };
 
 // The same pixels as the streaming writer takes, saved by DevIL into memory;
-// nothing when DevIL fails or the picture does not fit a PSD.
+// nothing when DevIL fails or the picture does not fit a PSD, and then
+// failure (when given) says why, as for the streaming writer. fill has run
+// (and let its picture go) whenever DevIL's block could be had, also when
+// the save fails after it.
 std::optional<PsdInMemory> MakePsdInMemory(uint32_t width, uint32_t height,
-                                           const PixelFill& fill);
+                                           const PixelFill& fill,
+                                           FileFailure* failure = nullptr);
 
 // Writes psd into fd with imageResources put in after its header, then
 // syncs (with Sync::Started, only starts the device on the bytes and

@@ -1,11 +1,18 @@
 #include "engine/xmp_packet.h"
 
+#include <expat.h>
+
 #include <algorithm>
+#include <climits>
+#include <span>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "platform/c_handle.h"
+#include "text/ascii.h"
 #include "text/unicode.h"
 
 namespace kelvaro::engine {
@@ -16,20 +23,56 @@ constexpr std::string_view kRdfNamespace = "http://www.w3.org/1999/02/22-rdf-syn
 constexpr std::string_view kExifNamespace = "http://ns.adobe.com/exif/1.0/";
 constexpr std::string_view kTiffNamespace = "http://ns.adobe.com/tiff/1.0/";
 constexpr std::string_view kNoteNamespace = "http://ns.adobe.com/xmp/note/";
-constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kDjiNamespace = "http://www.dji.com/drone-dji/1.0/";
+constexpr std::string_view kPix4dCameraNamespace = "http://pix4d.com/camera/1.0/";
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// The properties that say where a photo was taken, by namespace: those
+// named name, or, for a prefix rule, every one whose name begins with it.
+// An empty namespace is none: an attribute without a prefix is no property,
+// but a lenient reader might take one named GPS... for one.
+struct LocationProperty {
+  std::string_view uri;
+  std::string_view name;
+  bool prefix = false;
+};
 
-bool isNameChar(char c) {
-  return !isSpace(c) && c != '/' && c != '>' && c != '<' && c != '=' && c != '"' && c != '\'' &&
-         c != '?' && c != '!';
-}
+constexpr LocationProperty kLocationProperties[] = {
+    // GPSLatitude, GPSLongitude, GPSAltitude, GPSTimeStamp, GPSDestLatitude, ...
+    {kExifNamespace, "GPS", true},
+    {{}, "GPS", true},
+    // Drones: the position, the height above the sea and above the take-off
+    // point, the fix's state, and the target of the laser range finder.
+    {kDjiNamespace, "GpsLatitude"},
+    {kDjiNamespace, "GpsLongitude"},
+    {kDjiNamespace, "GpsLongtitude"},  // so spelt by some firmware
+    {kDjiNamespace, "GpsStatus"},
+    {kDjiNamespace, "AbsoluteAltitude"},
+    {kDjiNamespace, "RelativeAltitude"},
+    {kDjiNamespace, "LRFTargetLat"},
+    {kDjiNamespace, "LRFTargetLon"},
+    {kDjiNamespace, "LRFTargetAlt"},
+    {kDjiNamespace, "LRFTargetAbsAlt"},
+    // Survey cameras (Parrot Sequoia, senseFly): the fix's accuracy.
+    {kPix4dCameraNamespace, "GPS", true},
+};
+
+// Words that say a position, in a name of any namespace.
+constexpr std::string_view kLocationWords[] = {"gps", "latitude", "longitude", "longtitude",
+                                               "altitude"};
+
+// Between a namespace and a local name in expat's names: a character no
+// XML document can hold, not even as a reference.
+constexpr char kSeparator = '\x01';
 
 struct Name {
   std::string_view qualified;
   std::string_view uri;    // the namespace it resolves to; empty for none
   std::string_view local;  // the part after the prefix
+
+  std::string_view prefix() const {
+    const size_t colon = qualified.find(':');
+    return colon == std::string_view::npos ? std::string_view() : qualified.substr(0, colon);
+  }
 };
 
 struct Attribute {
@@ -54,14 +97,25 @@ struct Element {
   size_t end = 0;       // after the end tag's ">"
   int parent = -1;
   int children = 0;
-  std::vector<Attribute> attributes;
-  std::vector<Declaration> declarations;
+  bool empty = false;
+  // Its attributes (namespace declarations not among them) and its
+  // declarations, as ranges of the document's lists.
+  uint32_t firstAttribute = 0;
+  uint32_t attributeCount = 0;
+  uint32_t firstDeclaration = 0;
+  uint32_t declarationCount = 0;
 };
 
-// The elements in document order, each with its namespaces resolved.
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+using Parser = platform::CHandle<XML_ParserStruct, XML_ParserFree>;
+
+// The elements in document order, each with its namespaces resolved and the
+// positions of its tags and attributes in the text.
 class Document {
  public:
   static std::optional<Document> Parse(std::string_view xml) {
+    if (xml.size() > INT_MAX || !text::IsValidUtf8(xml)) return std::nullopt;
     Document document(xml);
     if (!document.parse()) return std::nullopt;
     return document;
@@ -69,19 +123,11 @@ class Document {
 
   std::string_view text() const { return xml_; }
   const std::vector<Element>& elements() const { return elements_; }
-
-  // The in-scope namespace declarations of element, nearest first.
-  std::vector<Declaration> scope(int element) const {
-    std::vector<Declaration> found;
-    for (int at = element; at >= 0; at = elements_[static_cast<size_t>(at)].parent) {
-      for (const Declaration& d : elements_[static_cast<size_t>(at)].declarations) {
-        const bool shadowed = std::any_of(found.begin(), found.end(), [&](const Declaration& f) {
-          return f.prefix == d.prefix;
-        });
-        if (!shadowed) found.push_back(d);
-      }
-    }
-    return found;
+  std::span<const Attribute> attributes(const Element& element) const {
+    return {attributes_.data() + element.firstAttribute, element.attributeCount};
+  }
+  std::span<const Declaration> declarations(const Element& element) const {
+    return {declarations_.data() + element.firstDeclaration, element.declarationCount};
   }
 
   // The first element of this namespace and local name, or -1.
@@ -94,203 +140,221 @@ class Document {
     return -1;
   }
 
+  // The namespace each prefix has at element, from the declarations of the
+  // element and the elements around it, the nearest first.
+  std::unordered_map<std::string_view, std::string_view> scope(int element) const {
+    std::unordered_map<std::string_view, std::string_view> found;
+    for (int at = element; at >= 0; at = elements_[static_cast<size_t>(at)].parent) {
+      for (const Declaration& d : declarations(elements_[static_cast<size_t>(at)])) {
+        found.emplace(d.prefix, d.uri);
+      }
+    }
+    return found;
+  }
+
  private:
   explicit Document(std::string_view xml) : xml_(xml) {}
 
-  bool startsAt(size_t at, std::string_view s) const { return xml_.substr(at).starts_with(s); }
-
-  void skipSpace(size_t& at) const {
-    while (at < xml_.size() && isSpace(xml_[at])) ++at;
+  bool parse() {
+    const Parser parser(XML_ParserCreateNS("UTF-8", kSeparator));
+    if (!parser) return false;
+    parser_ = parser.get();
+    XML_SetReturnNSTriplet(parser_, 1);
+    XML_SetUserData(parser_, this);
+    XML_SetElementHandler(parser_, &Document::onStart, &Document::onEnd);
+    XML_SetStartNamespaceDeclHandler(parser_, &Document::onDeclaration);
+    XML_SetStartDoctypeDeclHandler(parser_, &Document::onDoctype);
+    // Each element and attribute begins with "<" or a blank: enough room
+    // for all at once, so the lists are never moved while they grow.
+    const size_t marks = static_cast<size_t>(std::count(xml_.begin(), xml_.end(), '<'));
+    elements_.reserve(std::min(marks, kMaxXmpNodes + 1));
+    const bool parsed = XML_Parse(parser_, xml_.data(), static_cast<int>(xml_.size()),
+                                  XML_TRUE) == XML_STATUS_OK;
+    parser_ = nullptr;
+    return parsed && !failed_ && open_.empty();
   }
 
-  std::string_view readName(size_t& at) const {
-    const size_t from = at;
-    while (at < xml_.size() && isNameChar(xml_[at])) ++at;
-    return xml_.substr(from, at - from);
+  void fail() {
+    if (!failed_) XML_StopParser(parser_, XML_FALSE);
+    failed_ = true;
   }
 
-  // Skips past the first occurrence of close after at; false when none.
-  bool skipPast(size_t& at, std::string_view close) const {
-    const size_t found = xml_.find(close, at);
-    if (found == std::string_view::npos) return false;
-    at = found + close.size();
-    return true;
+  std::string_view intern(std::string_view s) {
+    const auto found = strings_.find(s);
+    return found != strings_.end() ? *found : *strings_.emplace(s).first;
   }
 
-  // The namespace a prefix is bound to in the current scope.
-  std::optional<std::string_view> lookup(std::string_view prefix) const {
-    if (prefix == "xml") return kXmlNamespace;
-    const auto found = bindings_.find(prefix);
-    if (found == bindings_.end() || found->second.empty()) {
-      if (prefix.empty()) return std::string_view();  // no default namespace
-      return std::nullopt;
+  // Splits expat's "namespace SEP local SEP prefix" into name.
+  bool resolve(const XML_Char* expanded, Name& name) {
+    const std::string_view whole(expanded);
+    const size_t first = whole.find(kSeparator);
+    if (first == std::string_view::npos) {
+      name.local = whole;
+    } else {
+      name.uri = intern(whole.substr(0, first));
+      const size_t second = whole.find(kSeparator, first + 1);
+      name.local = whole.substr(first + 1, second == std::string_view::npos
+                                               ? std::string_view::npos
+                                               : second - first - 1);
     }
-    return found->second.back();
-  }
-
-  // Element names take the default namespace; attribute names without a
-  // prefix are in none.
-  bool resolve(Name& name, bool isElement) const {
+    // The local name as it stands in the text, which outlives the parse.
     const size_t colon = name.qualified.find(':');
-    if (colon == std::string_view::npos) {
-      name.local = name.qualified;
-      if (!isElement) return true;
-      name.uri = *lookup("");
-      return true;
-    }
-    const std::string_view prefix = name.qualified.substr(0, colon);
-    name.local = name.qualified.substr(colon + 1);
-    if (prefix.empty() || name.local.empty()) return false;
-    if (prefix == "xmlns") return true;
-    const std::optional<std::string_view> uri = lookup(prefix);
-    if (!uri) return false;
-    name.uri = *uri;
+    const std::string_view local =
+        colon == std::string_view::npos ? name.qualified : name.qualified.substr(colon + 1);
+    if (local != name.local) return false;
+    name.local = local;
     return true;
   }
 
-  void bind(const Element& element) {
-    for (const Declaration& d : element.declarations) bindings_[d.prefix].push_back(d.uri);
-  }
-  void unbind(const Element& element) {
-    for (const Declaration& d : element.declarations) bindings_[d.prefix].pop_back();
+  size_t skipSpace(size_t at) const {
+    while (at < xml_.size() && isSpace(xml_[at])) ++at;
+    return at;
   }
 
-  bool parseStartTag(size_t& at, std::vector<int>& open) {
-    Element element;
-    element.begin = at++;
-    element.name.qualified = readName(at);
-    if (element.name.qualified.empty()) return false;
-    element.nameEnd = at;
-    bool empty = false;
+  size_t nameEnd(size_t at) const {
+    while (at < xml_.size() && !isSpace(xml_[at]) && xml_[at] != '/' && xml_[at] != '>' &&
+           xml_[at] != '=') {
+      ++at;
+    }
+    return at;
+  }
+
+  // Reads the start tag at element.begin, which expat found well-formed:
+  // its name, and its attributes with their positions into raw.
+  void scanStartTag(Element& element, std::vector<Attribute>& raw) const {
+    raw.clear();
+    size_t at = element.begin + 1;
+    element.nameEnd = nameEnd(at);
+    element.name.qualified = xml_.substr(at, element.nameEnd - at);
+    at = element.nameEnd;
     while (true) {
       const size_t space = at;
-      skipSpace(at);
-      if (at >= xml_.size()) return false;
-      if (xml_[at] == '>') {
-        ++at;
-        break;
-      }
-      if (startsAt(at, "/>")) {
-        at += 2;
-        empty = true;
-        break;
-      }
-      if (at == space) return false;  // attributes stand apart
+      at = skipSpace(at);
+      if (at >= element.startEnd || xml_[at] == '>' || xml_[at] == '/') break;
       Attribute attribute;
       attribute.begin = space;
-      attribute.name.qualified = readName(at);
-      if (attribute.name.qualified.empty()) return false;
-      skipSpace(at);
-      if (at >= xml_.size() || xml_[at] != '=') return false;
-      ++at;
-      skipSpace(at);
-      if (at >= xml_.size() || (xml_[at] != '"' && xml_[at] != '\'')) return false;
+      const size_t end = nameEnd(at);
+      attribute.name.qualified = xml_.substr(at, end - at);
+      at = skipSpace(skipSpace(end) + 1);  // past "="
       const char quote = xml_[at];
-      attribute.valueBegin = ++at;
-      const size_t close = xml_.find(quote, at);
-      if (close == std::string_view::npos) return false;
-      attribute.valueEnd = close;
-      const std::string_view value = xml_.substr(at, close - at);
-      if (value.find('<') != std::string_view::npos) return false;
-      at = close + 1;
-      attribute.end = at;
-      if (++nodes_ > kMaxXmpNodes) return false;
-      const std::string_view name = attribute.name.qualified;
-      if (name == "xmlns") {
-        element.declarations.push_back({{}, value});
-      } else if (name.starts_with("xmlns:")) {
-        if (name.size() == 6) return false;
-        element.declarations.push_back({name.substr(6), value});
-      }
-      element.attributes.push_back(attribute);
+      attribute.valueBegin = at + 1;
+      attribute.valueEnd = xml_.find(quote, attribute.valueBegin);
+      if (attribute.valueEnd >= element.startEnd) break;
+      at = attribute.end = attribute.valueEnd + 1;
+      raw.push_back(attribute);
     }
-    element.startEnd = at;
-    if (++nodes_ > kMaxXmpNodes) return false;
-    if (open.empty() && ++roots_ > 1) return false;
-    if (open.size() >= kMaxXmpDepth) return false;
-    element.parent = open.empty() ? -1 : open.back();
-    // An element's own declarations hold for its name and attributes too.
-    bind(element);
-    bool resolved = resolve(element.name, true);
-    for (Attribute& attribute : element.attributes) {
-      resolved = resolved && resolve(attribute.name, false);
+    element.empty = element.startEnd >= 2 && xml_[element.startEnd - 2] == '/';
+  }
+
+  void start(const XML_Char* name, const XML_Char** attributes) {
+    if (failed_) return;
+    Element element;
+    element.begin = static_cast<size_t>(XML_GetCurrentByteIndex(parser_));
+    element.startEnd = element.begin + static_cast<size_t>(XML_GetCurrentByteCount(parser_));
+    if (element.startEnd > xml_.size() || xml_[element.begin] != '<') return fail();
+    std::vector<Attribute>& raw = scratch_;
+    scanStartTag(element, raw);
+    nodes_ += 1 + raw.size();
+    if (nodes_ > kMaxXmpNodes || open_.size() >= kMaxXmpDepth) return fail();
+    if (!resolve(name, element.name)) return fail();
+    // expat passes the attributes in the order written, without the
+    // namespace declarations, which it reports before the element.
+    element.firstAttribute = static_cast<uint32_t>(attributes_.size());
+    size_t given = 0;
+    for (const Attribute& found : raw) {
+      const std::string_view qualified = found.name.qualified;
+      if (qualified == "xmlns" || qualified.starts_with("xmlns:")) continue;
+      if (!attributes[2 * given]) return fail();
+      Attribute attribute = found;
+      if (!resolve(attributes[2 * given], attribute.name)) return fail();
+      attributes_.push_back(attribute);
+      ++given;
     }
-    if (!resolved) return false;
+    if (attributes[2 * given]) return fail();
+    element.attributeCount = static_cast<uint32_t>(given);
+    // The declarations expat reported just before the element are its own.
+    element.firstDeclaration = pendingFrom_;
+    element.declarationCount = static_cast<uint32_t>(declarations_.size()) - pendingFrom_;
+    pendingFrom_ = static_cast<uint32_t>(declarations_.size());
+    element.parent = open_.empty() ? -1 : open_.back();
     if (element.parent >= 0) ++elements_[static_cast<size_t>(element.parent)].children;
-    if (empty) {
-      element.endBegin = element.end = element.startEnd;
-      unbind(element);
-    } else {
-      open.push_back(static_cast<int>(elements_.size()));
-    }
+    open_.push_back(static_cast<int>(elements_.size()));
     elements_.push_back(std::move(element));
-    return true;
   }
 
-  bool parseEndTag(size_t& at, std::vector<int>& open) {
-    const size_t begin = at;
-    at += 2;
-    const std::string_view name = readName(at);
-    skipSpace(at);
-    if (at >= xml_.size() || xml_[at] != '>' || open.empty()) return false;
-    Element& element = elements_[static_cast<size_t>(open.back())];
-    if (element.name.qualified != name) return false;
-    element.endBegin = begin;
-    element.end = ++at;
-    unbind(element);
-    open.pop_back();
-    return true;
-  }
-
-  bool parse() {
-    size_t at = xml_.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
-    std::vector<int> open;
-    while (at < xml_.size()) {
-      if (xml_[at] != '<') {
-        const size_t next = std::min(xml_.find('<', at), xml_.size());
-        if (open.empty()) {
-          for (size_t i = at; i < next; ++i) {
-            if (!isSpace(xml_[i])) return false;  // text outside the root
-          }
-        }
-        at = next;
-      } else if (startsAt(at, "<?")) {
-        if (!skipPast(at, "?>")) return false;
-      } else if (startsAt(at, "<!--")) {
-        at += 4;
-        if (!skipPast(at, "-->")) return false;
-      } else if (startsAt(at, "<![CDATA[")) {
-        if (open.empty() || !skipPast(at, "]]>")) return false;
-      } else if (startsAt(at, "<!")) {
-        return false;  // a document type declaration, or worse
-      } else if (startsAt(at, "</")) {
-        if (!parseEndTag(at, open)) return false;
-      } else if (!parseStartTag(at, open)) {
-        return false;
-      }
+  void finish() {
+    if (failed_ || open_.empty()) return;
+    Element& element = elements_[static_cast<size_t>(open_.back())];
+    open_.pop_back();
+    if (element.empty) {
+      element.endBegin = element.end = element.startEnd;
+      return;
     }
-    return open.empty() && roots_ == 1;
+    element.endBegin = static_cast<size_t>(XML_GetCurrentByteIndex(parser_));
+    element.end = element.endBegin + static_cast<size_t>(XML_GetCurrentByteCount(parser_));
+    if (element.end > xml_.size() || element.endBegin < element.startEnd) fail();
+  }
+
+  static void XMLCALL onStart(void* self, const XML_Char* name, const XML_Char** attributes) {
+    static_cast<Document*>(self)->start(name, attributes);
+  }
+  static void XMLCALL onEnd(void* self, const XML_Char*) {
+    static_cast<Document*>(self)->finish();
+  }
+  static void XMLCALL onDeclaration(void* self, const XML_Char* prefix, const XML_Char* uri) {
+    Document& document = *static_cast<Document*>(self);
+    document.declarations_.push_back({document.intern(prefix ? prefix : ""),
+                                      document.intern(uri ? uri : "")});
+  }
+  // A document type can declare entities that grow without bound; XMP has
+  // none.
+  static void XMLCALL onDoctype(void* self, const XML_Char*, const XML_Char*, const XML_Char*,
+                                int) {
+    static_cast<Document*>(self)->fail();
   }
 
   std::string_view xml_;
+  XML_Parser parser_ = nullptr;
+  bool failed_ = false;
   std::vector<Element> elements_;
-  std::unordered_map<std::string_view, std::vector<std::string_view>> bindings_;
-  int roots_ = 0;
+  std::vector<Attribute> attributes_;
+  std::vector<Declaration> declarations_;
+  uint32_t pendingFrom_ = 0;  // the first declaration no element has taken
+  std::vector<Attribute> scratch_;  // the start tag being read
+  std::vector<int> open_;
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  // Namespaces and prefixes, kept for the views of them.
+  std::unordered_set<std::string, Hash, std::equal_to<>> strings_;
   size_t nodes_ = 0;
 };
 
-// Replacements made from the back, so earlier positions stay valid.
+// One replacement of the text between begin and end.
 struct Edit {
   size_t begin;
   size_t end;
   std::string text;
 };
 
+// The text with every edit made, in one pass from its start to its end.
+// Edits that would overlap an earlier one are not made.
 std::string applied(std::string_view text, std::vector<Edit> edits) {
-  std::sort(edits.begin(), edits.end(),
-            [](const Edit& a, const Edit& b) { return a.begin > b.begin; });
-  std::string out(text);
-  for (const Edit& edit : edits) out.replace(edit.begin, edit.end - edit.begin, edit.text);
+  std::stable_sort(edits.begin(), edits.end(),
+                   [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
+  size_t size = text.size();
+  for (const Edit& edit : edits) size += edit.text.size();
+  std::string out;
+  out.reserve(size);
+  size_t copied = 0;
+  for (const Edit& edit : edits) {
+    if (edit.begin < copied) continue;
+    out.append(text.substr(copied, edit.begin - copied));
+    out.append(edit.text);
+    copied = edit.end;
+  }
+  out.append(text.substr(copied));
   return out;
 }
 
@@ -300,12 +364,18 @@ size_t spaceBefore(std::string_view text, size_t at) {
   return at;
 }
 
-// An exif:GPS... property. An attribute without a prefix is in no namespace
-// and no property at all; one named GPS... is taken for a position all the
-// same, in case a lenient reader takes it for one.
-bool isGps(const Name& name, bool attribute) {
-  if (name.uri == kExifNamespace && name.local.starts_with("GPS")) return true;
-  return attribute && name.uri.empty() && name.qualified.starts_with("GPS");
+bool isListedLocation(const Name& name) {
+  return std::any_of(std::begin(kLocationProperties), std::end(kLocationProperties),
+                     [&](const LocationProperty& p) {
+                       return name.uri == p.uri &&
+                              (p.prefix ? name.local.starts_with(p.name) : name.local == p.name);
+                     });
+}
+
+bool saysLocation(const Name& name) {
+  const std::string local = text::AsciiLower(name.local);
+  return std::any_of(std::begin(kLocationWords), std::end(kLocationWords),
+                     [&](std::string_view word) { return local.find(word) != std::string::npos; });
 }
 
 // Edits that take out every property that matches: attributes from their
@@ -316,38 +386,89 @@ std::vector<Edit> removals(const Document& document, Match matches) {
   size_t removedUpTo = 0;
   for (const Element& element : document.elements()) {
     if (element.begin < removedUpTo) continue;  // inside one already taken out
-    if (matches(element.name, false)) {
+    if (matches(element.name)) {
       edits.push_back({spaceBefore(document.text(), element.begin), element.end, {}});
       removedUpTo = element.end;
       continue;
     }
-    for (const Attribute& attribute : element.attributes) {
-      if (matches(attribute.name, true)) edits.push_back({attribute.begin, attribute.end, {}});
+    for (const Attribute& attribute : document.attributes(element)) {
+      if (matches(attribute.name)) edits.push_back({attribute.begin, attribute.end, {}});
     }
   }
   return edits;
 }
 
-bool isExtendedPointer(const Name& name, bool = false) {
+bool isExtendedPointer(const Name& name) {
   return name.uri == kNoteNamespace && name.local == "HasExtendedXMP";
+}
+
+bool hasRdf(const Document& document) { return document.find(kRdfNamespace, "RDF") >= 0; }
+
+// The text of a namespace as an attribute value between double quotes.
+std::string quoted(std::string_view uri) {
+  std::string out = "\"";
+  for (const char c : uri) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\t': out += "&#9;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
+      default: out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// The declarations a top element of the extended packet's rdf:RDF needs
+// once it stands in the main packet: those of the prefixes used inside it,
+// as they were declared around it, in the order of their first use. The
+// element's own declarations hold there already.
+std::string declarationsFor(const Document& document, size_t top,
+                            const std::unordered_map<std::string_view, std::string_view>& around) {
+  const auto& elements = document.elements();
+  const Element& element = elements[top];
+  std::unordered_set<std::string_view> done;
+  for (const Declaration& own : document.declarations(element)) done.insert(own.prefix);
+  std::string declarations;
+  const auto need = [&](std::string_view prefix) {
+    if (!done.insert(prefix).second) return;
+    const auto found = around.find(prefix);
+    if (prefix.empty()) {
+      // Names without a prefix had no default namespace there; the main
+      // packet may have one, which must not take them.
+      declarations += " xmlns=" + quoted(found == around.end() ? "" : found->second);
+      return;
+    }
+    if (found == around.end()) return;  // declared inside, or the xml prefix
+    declarations += " xmlns:" + std::string(prefix) + "=" + quoted(found->second);
+  };
+  for (size_t i = top; i < elements.size() && elements[i].begin < element.end; ++i) {
+    need(elements[i].name.prefix());
+    for (const Attribute& attribute : document.attributes(elements[i])) {
+      const std::string_view prefix = attribute.name.prefix();
+      if (!prefix.empty()) need(prefix);
+    }
+  }
+  return declarations;
 }
 
 }  // namespace
 
 bool IsWellFormedXmp(std::string_view packet) {
-  if (!text::IsValidUtf8(packet)) return false;
   const std::optional<Document> document = Document::Parse(packet);
-  return document && document->find(kRdfNamespace, "RDF") >= 0;
+  return document && hasRdf(*document);
 }
 
 std::string ExtendedXmpGuid(std::string_view packet) {
-  if (!IsWellFormedXmp(packet)) return {};
   const std::optional<Document> document = Document::Parse(packet);
+  if (!document || !hasRdf(*document)) return {};
   for (const Element& element : document->elements()) {
     if (isExtendedPointer(element.name) && element.children == 0) {
       return std::string(packet.substr(element.startEnd, element.endBegin - element.startEnd));
     }
-    for (const Attribute& attribute : element.attributes) {
+    for (const Attribute& attribute : document->attributes(element)) {
       if (isExtendedPointer(attribute.name)) {
         return std::string(
             packet.substr(attribute.valueBegin, attribute.valueEnd - attribute.valueBegin));
@@ -357,46 +478,42 @@ std::string ExtendedXmpGuid(std::string_view packet) {
   return {};
 }
 
-std::string MergeExtendedXmp(std::string_view main, std::string_view extended) {
-  if (!IsWellFormedXmp(main) || !IsWellFormedXmp(extended)) return {};
+MergedXmp MergeExtendedXmp(std::string_view main, std::string_view extended, size_t limit) {
   const std::optional<Document> mainDocument = Document::Parse(main);
   const std::optional<Document> extendedDocument = Document::Parse(extended);
+  if (!mainDocument || !extendedDocument) return {};
   const int mainRdf = mainDocument->find(kRdfNamespace, "RDF");
   const int extendedRdf = extendedDocument->find(kRdfNamespace, "RDF");
+  if (mainRdf < 0 || extendedRdf < 0) return {};
   const Element& into = mainDocument->elements()[static_cast<size_t>(mainRdf)];
   const Element& from = extendedDocument->elements()[static_cast<size_t>(extendedRdf)];
-  if (into.startEnd == into.end || from.startEnd == from.end) return {};
+  if (into.empty || from.empty) return {};
 
   // The extended packet's rdf:RDF content, its top elements given the
-  // namespaces that were in scope around them there.
-  const std::vector<Declaration> around = extendedDocument->scope(extendedRdf);
+  // declarations they need.
+  const auto around = extendedDocument->scope(extendedRdf);
   std::vector<Edit> additions;
+  size_t size = from.endBegin - from.startEnd;
   const auto& elements = extendedDocument->elements();
   for (size_t i = 0; i < elements.size(); ++i) {
-    const Element& top = elements[i];
-    if (top.parent != extendedRdf) continue;
-    std::string declarations;
-    for (const Declaration& d : around) {
-      const bool own = std::any_of(top.declarations.begin(), top.declarations.end(),
-                                   [&](const Declaration& o) { return o.prefix == d.prefix; });
-      if (own) continue;
-      declarations += d.prefix.empty() ? std::string(" xmlns=\"")
-                                       : " xmlns:" + std::string(d.prefix) + "=\"";
-      declarations += std::string(d.uri) + "\"";
-    }
-    additions.push_back({top.nameEnd, top.nameEnd, declarations});
+    if (elements[i].parent != extendedRdf) continue;
+    std::string declarations = declarationsFor(*extendedDocument, i, around);
+    size += declarations.size();
+    if (size > limit) return {XmpMerge::TooLarge, {}};
+    additions.push_back({elements[i].nameEnd, elements[i].nameEnd, std::move(declarations)});
   }
-  std::string moved = applied(extended, additions);
-  // The edits moved the end of the content by what they added.
-  size_t added = 0;
-  for (const Edit& edit : additions) added += edit.text.size();
-  moved = moved.substr(from.startEnd, from.endBegin + added - from.startEnd);
-
   std::vector<Edit> edits = removals(*mainDocument, isExtendedPointer);
-  edits.push_back({into.endBegin, into.endBegin, moved});
+  size_t removed = 0;
+  for (const Edit& edit : edits) removed += edit.end - edit.begin;
+  if (size + main.size() - removed > limit) return {XmpMerge::TooLarge, {}};
+
+  const std::string_view content = extended.substr(0, from.endBegin);
+  std::string moved = applied(content, std::move(additions));
+  moved.erase(0, from.startEnd);
+  edits.push_back({into.endBegin, into.endBegin, std::move(moved)});
   std::string merged = applied(main, std::move(edits));
   if (!IsWellFormedXmp(merged)) return {};
-  return merged;
+  return {XmpMerge::Joined, std::move(merged)};
 }
 
 bool SetXmpOrientationUpright(std::string& packet) {
@@ -412,11 +529,12 @@ bool SetXmpOrientationUpright(std::string& packet) {
   };
   std::vector<Edit> edits;
   for (const Element& element : document->elements()) {
-    if (isOrientation(element.name) && element.children == 0 &&
+    // An empty element says nothing, and stays so.
+    if (isOrientation(element.name) && element.children == 0 && !element.empty &&
         trimmed(element.startEnd, element.endBegin) != "1") {
       edits.push_back({element.startEnd, element.endBegin, "1"});
     }
-    for (const Attribute& attribute : element.attributes) {
+    for (const Attribute& attribute : document->attributes(element)) {
       if (isOrientation(attribute.name) &&
           trimmed(attribute.valueBegin, attribute.valueEnd) != "1") {
         edits.push_back({attribute.valueBegin, attribute.valueEnd, "1"});
@@ -428,22 +546,22 @@ bool SetXmpOrientationUpright(std::string& packet) {
   return true;
 }
 
-bool RemoveXmpGps(std::string& packet) {
+bool RemoveXmpLocation(std::string& packet) {
   const std::optional<Document> document = Document::Parse(packet);
   if (!document) return false;
-  std::vector<Edit> edits = removals(*document, isGps);
+  std::vector<Edit> edits = removals(*document, isListedLocation);
   if (edits.empty()) return false;
   packet = applied(packet, std::move(edits));
   return true;
 }
 
-bool HasXmpGps(std::string_view packet) {
+bool MaySayXmpLocation(std::string_view packet) {
   const std::optional<Document> document = Document::Parse(packet);
   if (!document) return true;
   for (const Element& element : document->elements()) {
-    if (isGps(element.name, false)) return true;
-    for (const Attribute& attribute : element.attributes) {
-      if (isGps(attribute.name, true)) return true;
+    if (saysLocation(element.name)) return true;
+    for (const Attribute& attribute : document->attributes(element)) {
+      if (saysLocation(attribute.name)) return true;
     }
   }
   return false;

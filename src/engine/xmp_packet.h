@@ -1,14 +1,17 @@
 #pragma once
 // An XMP packet read as far as the PSD needs it: whether it holds together,
-// and the few properties that change on the way (the orientation, the GPS
-// position, the pointer to an extended packet).
+// and the few properties that change on the way (the orientation, the
+// position where the photo was taken, the pointer to an extended packet).
 //
-// The reader is the project's own and small: elements, attributes,
-// namespaces, comments, processing instructions and CDATA sections. It
-// refuses a document type declaration, an undeclared prefix, elements that
-// do not nest, a second root, text outside the root, nesting deeper than
-// kMaxXmpDepth, more than kMaxXmpNodes elements and attributes, and bytes
-// that are not UTF-8. Entities are left as written.
+// The packet is parsed by expat, the XML parser Adobe's XMP toolkit reads
+// packets with, so a packet that goes into the PSD is one that Photoshop and
+// the editors built on that toolkit read too. It refuses what XML refuses
+// (elements that do not nest, a second root, an undeclared prefix, a
+// repeated attribute, an unknown entity, bytes that are not UTF-8), and
+// this reader refuses besides a document type declaration, nesting deeper
+// than kMaxXmpDepth and more than kMaxXmpNodes elements and attributes.
+// Every change is made on the packet's own bytes, at the positions the
+// parse found, and all changes of one kind in one pass over the text.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -32,24 +35,41 @@ bool IsWellFormedXmp(std::string_view packet);
 // does not hold together.
 std::string ExtendedXmpGuid(std::string_view packet);
 
+enum class XmpMerge {
+  Joined,
+  Malformed,  // either packet does not hold together
+  TooLarge,   // the joined packet would be larger than the bound
+};
+
+struct MergedXmp {
+  XmpMerge result = XmpMerge::Malformed;
+  std::string packet;  // empty unless Joined
+};
+
 // The main packet with the properties of the extended one moved into its
-// rdf:RDF element (each description given the namespaces it was declared
-// in) and xmpNote:HasExtendedXMP removed, as Photoshop joins them on
-// opening. Empty when either packet does not hold together.
-std::string MergeExtendedXmp(std::string_view main, std::string_view extended);
+// rdf:RDF element and xmpNote:HasExtendedXMP removed, as Photoshop joins
+// them on opening. Each moved description is given the declarations of the
+// prefixes used inside it that were declared around it. The joined size is
+// worked out before anything is built: above limit nothing is.
+MergedXmp MergeExtendedXmp(std::string_view main, std::string_view extended, size_t limit);
 
 // Sets every tiff:Orientation property to 1, as an attribute or as an
 // element. True when one said anything else.
 bool SetXmpOrientationUpright(std::string& packet);
 
-// Removes every exif:GPS... property (GPSLatitude, GPSLongitude,
-// GPSAltitude, GPSTimeStamp, ...), wherever it stands, also inside a
-// structure such as Iptc4xmpExt:LocationShown; names of places stay. True
-// when there was one.
-bool RemoveXmpGps(std::string& packet);
+// Removes every property of the list of location properties, wherever it
+// stands, also inside a structure such as Iptc4xmpExt:LocationShown: the
+// Exif GPS properties (exif:GPSLatitude, GPSLongitude, GPSAltitude,
+// GPSTimeStamp, ...) and those drones and survey cameras write in their own
+// namespaces (drone-dji:GpsLatitude, GpsLongitude, AbsoluteAltitude, ...).
+// Names of places stay. True when there was one.
+bool RemoveXmpLocation(std::string& packet);
 
-// Whether the packet has an exif:GPS... property; also true for a packet
-// that does not hold together, whose properties cannot be told.
-bool HasXmpGps(std::string_view packet);
+// Whether any element or attribute of the packet, in any namespace, has a
+// name that says GPS, latitude, longitude or altitude: a wider rule than
+// the removal's list, so that a position in a namespace the list does not
+// know is found. Also true for a packet that does not hold together, whose
+// properties cannot be told.
+bool MaySayXmpLocation(std::string_view packet);
 
 }  // namespace kelvaro::engine

@@ -263,6 +263,12 @@ void PreferencesWindow::buildRow(int index) {
                                                                   : name + QStringLiteral("..."));
     w.button->setToolTip(w.button->accessibleName());
   }
+  if (!row.tip.empty()) {
+    for (QWidget* part : std::initializer_list<QWidget*>{w.label, w.list, w.check, w.field,
+                                                         w.slider, w.spin, w.date}) {
+      if (part) part->setToolTip(qs(row.tip));
+    }
+  }
   QWidget* buddy = w.spin ? static_cast<QWidget*>(w.spin)
                           : w.list  ? static_cast<QWidget*>(w.list)
                           : w.check ? static_cast<QWidget*>(w.check)

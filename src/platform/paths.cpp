@@ -21,6 +21,20 @@ std::string withSlash(std::string folder) {
   return folder;
 }
 
+// $XDG_<kind>_HOME when it is an absolute path, else inBelowHome in the
+// user's home folder.
+std::string xdgFolder(const char* variable, const char* inBelowHome) {
+  const char* xdg = std::getenv(variable);
+  if (xdg && xdg[0] == '/') return withSlash(xdg);
+  const char* home = std::getenv("HOME");
+  if (!home || home[0] != '/') {
+    const passwd* entry = getpwuid(getuid());
+    home = entry ? entry->pw_dir : nullptr;
+  }
+  if (!home || home[0] != '/') return {};
+  return withSlash(std::string(home) + inBelowHome);
+}
+
 }  // namespace
 
 std::string ProgramFolder() {
@@ -43,16 +57,8 @@ std::string ProgramFileStem() {
   return name.empty() ? std::string("kelvaro") : name;
 }
 
-std::string ApplicationDataFolder() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && xdg[0] == '/') return withSlash(xdg);
-  const char* home = std::getenv("HOME");
-  if (!home || home[0] != '/') {
-    const passwd* entry = getpwuid(getuid());
-    home = entry ? entry->pw_dir : nullptr;
-  }
-  if (!home || home[0] != '/') return {};
-  return withSlash(std::string(home) + "/.config");
-}
+std::string ApplicationDataFolder() { return xdgFolder("XDG_CONFIG_HOME", "/.config"); }
+
+std::string StateFolder() { return xdgFolder("XDG_STATE_HOME", "/.local/state"); }
 
 }  // namespace kelvaro::platform

@@ -13,5 +13,8 @@ std::string ProgramFileStem();
 // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config; with a
 // trailing "/". Empty when neither can be found.
 std::string ApplicationDataFolder();
+// $XDG_STATE_HOME when it is an absolute path, else $HOME/.local/state; with
+// a trailing "/". Empty when neither can be found.
+std::string StateFolder();
 
 }  // namespace kelvaro::platform

@@ -69,6 +69,7 @@ struct Row {
   const SettingField* field = nullptr;
   std::string_view labelKey;
   std::string label;
+  std::string tip;  // what the row does, over its label and editor; empty for none
   Editor editor = Editor::List;
   Chooser chooser = Chooser::None;
   int area = 0;  // index into PreferencesModel::areas()

@@ -365,7 +365,7 @@ void advanced(Builder& b) {
   b.list("Advanced", "Out Folders History", "Out Folders History",
          {"Clean On Exit", "Keep Folders"});
   b.slider("Advanced", "Out Folders Number", "Out Folders Number", {1, 50});
-  b.check("Advanced", "Strip Location", "Strip Location");
+  b.check("Advanced", "Strip Location", "Strip Location").tip = b.text("Strip Location Tip");
   b.check("Advanced", "Strip Metadata", "Strip Metadata");
   // Never shown: it carries the stored value through OK.
   b.check("Advanced", "Keep Subfolders", "Keep Subfolders").visible = false;

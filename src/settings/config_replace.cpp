@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/file_descriptor.h"
+#include "platform/folder_sync.h"
 
 namespace kelvaro {
 
@@ -62,10 +63,7 @@ void keepOwner(const platform::FileDescriptor& file, const struct stat& old) {
 // After the rename the new contents are in place; syncing the folder only
 // makes the rename itself durable, so its failure changes nothing.
 void syncFolder(const std::string& target) {
-  const std::string folder = folderOf(target);
-  const platform::FileDescriptor handle(
-      open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (handle) fsync(handle.get());
+  [[maybe_unused]] const bool synced = platform::SyncFolderOf(target);
 }
 
 }  // namespace

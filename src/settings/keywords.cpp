@@ -48,16 +48,17 @@ constexpr Keyword kPosition[] = {{"TOPLEFT", 0},      {"TOPCENTER", 1},    {"TOP
                                  {"BOTTOMLEFT", 6},   {"BOTTOMCENTER", 7}, {"BOTTOMRIGHT", 8}};
 constexpr Keyword kSizeMode[] = {{"FIXED", 0}};
 constexpr Keyword kFileTimestamp[] = {{"CURRENT", 0}, {"ORIGINAL", 1}, {"CUSTOM", 2}};
+constexpr Keyword kExistingPsd[] = {{"REPLACE", 0}, {"SKIP", 1}, {"ASK", 2}};
 
 // Indexed by KeywordTable.
-constexpr std::array<std::span<const Keyword>, 23> kTables = {
+constexpr std::array<std::span<const Keyword>, 24> kTables = {
     kDdsLoadAs,       kRawLoadAs,     kFrameLoading,  kToneMapping,       kCompression,
     kColorTable,      kColorMode,     kChromaSubsampling, kJpegSaveAs,    kRotationType,
     kSizeUnit,        kResizeType,    kResizeAlgorithm, kDitherAlgorithm, kFrameType,
     kWatermarkType,   kFontStyle,     kFontEffect,    kTextAlignment,     kBoundary,
-    kPosition,        kSizeMode,      kFileTimestamp,
+    kPosition,        kSizeMode,      kFileTimestamp, kExistingPsd,
 };
-static_assert(kTables.size() == static_cast<size_t>(KeywordTable::FileTimestamp) + 1);
+static_assert(kTables.size() == static_cast<size_t>(KeywordTable::ExistingPsd) + 1);
 
 }  // namespace
 

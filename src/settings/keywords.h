@@ -31,6 +31,7 @@ enum class KeywordTable {
   Position,
   SizeMode,
   FileTimestamp,
+  ExistingPsd,
 };
 
 struct Keyword {

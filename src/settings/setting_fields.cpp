@@ -307,6 +307,8 @@ std::vector<SettingField> buildTable() {
       Row("Advanced", "Strip Location", REF(Advanced, stripLocation)).flag("--STRIP-LOCATION"),
       Row("Advanced", "Strip Metadata", REF(Advanced, stripMetadata)).flag("--STRIP-METADATA"),
       Row("Advanced", "Include Subfolders", REF(Advanced, includeSubfolders)),
+      Row("Advanced", "When PSD Exists", REF(Advanced, whenPsdExists))
+          .flag("--SKIP-EXISTING", CodeOf(ExistingPsd::Skip)),
 
       Row("File", "Recent Out Folders", REF(File, recentOutFolders)),
       Row("File", "Recent Files", REF(File, recentFiles)),

@@ -11,6 +11,8 @@ void ApplyDefaults(Settings& settings, bool consoleVariant, std::optional<Deskto
   settings.General.updateDate = now;
   settings.Advanced.customTimestamp = now;
   settings.Transform.resize.keepAspectRatio = consoleVariant ? 0 : 1;
+  // Nobody answers a question in a console run.
+  if (consoleVariant) settings.Advanced.whenPsdExists = ExistingPsd::Replace;
   if (desktop) {
     const int defaultWidth = settings.Window.width;
     const int defaultHeight = settings.Window.height;

@@ -56,6 +56,9 @@ enum class Position : int8_t {
 enum class SizeMode : int8_t { Fixed };
 enum class FileTimestamp : int8_t { Current, Original, Custom };
 enum class FolderHistory : int8_t { CleanOnExit, KeepRecent };
+// What a run does with a photo whose PSD exists already: replace it, leave
+// it and skip the photo, or (the window) ask before the run starts.
+enum class ExistingPsd : int8_t { Replace, Skip, Ask };
 
 // The code of an enumerated setting as the file and the keyword tables
 // number it.
@@ -305,6 +308,8 @@ struct AdvancedSettings {
   int8_t stripMetadata = 0;
   // A folder added to the window's list gives the photos of its subfolders too.
   int8_t includeSubfolders = 1;
+  // The console's default is Replace (ApplyDefaults).
+  ExistingPsd whenPsdExists = ExistingPsd::Ask;
 
   bool operator==(const AdvancedSettings&) const = default;
 };

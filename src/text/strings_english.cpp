@@ -49,6 +49,7 @@ constexpr SourcePair kEnglish[] = {
     {"Skipped empty", "empty"},
     {"Skipped no photo", "no photo in the folder"},
     {"Skipped already listed", "already in the list"},
+    {"Skipped PSD exists", "the PSD exists"},
     {"Output Folder", "Output Folder:"},
     {"Output Format", "Output Format:"},
     {"Convert", "Convert"},
@@ -370,6 +371,12 @@ constexpr SourcePair kEnglish[] = {
     {"Out Folders Number", "Output Folders Number:"},
     {"Keep Subfolders", "Keep Subfolders:"},
     {"Strip Location", "Strip GPS Location:"},
+    {"Strip Location Tip",
+     "Removes where the photo was taken before sharing: the Exif GPS directory, the XMP GPS "
+     "properties (exif:GPS...) and those drones write in their own namespace "
+     "(drone-dji:GpsLatitude, GpsLongitude, AbsoluteAltitude, ...). An Exif block or XMP packet "
+     "that may still hold a position is left out whole. Names of places typed into IPTC and XMP "
+     "(city, country) stay."},
     {"Strip Metadata", "Strip Photo Metadata:"},
     {"Export", "Export"},
     {"Txt", "TXT"},

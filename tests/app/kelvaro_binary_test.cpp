@@ -58,6 +58,7 @@ const char* const kHelp =
     "  --greyscale               Greyscale output image\n"
     "  --strip-location          Leave the photo's GPS position out of the PSD\n"
     "  --strip-metadata          Leave the photo's Exif, XMP and IPTC out of the PSD\n"
+    "  --skip-existing           Keep a PSD that exists and skip its photo\n"
     "  --profile=FILE            Set configuration file with required settings\n"
     "    ...                     Refer documentation for all available options\n"
     " \n"

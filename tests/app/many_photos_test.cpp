@@ -167,27 +167,55 @@ TEST_F(CommandLineInputs, WithoutAnOutputFolderEachPsdGoesBesideItsPhoto) {
   EXPECT_FALSE(fs::exists(path("mixed/.hidden/h.psd")));
 }
 
-// Two photos of one name from two folders, flattened into one output
-// folder: the first writes the name, the second fails and names both.
+// Two photos whose outputs are one file, however the paths spell it: the
+// first writes it, the second fails and names both.
 TEST_F(ManyPhotos, ANameMadeTwiceKeepsTheFirstOutputAndFailsTheSecond) {
-  const std::string first = photo("x/p.jpg");
-  const std::string second = photo("y/p.jpg");
-  fs::create_directory(path("alone"));
-  ASSERT_EQ(run({"-i", first, "-o", "@alone"}).status, 0);
-  const std::string firstPsd = support::readFile(path("alone/p.psd"));
-  ASSERT_FALSE(firstPsd.empty());
-
+  for (const char* name : {"x/p.jpg", "y/p.jpg", "s/a.jpg", "s/a.jpeg", "l/a.jpg", "l/a.jpeg"}) {
+    photo(name);
+  }
+  fs::create_directory_symlink("l", path("link"));
   fs::create_directory(path("out"));
-  const auto r = run({"-i", "@x", "@y", "--no-subfolders", "-o", "@out"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("Files converted: 1 of 2\n"), std::string::npos) << r.out;
-  const std::vector<std::string> lines = linesOf(r.err);
-  ASSERT_EQ(lines.size(), 1u) << r.err;
-  EXPECT_TRUE(lines[0].starts_with("kelvaro: " + second + ": ")) << lines[0];
-  EXPECT_NE(lines[0].find(first), std::string::npos) << lines[0];
-  const auto outputs = filesBelow(path("out"));
-  EXPECT_EQ(namesOf(outputs), std::set<std::string>{"p.psd"});
-  EXPECT_TRUE(outputs.count("p.psd") && outputs.at("p.psd") == firstPsd);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string first;   // as the error line names it
+    std::string second;
+    std::string psd;     // the one output, relative to the temporary folder
+  };
+  const Case cases[] = {
+      {"two folders flattened into one output folder",
+       {"-i", "@x", "@y", "--no-subfolders", "-o", "@out"},
+       path("x/p.jpg"), path("y/p.jpg"), "out/p.psd"},
+      {"a doubled slash, each output beside its photo",
+       {"-i", "@s/a.jpg", path("s") + "//a.jpeg"},
+       path("s/a.jpg"), path("s") + "//a.jpeg", "s/a.psd"},
+      {"a link to the folder, each output beside its photo",
+       {"-i", "@l/a.jpg", "@link/a.jpeg"},
+       path("l/a.jpg"), path("link/a.jpeg"), "l/a.psd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string alone = path("alone");
+    fs::remove_all(alone);
+    fs::create_directory(alone);
+    ASSERT_EQ(run({"-i", c.first, "-o", alone}).status, 0);
+    const auto firstPsd = filesBelow(alone);
+    ASSERT_EQ(firstPsd.size(), 1u);
+
+    const auto r = run(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Files converted: 1 of 2\n"), std::string::npos) << r.out;
+    const std::vector<std::string> lines = linesOf(r.err);
+    ASSERT_EQ(lines.size(), 1u) << r.err;
+    EXPECT_TRUE(lines[0].starts_with("kelvaro: " + c.second + ": ")) << lines[0];
+    EXPECT_NE(lines[0].find(c.first), std::string::npos) << lines[0];
+    size_t psds = 0;
+    for (const auto& [name, bytes] : filesBelow(path(c.psd.substr(0, c.psd.find('/'))))) {
+      psds += name.ends_with(".psd") ? 1 : 0;
+    }
+    EXPECT_EQ(psds, 1u);
+    EXPECT_TRUE(support::readFile(path(c.psd)) == firstPsd.begin()->second);
+  }
 }
 
 // A name a failed photo never wrote stays free for the next one.
@@ -246,9 +274,19 @@ TEST_F(ManyPhotos, TheExitStatusTellsHowTheRunEnded) {
     int status;
     std::string outLine;  // a whole line standard output must hold; none when empty
     std::string errHead;  // the start of the one line on standard error; none when empty
+    std::vector<std::string> before = {};  // PSDs in the output folder before the run
   };
   const Case cases[] = {
       {"all converted", {"-i", "@good/a.jpg", "@good/b.jpg"}, 0, "Files converted: 2 of 2", ""},
+      {"an existing PSD replaced", {"-i", "@good/a.jpg", "@good/b.jpg"}, 0,
+       "Files converted: 2 of 2", "", {"a.psd"}},
+      {"an existing PSD skipped", {"-i", "@good/a.jpg", "@good/b.jpg", "--skip-existing"}, 0,
+       "Files converted: 1 of 2, 1 skipped: the PSD exists", "", {"a.psd"}},
+      {"every PSD there, all skipped", {"-i", "@good/a.jpg", "@good/b.jpg", "--skip-existing"},
+       0, "Files converted: 0 of 2, 2 skipped: the PSD exists", "", {"a.psd", "b.psd"}},
+      {"skipped, and a failed file still fails the run", {"-i", "@good", "--skip-existing"}, 1,
+       "Files converted: 1 of 3, 1 skipped: the PSD exists", "kelvaro: " + bad + ": ",
+       {"b.psd"}},
       {"one not a JPEG among good ones",
        {"-i", "@good"},
        1,
@@ -274,10 +312,15 @@ TEST_F(ManyPhotos, TheExitStatusTellsHowTheRunEnded) {
     SCOPED_TRACE(c.name);
     fs::remove_all(path("out"));
     fs::create_directory(path("out"));
+    for (const std::string& name : c.before) dir_.write("out/" + name, "an older PSD");
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"-o", "@out"});
     const auto r = run(args);
     EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    for (const std::string& name : c.before) {
+      const bool skipping = std::find(args.begin(), args.end(), "--skip-existing") != args.end();
+      EXPECT_EQ(support::readFile(path("out/" + name)) == "an older PSD", skipping) << name;
+    }
     const std::vector<std::string> out = linesOf(r.out);
     if (c.outLine.empty()) {
       EXPECT_EQ(r.out, "");

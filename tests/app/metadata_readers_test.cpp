@@ -6,6 +6,7 @@
 // copyright; an Adobe RGB profile and 300 dpi.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -39,6 +40,19 @@ bool anyGps(const std::map<std::string, std::string>& tags) {
   for (const auto& [name, value] : tags) {
     const std::string tag = name.substr(name.find(':') + 1);
     if (tag.rfind("GPS", 0) == 0) return true;
+  }
+  return false;
+}
+
+// A tag whose name says a position, in any group: what a reader shows of
+// where the photo was taken.
+bool anyPosition(const std::map<std::string, std::string>& tags) {
+  for (const auto& [name, value] : tags) {
+    std::string tag = name.substr(name.find(':') + 1);
+    for (char& c : tag) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* word : {"gps", "latitude", "longitude", "longtitude", "altitude"}) {
+      if (tag.find(word) != std::string::npos) return true;
+    }
   }
   return false;
 }
@@ -185,6 +199,66 @@ TEST_F(MetadataReaders, StripLocationLeavesNoGpsTagInEither) {
   const std::string profile = dir.write("strip.ini", "[CLI]\n--strip-location\n");
   convert({"--profile=" + profile});
   EXPECT_FALSE(anyGps(exiftoolTags(psd)));
+}
+
+// Where cameras, phones and drones put the position: exiftool finds none
+// of it in the PSD, and what is no position stays.
+TEST_F(MetadataReaders, StripLocationLeavesNoPositionWhereverThePhotoHadIt) {
+  using support::Tiff;
+  // The picture's directory, the thumbnail's, and a third one pointing at
+  // the GPS directory.
+  Tiff third;
+  const uint32_t ifd1 = 8 + 2 + 12 + 4, ifd2 = ifd1 + 2 + 4, gps = ifd2 + 2 + 12 + 4;
+  third.header(8).u16(1).shortEntry(0x0112, 1).u32(ifd1);
+  third.u16(0).u32(ifd2);
+  third.u16(1).entry(0x8825, 4, 1, gps).u32(0);
+  third.u16(2).entry(0x0001, 2, 2, 0x0000004E).entry(0x0002, 5, 3, gps + 2 + 24 + 4).u32(0);
+  third.u32(48).u32(1).u32(51).u32(1).u32(2400).u32(100);
+  const std::string dji = " xmlns:drone-dji=\"http://www.dji.com/drone-dji/1.0/\"";
+  const std::string drone = support::xmpPacket(
+      " drone-dji:GpsLatitude=\"48.856614\" drone-dji:GpsLongitude=\"2.352222\""
+      " drone-dji:GpsLongtitude=\"2.352222\" drone-dji:AbsoluteAltitude=\"+85.20\""
+      " drone-dji:RelativeAltitude=\"+50.10\" drone-dji:GimbalPitchDegree=\"-90.0\"",
+      "", support::kXmpNamespaces + dji);
+  const std::string unknown = support::xmpPacket(
+      " sky:Latitude=\"48.85\" sky:Longitude=\"2.35\"", "",
+      support::kXmpNamespaces + " xmlns:sky=\"http://example.com/drone/1.0/\"");
+  struct Case {
+    const char* name;
+    std::string segments;
+    std::string kept;  // a tag that stays, empty for none
+    std::string xmpLine;  // the -d line of the XMP packet, empty when not looked at
+  };
+  const Case cases[] = {
+      {"a camera's Exif and XMP",
+       support::exifSegment(support::cameraExif()) + support::xmpSegment(support::cameraXmp()),
+       "IFD0:Model", ""},
+      {"a GPS directory linked from the third directory", support::exifSegment(third),
+       "IFD0:Orientation", ""},
+      {"a drone's own XMP namespace", support::xmpSegment(drone),
+       "XMP-drone-dji:GimbalPitchDegree", ""},
+      {"a position in a namespace no list knows", support::xmpSegment(unknown), "",
+       "XMP: " + std::to_string(unknown.size()) +
+           " bytes, left out: a property that may hold its position is not removed"},
+  };
+  for (const Case& c : cases) {
+    photo = dir.write("in/photo.jpg",
+                      support::withSegments(support::makeJpegBytes(30, 20), c.segments));
+    // Without the option exiftool finds the position, so the check below
+    // looks where it is.
+    convert({});
+    EXPECT_TRUE(anyPosition(exiftoolTags(psd))) << c.name;
+    const std::vector<std::string> carried = convert({"--strip-location"});
+    const auto tags = exiftoolTags(psd);
+    EXPECT_FALSE(anyPosition(tags)) << c.name;
+    if (!c.kept.empty()) {
+      EXPECT_EQ(tags.count(c.kept), 1u) << c.name;
+    }
+    if (!c.xmpLine.empty()) {
+      ASSERT_EQ(carried.size(), 5u) << c.name;
+      EXPECT_EQ(carried[3], c.xmpLine) << c.name;
+    }
+  }
 }
 
 TEST_F(MetadataReaders, StripMetadataCarriesNoneButTheProfileAndResolution) {

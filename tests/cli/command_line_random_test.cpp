@@ -74,7 +74,7 @@ class ParameterMaker {
 
 size_t linesFor(Outcome outcome) {
   switch (outcome) {
-    case Outcome::Help: return 44;
+    case Outcome::Help: return 45;
     case Outcome::Version: return 1;
     case Outcome::Error: return 1;
     default: return 0;

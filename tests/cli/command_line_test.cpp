@@ -345,8 +345,8 @@ TEST(ReadParameters, EverySettingsOptionOfTheFieldTableIsReadByItsKind) {
       EXPECT_EQ(row.switchField->get(p.settings), row.switchValue);
     }
   }
-  // 10 input, 35 output, 19 transform and adjustment, 43 frame to advanced.
-  EXPECT_EQ(options, 107);
+  // 10 input, 35 output, 19 transform and adjustment, 44 frame to advanced.
+  EXPECT_EQ(options, 108);
 }
 
 TEST(ReadParameters, AValueOptionThatFailsItsTestSetsNeitherField) {
@@ -448,12 +448,12 @@ TEST(ParseCommandLine, PrintsVersionAndHelp) {
 
   const auto help = run({"--help"});
   const std::vector<std::string> lines = help->console.lines();
-  ASSERT_EQ(lines.size(), 44u);
+  ASSERT_EQ(lines.size(), 45u);
   EXPECT_EQ(lines[0], " ");
   EXPECT_EQ(lines[1], "Usage: test_cli -i <filename> [options]");
   EXPECT_EQ(lines[3], "  test_cli -i example.jpg");
-  EXPECT_EQ(lines[40], "  -v, --version             Display version information and exit");
-  EXPECT_EQ(lines[42], "Exit status: 0 all files converted, 1 a file failed (named on stderr),");
+  EXPECT_EQ(lines[41], "  -v, --version             Display version information and exit");
+  EXPECT_EQ(lines[43], "Exit status: 0 all files converted, 1 a file failed (named on stderr),");
   EXPECT_EQ(help->console.keyWaits, 0);
 }
 

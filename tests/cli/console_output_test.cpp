@@ -96,7 +96,8 @@ TEST_F(ConsoleOutputTest, ADebugRunEchoesTheSettingsAndEveryStepOfTheWorker) {
       "File Timestamp: ORIGINAL\n"
       "Keep Subfolders: 1\n"
       "Strip Location: 0\n"
-      "Strip Metadata: 0\n";
+      "Strip Metadata: 0\n"
+      "When PSD Exists: REPLACE\n";
   const std::string worker =
       "Processing: " + photo + "\n" +
       "File Format: JPEG/JFIF\n"

@@ -286,6 +286,7 @@ TEST_F(ConsoleRunTest, DebugEchoesEverySettingBetweenPreparingAndImporting) {
       "Keep Subfolders: 1",
       "Strip Location: 0",
       "Strip Metadata: 0",
+      "When PSD Exists: REPLACE",
   };
   ASSERT_GE(lines.size(), 5 + echo.size() + 1);
   EXPECT_EQ(lines[4], "Preparing...");

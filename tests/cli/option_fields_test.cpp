@@ -151,6 +151,7 @@ const Case kCases[] = {
     {"--no-subfolders", "Advanced", "Keep Subfolders", F, "", "0"},
     {"--strip-location", "Advanced", "Strip Location", F, "", "1"},
     {"--strip-metadata", "Advanced", "Strip Metadata", F, "", "1"},
+    {"--skip-existing", "Advanced", "When PSD Exists", F, "", "1"},
 };
 
 std::vector<std::string> parametersFor(const Case& c) {

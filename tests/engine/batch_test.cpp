@@ -7,11 +7,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/batch_inputs.h"
+#include "engine/child_process.h"
 #include "engine/jpeg_fixtures.h"
 #include "engine/pipeline.h"
 #include "engine/psd_writer.h"
@@ -104,9 +108,11 @@ class BatchTest : public ::testing::Test {
     job.consoleMode = 1;
   }
 
-  std::vector<BatchFileResult> run(std::vector<BatchFile> files, unsigned jobs = 2) {
+  std::vector<BatchFileResult> run(std::vector<BatchFile> files, unsigned jobs = 2,
+                                   const std::function<void(BatchRun&)>& adjust = {}) {
     BatchRun batch(settings, job, std::move(files));
     batch.jobs = jobs;
+    if (adjust) adjust(batch);
     std::vector<BatchFileResult> results(batch.files.size());
     batch.onDone = [&](size_t index, const BatchFileResult& r) { results[index] = r; };
     RunBatch(batch);
@@ -198,6 +204,144 @@ TEST_F(BatchTest, ALinkBelowTheOutputThatLeadsOutFailsTheFile) {
   EXPECT_FALSE(results[0].converted);
   EXPECT_EQ(results[0].failure, FileFailure::OutputFolder);
   EXPECT_TRUE(fs::is_empty(dir.file("elsewhere")));
+}
+
+// With skipExisting a file stands under its output name is left as it was
+// and the photo skipped, not failed; without it, it is replaced. A photo
+// whose name its path alone gives is not even read.
+TEST_F(BatchTest, ASkippingRunLeavesExistingPsdsAndSkipsTheirPhotos) {
+  const std::string jpeg = makeJpegBytes(48, 32);
+  const std::string older = "a PSD from an earlier run";
+  struct Case {
+    const char* name;
+    std::string mask;
+    bool skip;
+    bool brokenPhoto;      // the photo with an existing PSD is not a JPEG
+    std::string existing;  // what stands under out/ before the run ("/": a folder)
+    bool converted;
+    bool skipped;
+    FileFailure failure;
+  };
+  const Case cases[] = {
+      {"replaced without skipping", "%filename%.%ext%", false, false, "b.psd", true, false,
+       FileFailure::None},
+      {"skipped", "%filename%.%ext%", true, false, "b.psd", false, true, FileFailure::None},
+      {"skipped by a name with the picture's size", "%filename%_%width%.%ext%", true, false,
+       "b_48.psd", false, true, FileFailure::None},
+      {"skipped unread: the name needs no picture", "%filename%.%ext%", true, true, "b.psd",
+       false, true, FileFailure::None},
+      {"a broken photo whose name needs the counter is read and fails", "%filename%%n%.%ext%",
+       true, true, "b00002.psd", false, false, FileFailure::NotJpeg},
+      {"a folder under the name still fails the photo", "%filename%.%ext%", true, false,
+       "b.psd/", false, false, FileFailure::OutputTaken},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(job.outputFolder);
+    fs::create_directories(job.outputFolder);
+    if (c.existing.ends_with('/')) fs::create_directories(job.outputFolder + c.existing);
+    else dir.write("out/" + c.existing, older);
+    settings.Advanced.filenameMask = c.mask;
+    job.counter = 1;
+    const std::vector<BatchFile> files = {
+        {dir.write("in/a.jpg", jpeg), "", ""},
+        {dir.write("in/b.jpg", c.brokenPhoto ? std::string("not a photo") : jpeg), "", ""},
+        {dir.write("in/c.jpg", jpeg), "", ""},
+    };
+    const auto results = run(files, 2, [&](BatchRun& b) { b.skipExisting = c.skip; });
+    EXPECT_TRUE(results[0].converted);
+    EXPECT_TRUE(results[2].converted);
+    EXPECT_EQ(results[1].converted, c.converted);
+    EXPECT_EQ(results[1].skipped, c.skipped);
+    EXPECT_EQ(results[1].failure, c.failure);
+    if (!c.existing.ends_with('/')) {
+      EXPECT_EQ(support::readFile(job.outputFolder + c.existing) == older, !c.converted);
+    }
+  }
+  // A skipped photo is not counted: the next converted one takes its number.
+  fs::remove_all(job.outputFolder);
+  fs::create_directories(job.outputFolder);
+  dir.write("out/b.psd", older);
+  settings.Advanced.filenameMask = "%filename%.%ext%";
+  job.counter = 1;
+  run({{dir.file("in/a.jpg"), "", ""}, {dir.file("in/b.jpg"), "", ""},
+       {dir.file("in/c.jpg"), "", ""}},
+      2, [](BatchRun& b) { b.skipExisting = true; });
+  EXPECT_EQ(job.counter, 3);
+}
+
+// A PSD the run itself wrote is no PSD from before: its name made twice
+// fails the later photo, whether the run skips existing PSDs or not.
+TEST_F(BatchTest, ASkippingRunStillFailsANameItMadeTwice) {
+  const std::string jpeg = makeJpegBytes(40, 30);
+  settings.Advanced.filenameMask = "same.%ext%";
+  for (unsigned jobs : {1u, 3u}) {
+    fs::remove_all(job.outputFolder);
+    fs::create_directories(job.outputFolder);
+    const auto results = run({{dir.write("in/a.jpg", jpeg), "", ""},
+                              {dir.write("in/b.jpg", jpeg), "", ""}},
+                             jobs, [](BatchRun& b) { b.skipExisting = true; });
+    EXPECT_TRUE(results[0].converted) << jobs;
+    EXPECT_FALSE(results[1].skipped) << jobs;
+    EXPECT_EQ(results[1].failure, FileFailure::NameMadeTwice) << jobs;
+  }
+}
+
+// The pictures held at once fit the memory budget: with room for one, no
+// two files are between their decoding and their save at once, whatever
+// --jobs says; with room for all, they are.
+TEST_F(BatchTest, TheMemoryBudgetDecidesHowManyPicturesAreHeldAtOnce) {
+  std::vector<BatchFile> files;
+  for (int k = 0; k < 6; ++k) {
+    files.push_back({dir.write("in/m" + std::to_string(k) + ".jpg", makeJpegBytes(200, 150)),
+                     "", ""});
+  }
+  const std::thread::id writer = std::this_thread::get_id();
+  for (const uint64_t budget : {uint64_t{1}, uint64_t{1} << 40}) {
+    SCOPED_TRACE(budget);
+    fs::remove_all(job.outputFolder);
+    fs::create_directories(job.outputFolder);
+    std::mutex lock;
+    std::vector<size_t> order;  // the file of each step boundary on a worker
+    BatchRun batch(settings, job, files);
+    batch.jobs = 4;
+    batch.memoryBudget = budget;
+    batch.onStep = [&](size_t index) {
+      if (std::this_thread::get_id() == writer) return;
+      {
+        std::lock_guard hold(lock);
+        order.push_back(index);
+      }
+      // Long enough steps that files in progress together meet.
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    };
+    EXPECT_EQ(RunBatch(batch), 6);
+    EXPECT_EQ(std::is_sorted(order.begin(), order.end()), budget == 1);
+  }
+}
+
+// A low limit of open files is no reason to fail a file: the files waiting
+// for their names fit the descriptors left, whatever --jobs says.
+TEST_F(BatchTest, ManyJobsUnderALowDescriptorLimitConvertEveryFile) {
+  std::vector<BatchFile> files;
+  for (int k = 0; k < 40; ++k) {
+    files.push_back({dir.write("in/d" + std::to_string(k) + ".jpg", makeJpegBytes(64, 48)),
+                     "", ""});
+  }
+  const auto converted = support::inChild([&] {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    size_t open = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++open;
+    limit.rlim_cur = open + 24;
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+    const auto results = run(files, 64);
+    const bool all = std::all_of(results.begin(), results.end(),
+                                 [](const BatchFileResult& r) { return r.converted; });
+    return all && std::distance(fs::directory_iterator(job.outputFolder),
+                                fs::directory_iterator{}) == 40;
+  });
+  EXPECT_EQ(converted, support::ChildResult::True);
 }
 
 TEST(FileFailures, EachReasonOfAFailedConversion) {

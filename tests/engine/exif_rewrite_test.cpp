@@ -66,8 +66,30 @@ TEST(SetExifOrientationUpright, LeavesUprightAndBrokenBlocksAlone) {
 
 TEST(SetExifOrientationUpright, TakesALongToo) {
   Bytes tiff = bytesOf(Tiff(true).header(8).u16(1).entry(0x0112, 4, 1, 8).u32(0));
+  EXPECT_EQ(orientationOf(tiff), 8) << "the reader turns the pixels by it";
   EXPECT_EQ(SetExifOrientationUpright(tiff), 8u);
   EXPECT_EQ(TiffBytes(tiff).u32(8 + 2 + 8), 1u);
+  EXPECT_EQ(orientationOf(tiff), 1);
+}
+
+// What the reader does not turn the pixels by is left as written: the PSD
+// then says what the photo said, of pixels as they were stored.
+TEST(SetExifOrientationUpright, LeavesWhatTheReaderDoesNotTake) {
+  const std::pair<const char*, Tiff> cases[] = {
+      {"a text", Tiff().header(8).u16(1).entry(0x0112, 2, 2, 0x00000036).u32(0)},
+      {"a RATIONAL", Tiff().header(8).u16(1).entry(0x0112, 5, 1, 26).u32(0).u32(6).u32(1)},
+      {"a LONG beyond 8", Tiff().header(8).u16(1).entry(0x0112, 4, 1, 0x10006).u32(0)},
+      {"a SHORT of 9", Tiff().header(8).u16(1).shortEntry(0x0112, 9).u32(0)},
+      {"three SHORTs", Tiff().header(8).u16(1).entry(0x0112, 3, 3, 26).u32(0).u16(6).u16(6).u16(6)},
+  };
+  for (const auto& [name, tiff] : cases) {
+    Bytes bytes = bytesOf(tiff);
+    ASSERT_TRUE(IsWellFormedExif(bytes)) << name;
+    const Bytes before = bytes;
+    EXPECT_EQ(orientationOf(bytes), 1) << name;
+    EXPECT_EQ(SetExifOrientationUpright(bytes), 1u) << name;
+    EXPECT_EQ(bytes, before) << name;
+  }
 }
 
 TEST(RemoveExifGps, TakesTheDirectoryOutAndZeroesItsBytes) {
@@ -108,6 +130,25 @@ TEST(RemoveExifGps, ChangesNothingInABrokenBlock) {
   const Bytes before = tiff;
   EXPECT_FALSE(RemoveExifGps(tiff));
   EXPECT_EQ(tiff, before);
+}
+
+TEST(RemoveExifGps, FindsAPointerAnywhereInTheChain) {
+  // Three directories linked on; the third points at the GPS directory.
+  Tiff tiff;
+  const uint32_t second = 8 + 2 + 12 + 4, third = second + 2 + 4, gps = third + 2 + 12 + 4;
+  tiff.header(8).u16(1).shortEntry(0x0112, 1).u32(second);
+  tiff.u16(0).u32(third);
+  tiff.u16(1).entry(0x8825, 4, 1, gps).u32(0);
+  tiff.u16(2).entry(0x0001, 2, 2, 0x0000004E).entry(0x0002, 5, 3, gps + 2 + 24 + 4).u32(0);
+  tiff.u32(48).u32(1).u32(51).u32(1).u32(2400).u32(100);
+  Bytes bytes = bytesOf(tiff);
+  ASSERT_TRUE(IsWellFormedExif(bytes));
+  ASSERT_TRUE(HasExifGps(bytes));
+  EXPECT_TRUE(RemoveExifGps(bytes));
+  EXPECT_FALSE(HasExifGps(bytes));
+  EXPECT_TRUE(IsWellFormedExif(bytes));
+  EXPECT_EQ(Bytes(bytes.begin() + gps, bytes.end()), Bytes(bytes.size() - gps, 0))
+      << "the directory and its rationals are zeros";
 }
 
 TEST(RemoveExifGps, FindsAPointerInTheThumbnailDirectoryToo) {

@@ -79,6 +79,12 @@ TEST(WithoutExifSegments, LeavesOutExactlyWhatFreeImageTakesForExif) {
       {"empty", support::withSegments(photo, jpegSegment(0xE1, "")), photo, photo},
       {"a look-alike stays", support::withSegments(photo, lookalike + exifBlock(6)),
        support::withSegments(photo, lookalike), photo},
+      // The decoder reads on past bytes that belong to no segment.
+      {"after a stray byte", support::withSegments(photo, "\x01" + exifBlock(6) + xmp),
+       support::withSegments(photo, "\x01" + xmp), photo},
+      {"after a stuffed zero", support::withSegments(photo, std::string("\xFF\x00", 2) +
+                                                                exifBlock(6)),
+       support::withSegments(photo, std::string("\xFF\x00", 2)), photo},
   };
   for (const Case& c : cases) {
     const std::string without = stripped(c.jpeg);

@@ -64,6 +64,15 @@ TEST(IsWellFormedExif, TakesWhatCamerasWrite) {
   unknownType.header(8).u16(2).entry(0xC000, 99, 0xFFFFFFFF, 0xFFFFFFFF);
   unknownType.shortEntry(kOrientation, 6).u32(0);
 
+  // The picture's directory, the thumbnail's, and a third one with a GPS
+  // directory below it: readers follow the chain to its end.
+  Tiff third;
+  const uint32_t second = after(8, 1), thirdAt = after(second, 0), gpsAt = after(thirdAt, 1);
+  third.header(8).u16(1).shortEntry(kOrientation, 1).u32(second);
+  third.u16(0).u32(thirdAt);
+  third.u16(1).entry(kGpsDirectory, 4, 1, gpsAt).u32(0);
+  third.u16(1).entry(0x0000, 1, 4, 0x00000202).u32(0);
+
   Tiff noExifDirectory;
   noExifDirectory.header(8).u16(1).entry(kExifDirectory, 4, 1, 0).u32(0);
 
@@ -72,6 +81,7 @@ TEST(IsWellFormedExif, TakesWhatCamerasWrite) {
       {"orientation, big-endian", orientationOnly(true)},
       {"resolution rationals after the directory", resolution},
       {"thumbnail, Exif and GPS directories", chain},
+      {"a third directory in the chain, with GPS below it", third},
       {"an entry of a type no reader knows", unknownType},
       {"an Exif directory at offset 0, that is none", noExifDirectory},
       {"directories four deep", nestedDirectories(4)},
@@ -96,6 +106,18 @@ TEST(IsWellFormedExif, RefusesWhatDoesNotHoldTogether) {
   Tiff exifDirectoryBackAtTheFirst;
   exifDirectoryBackAtTheFirst.header(8).u16(1).entry(kExifDirectory, 4, 1, 8).u32(0);
 
+  // The third directory of the chain points at a GPS directory past the end.
+  Tiff thirdPastTheEnd;
+  thirdPastTheEnd.header(8).u16(0).u32(after(8, 0));
+  thirdPastTheEnd.u16(0).u32(after(after(8, 0), 0));
+  thirdPastTheEnd.u16(1).entry(kGpsDirectory, 4, 1, 0xFFFF0000).u32(0);
+
+  // Two sub-directories, each sound, the second made of the first one's
+  // bytes: together they take more than the block has.
+  Tiff overlapping;
+  overlapping.header(8).u16(2).entry(kExifDirectory, 4, 1, 38).entry(0xA005, 4, 1, 44).u32(0);
+  overlapping.u16(1).entry(0x0100, 4, 1, 0).u32(0).raw(std::string(6, '\0'));
+
   const std::pair<const char*, Tiff> cases[] = {
       {"no TIFF header", Tiff().raw("XX*\x00\x08\x00\x00\x00")},
       {"not 42", Tiff().raw(std::string("II\x2B\0\x08\0\0\0", 8))},
@@ -113,6 +135,8 @@ TEST(IsWellFormedExif, RefusesWhatDoesNotHoldTogether) {
       {"Exif directory past the end", exifDirectoryPastTheEnd},
       {"Exif directory back at the first", exifDirectoryBackAtTheFirst},
       {"directories five deep", nestedDirectories(5)},
+      {"a third directory pointing past the end", thirdPastTheEnd},
+      {"directories that overlap", overlapping},
   };
   for (const auto& [name, tiff] : cases) EXPECT_FALSE(wellFormed(tiff)) << name;
 }

@@ -118,8 +118,17 @@ Bytes withFrameSize(Bytes jpeg, uint16_t width, uint16_t height) {
   return jpeg;
 }
 
+// The same file with bytes put in before the marker at index, as a writer
+// that miscounts a segment leaves them.
+Bytes withStrayBytes(Bytes jpeg, uint8_t marker, const Bytes& stray) {
+  const size_t at = findMarker(jpeg, marker);
+  jpeg.insert(jpeg.begin() + static_cast<long>(at), stray.begin(), stray.end());
+  return jpeg;
+}
+
 TEST(InspectJpeg, AcceptsWhatEncodersWrite) {
   struct Case { const char* name; Bytes bytes; int components; };
+  const Bytes plain = encodeJpeg(33, 17, 24, JPEG_QUALITYGOOD);
   const Case cases[] = {
       {"baseline colour", encodeJpeg(33, 17, 24, JPEG_QUALITYGOOD), 3},
       {"greyscale", encodeJpeg(16, 16, 8, JPEG_QUALITYGOOD), 1},
@@ -127,6 +136,11 @@ TEST(InspectJpeg, AcceptsWhatEncodersWrite) {
       {"with orientation", withExif(encodeJpeg(20, 10, 24, 0), orientationTiff(0)), 3},
       {"with a thumbnail",
        withExif(encodeJpeg(20, 10, 24, 0), thumbnailTiff(encodeJpeg(16, 12, 24, 0))), 3},
+      // The decoder passes over what stands between two segments and
+      // decodes the picture with a warning.
+      {"a stray byte between two markers", withStrayBytes(plain, 0xC4, {0x00}), 3},
+      {"stray bytes and a stuffed zero before the scan",
+       withStrayBytes(plain, 0xDA, {0x12, 0xFF, 0x00, 0x34}), 3},
   };
   for (const Case& c : cases) {
     const JpegInspection r = InspectJpeg(c.bytes);

@@ -60,9 +60,73 @@ TEST(ReadPhotoBlocks, StripLocationRemovesTheGpsFromExifAndXmp) {
   EXPECT_TRUE(IsWellFormedExif(blocks.exif.bytes));
   EXPECT_EQ(blocks.exif.changes, std::vector<std::string>{"GPS removed"});
   ASSERT_EQ(blocks.xmp.state, BlockState::Carried);
-  EXPECT_FALSE(HasXmpGps(text(blocks.xmp.bytes)));
+  EXPECT_FALSE(MaySayXmpLocation(text(blocks.xmp.bytes)));
   EXPECT_EQ(blocks.xmp.changes, std::vector<std::string>{"GPS removed"});
   EXPECT_EQ(blocks.iptc.state, BlockState::Carried);
+}
+
+// Where cameras, phones and drones put the position, and what stays.
+TEST(ReadPhotoBlocks, StripLocationLeavesNoPositionInWhatIsCarried) {
+  using support::Tiff;
+  // The picture's directory, the thumbnail's, and a third one that points
+  // at the GPS directory: readers follow the chain to its end.
+  Tiff third;
+  const uint32_t ifd1 = 8 + 2 + 12 + 4, ifd2 = ifd1 + 2 + 4, gps = ifd2 + 2 + 12 + 4;
+  third.header(8).u16(1).shortEntry(0x0112, 6).u32(ifd1);
+  third.u16(0).u32(ifd2);
+  third.u16(1).entry(0x8825, 4, 1, gps).u32(0);
+  third.u16(1).entry(0x0001, 2, 2, 0x0000004E).u32(0);  // GPSLatitudeRef "N"
+  const std::string dji = " xmlns:drone-dji=\"http://www.dji.com/drone-dji/1.0/\"";
+  const std::string drone = support::xmpPacket(
+      " drone-dji:GpsLatitude=\"48.856614\" drone-dji:GpsLongitude=\"2.352222\""
+      " drone-dji:AbsoluteAltitude=\"+85.20\" drone-dji:RelativeAltitude=\"+50.10\""
+      " drone-dji:GimbalPitchDegree=\"-90.0\"",
+      "", support::kXmpNamespaces + dji);
+  const std::string unknown = support::xmpPacket(
+      " sky:Latitude=\"48.85\" dc:format=\"image/jpeg\"", "",
+      support::kXmpNamespaces + " xmlns:sky=\"http://example.com/drone/1.0/\"");
+  struct Case {
+    const char* name;
+    std::string segments;
+    BlockState exif;
+    std::vector<std::string> exifChanges;
+    BlockState xmp;
+    std::vector<std::string> xmpChanges;
+  };
+  const std::vector<std::string> removed{"GPS removed"};
+  const std::vector<std::string> turned{"Orientation set to 1", "GPS removed"};
+  const Case cases[] = {
+      {"a camera's Exif and XMP",
+       support::exifSegment(support::cameraExif(false, 1)) +
+           support::xmpSegment(support::cameraXmp("1")),
+       BlockState::Carried, removed, BlockState::Carried, removed},
+      {"a GPS directory linked from the third directory", support::exifSegment(third),
+       BlockState::Carried, turned, BlockState::None, {}},
+      {"a drone's own XMP namespace", support::xmpSegment(drone), BlockState::None, {},
+       BlockState::Carried, removed},
+      {"a position in a namespace no list knows", support::xmpSegment(unknown), BlockState::None,
+       {}, BlockState::LeftOut, {}},
+  };
+  for (const Case& c : cases) {
+    const PhotoBlocks blocks = read(c.segments, {.stripLocation = true});
+    EXPECT_EQ(blocks.exif.state, c.exif) << c.name;
+    EXPECT_EQ(blocks.exif.changes, c.exifChanges) << c.name;
+    EXPECT_EQ(blocks.xmp.state, c.xmp) << c.name;
+    if (c.xmp == BlockState::Carried) {
+      EXPECT_EQ(blocks.xmp.changes, c.xmpChanges) << c.name;
+    }
+    if (blocks.exif.state == BlockState::Carried) {
+      EXPECT_FALSE(HasExifGps(blocks.exif.bytes)) << c.name;
+      EXPECT_TRUE(IsWellFormedExif(blocks.exif.bytes)) << c.name;
+    }
+    const std::string xmp = text(blocks.xmp.bytes);
+    EXPECT_FALSE(xmp.find("48.85") != std::string::npos) << c.name << ": " << xmp;
+    EXPECT_FALSE(xmp.find("48,51") != std::string::npos) << c.name << ": " << xmp;
+  }
+  const PhotoBlocks drone2 = read(support::xmpSegment(drone), {.stripLocation = true});
+  EXPECT_NE(text(drone2.xmp.bytes).find("GimbalPitchDegree=\"-90.0\""), std::string::npos);
+  const PhotoBlocks unknown2 = read(support::xmpSegment(unknown), {.stripLocation = true});
+  EXPECT_EQ(unknown2.xmp.why, "a property that may hold its position is not removed");
 }
 
 TEST(ReadPhotoBlocks, StripMetadataCarriesNone) {
@@ -158,8 +222,19 @@ TEST(ReadPhotoBlocks, JoinsACompleteExtendedXmp) {
   EXPECT_EQ(blocks.xmp.changes, std::vector<std::string>{"extended part joined"});
   const std::string packet = text(blocks.xmp.bytes);
   EXPECT_TRUE(IsWellFormedXmp(packet));
-  EXPECT_EQ(packet, MergeExtendedXmp(main, extended));
+  EXPECT_EQ(packet, MergeExtendedXmp(main, extended, kMaxXmpBytes).packet);
   EXPECT_EQ(blocks.xmp.foundBytes, main.size() + extended.size());
+}
+
+TEST(ReadPhotoBlocks, StripMetadataJoinsNoExtendedPart) {
+  const std::string main =
+      support::xmpPacket(" xmpNote:HasExtendedXMP=\"" + support::kExtendedGuid + "\"", "");
+  const std::string extended = support::extendedXmp(std::string(150000, 'h'));
+  const PhotoBlocks blocks =
+      read(support::xmpSegment(main) + support::extendedXmpChunks(support::kExtendedGuid, extended),
+           {.stripMetadata = true});
+  EXPECT_EQ(blocks.xmp.state, BlockState::LeftOut);
+  EXPECT_TRUE(blocks.xmp.changes.empty()) << blocks.xmp.changes.front();
 }
 
 TEST(ReadPhotoBlocks, AnIncompleteOrOversizedExtendedPartIsLeftOut) {

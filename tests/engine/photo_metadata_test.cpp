@@ -182,9 +182,14 @@ TEST(ReadPhotoMetadata, ResolutionFromJfifOrElseExif) {
                        .entry(0x011A, 5, 1, 0x7FFFFFF0).entry(0x011B, 5, 1, 0x7FFFFFF0).u32(0)),
        none, 0, 0},
       {"a broken Exif block leaves JFIF's sides as they are",
-       jfif(1, 300, 150) + exifSegment(support::Tiff().header(8).u16(1).shortEntry(0x0112, 6)
-                                           .u32(8)),
+       jfif(1, 300, 150) + exifSegment(support::Tiff().header(8).u16(2).shortEntry(0x0112, 6)
+                                           .entry(0x011A, 5, 1, 0x7FFFFFF0).u32(0)),
        inch, 300, 150},
+      {"a broken thumbnail directory leaves the first directory's resolution",
+       exifSegment(support::Tiff().header(8).u16(3).shortEntry(0x0112, 1)
+                       .entry(0x011A, 5, 1, 8 + 2 + 36 + 4).entry(0x011B, 5, 1, 8 + 2 + 36 + 12)
+                       .u32(8).u32(300).u32(1).u32(240).u32(1)),
+       inch, 300, 240},
   };
   for (const Case& c : cases) {
     const Resolution r = read(headerWith(c.segments)).resolution;
@@ -218,18 +223,33 @@ TEST(ReadPhotoMetadata, OrientationFromTheFirstExifBlockThatHoldsTogether) {
       {"0", Exif().orientation(0).segment(), "", 1},
       {"9", Exif().orientation(9).segment(), "", 1},
       {"65535", Exif().orientation(0xFFFF).segment(), "", 1},
-      {"a LONG", orientationAs(4, 1, 6), "", 1},
+      {"a LONG", orientationAs(4, 1, 6), "", 6},
+      {"a LONG beyond 8", orientationAs(4, 1, 0x10006), "", 1},
+      {"a text", orientationAs(2, 2, 0x00000036), "", 1},
+      {"a SHORT after a text", exifSegment(Tiff().header(8).u16(2).entry(0x0112, 2, 2, 0x36)
+                                               .shortEntry(0x0112, 6).u32(0)), "", 1},
       {"two SHORTs", orientationAs(3, 2, 0x00030006), "", 6},
       // Three SHORTs stand elsewhere; the field holds their offset.
       {"three SHORTs", orientationAs(3, 3, 6), "", 1},
       {"the first block decides", Exif().orientation(8).segment() + Exif().orientation(6).segment(),
        "", 8},
       {"after the first scan", "", Exif().orientation(6).segment(), 1},
+      {"after a stray byte", "\x01" + Exif().orientation(6).segment(), "", 6},
       {"first directory at 0", exifSegment(Tiff(true).header(0)), "", 1},
       {"first directory in the header",
        exifSegment(Tiff(true).header(4).u16(1).shortEntry(0x0112, 6).u32(0)), "", 1},
+      // The first directory is read on its own: what lies behind it can
+      // be damaged without taking the orientation along.
       {"next directory linking to itself",
-       exifSegment(Tiff().header(8).u16(1).shortEntry(0x0112, 6).u32(8)), "", 1},
+       exifSegment(Tiff().header(8).u16(1).shortEntry(0x0112, 6).u32(8)), "", 6},
+      {"next directory past the end",
+       exifSegment(Tiff().header(8).u16(1).shortEntry(0x0112, 6).u32(5000)), "", 6},
+      {"a sub-directory past the end",
+       exifSegment(Tiff().header(8).u16(2).shortEntry(0x0112, 6).entry(0x8769, 4, 1, 5000)
+                       .u32(0)), "", 6},
+      {"a value past the end in the next directory",
+       exifSegment(Tiff().header(8).u16(1).shortEntry(0x0112, 6).u32(26)
+                       .u16(1).entry(0x0201, 5, 1, 5000).u32(0)), "", 6},
       {"a value past the end",
        exifSegment(Tiff().header(8).u16(2).shortEntry(0x0112, 6).entry(0x011A, 5, 1, 5000).u32(0)),
        "", 1},

@@ -279,9 +279,10 @@ TEST_F(PipelineTest, EachExifOrientationGivesTheSamePsdAsEver) {
 // FreeImage never reads an Exif block now; it used to crash on the first
 // ones (a first directory at offset 0 made it read the TIFF header as a
 // directory of 19789 entries) and read memory it had not written on the
-// maker note. A block that does not hold together is passed over: the file
-// converts as if it had none, to the very byte. One that holds together
-// turns the picture, whatever else it holds.
+// maker note. A block whose first directory does not hold together is
+// passed over: the file converts as if it had none, to the very byte. A
+// first directory that holds together turns the picture, whatever else the
+// block holds; the block is carried only when all of it holds together.
 TEST_F(PipelineTest, AnExifBlockThatDoesNotHoldTogetherLeavesThePictureAsStored) {
   using support::Tiff;
   const std::string photo = support::makeJpegBytes(21, 9);
@@ -315,9 +316,20 @@ TEST_F(PipelineTest, AnExifBlockThatDoesNotHoldTogetherLeavesThePictureAsStored)
   withThumbnail.u16(2).entry(0x0201, 4, 1, 26 + 2 + 24 + 4);
   withThumbnail.entry(0x0202, 4, 1, static_cast<uint32_t>(thumbnail.size())).u32(0);
   withThumbnail.raw(thumbnail);
+  // A sound first directory, and a thumbnail directory or an Exif
+  // directory that points past the end.
+  Tiff thumbnailPastTheEnd, exifPastTheEnd(true);
+  thumbnailPastTheEnd.header(8).u16(1).shortEntry(0x0112, 6).u32(26);
+  thumbnailPastTheEnd.u16(1).entry(0x011A, 5, 1, 0x7FFFFFF0).u32(0);  // its XResolution
+  exifPastTheEnd.header(8).u16(2).shortEntry(0x0112, 6).entry(0x8769, 4, 1, 40).u32(0);
+  exifPastTheEnd.u16(1).entry(0x829A, 5, 1, 0x7FFFFFF0).u32(0);  // ExposureTime
+  // The orientation as a LONG; as an ASCII text, which no reader takes.
+  Tiff asLong, asText;
+  asLong.header(8).u16(1).entry(0x0112, 4, 1, 6).u32(0);
+  asText.header(8).u16(1).entry(0x0112, 2, 2, 0x00000036).u32(0);  // "6"
 
-  // A block that does not hold together is not carried either, so the PSD
-  // is the same to the byte; a sound one goes into the resources.
+  // The pixels are compared as they are (resources left aside); the Exif
+  // block goes into the resources only when all of it holds together.
   struct Case {
     const char* name;
     std::string jpeg;
@@ -331,7 +343,13 @@ TEST_F(PipelineTest, AnExifBlockThatDoesNotHoldTogetherLeavesThePictureAsStored)
        false},
       {"first directory in the header", support::withExif(photo, inHeader), stored, false},
       {"first directory past the end", support::withExif(photo, pastTheEnd), stored, false},
-      {"next directory linking to itself", support::withExif(photo, selfLinked), stored, false},
+      {"next directory linking to itself", support::withExif(photo, selfLinked), turned, false},
+      {"a thumbnail directory pointing past the end",
+       support::withExif(photo, thumbnailPastTheEnd), turned, false},
+      {"an Exif directory pointing past the end", support::withExif(photo, exifPastTheEnd),
+       turned, false},
+      {"the orientation as a LONG", support::withExif(photo, asLong), turned, true},
+      {"the orientation as a text", support::withExif(photo, asText), stored, true},
       {"a value past the end", support::withExif(photo, valuePastTheEnd), stored, false},
       {"a FUJIFILM maker note of 65535 entries", support::withExif(photo, fujifilm), stored, true},
       {"too short to be told from Exif",
@@ -339,13 +357,13 @@ TEST_F(PipelineTest, AnExifBlockThatDoesNotHoldTogetherLeavesThePictureAsStored)
       {"a thumbnail claiming 8000 x 8000 pixels", support::withExif(photo, withThumbnail), turned,
        true},
   };
+  const std::string exifResource("8BIM\x04\x22", 6);
   for (const Case& c : cases) {
     const std::string psd = psdOf(c.jpeg);
-    if (c.carried) {
-      EXPECT_NE(psd, c.psd) << c.name;
-      EXPECT_TRUE(withoutResources(psd) == withoutResources(c.psd)) << c.name;
-    } else {
-      EXPECT_TRUE(psd == c.psd) << c.name;
+    EXPECT_TRUE(withoutResources(psd) == withoutResources(c.psd)) << c.name;
+    EXPECT_EQ(psd.find(exifResource) != std::string::npos, c.carried) << c.name;
+    if (!c.carried && &c.psd == &stored) {
+      EXPECT_TRUE(psd == stored) << c.name;
     }
   }
 }
@@ -394,38 +412,89 @@ TEST_F(PipelineTest, OnlyAThirtyTwoBitOutputDepthIsWritten) {
     job.outputBpp = depth;
     EXPECT_FALSE(convert(input)) << depth;
     EXPECT_TRUE(outputs().empty()) << depth;
+    // The depth step did not give the writer its picture; the size is fine.
+    EXPECT_EQ(job.failure, FileFailure::ImageStep) << depth;
   }
   job.outputBpp = 32;
   ASSERT_TRUE(convert(input));
   EXPECT_EQ(support::readRgba(job.outputFile), support::decodeRgba(input));
 }
 
+// Each fails in its own words: a picture too large for a PSD used to say
+// "an image step failed".
 TEST_F(PipelineTest, InputThatCannotBeDecodedFailsWithoutWritingAnything) {
   const std::string jpeg = support::makeJpegBytes(64, 48);
   const std::string png = "\x89PNG\r\n\x1a\n" + std::string(64, '\0');
   struct Case {
     const char* name;
     std::string bytes;
+    FileFailure failure;
+    int32_t resizedTo = 0;  // pixels a side, when the settings resize
   };
   const Case cases[] = {
-      {"empty", ""},
-      {"png named jpg", png},
-      {"garbage", std::string(4096, '\x5a')},
-      {"cut inside its headers", jpeg.substr(0, 100)},
-      {"only the start marker", "\xFF\xD8"},
+      {"empty", "", FileFailure::Unreadable},
+      {"png named jpg", png, FileFailure::NotJpeg},
+      {"garbage", std::string(4096, '\x5a'), FileFailure::NotJpeg},
+      {"cut inside its headers", jpeg.substr(0, 100), FileFailure::Damaged},
+      {"only the start marker", "\xFF\xD8", FileFailure::NotJpeg},
       // A few hundred bytes claiming 65500 x 65500 pixels, refused from the
       // header alone instead of allocating 12 GiB.
-      {"claims 65500 x 65500", support::withClaimedSize(jpeg, 65500, 65500)},
+      {"claims 65500 x 65500", support::withClaimedSize(jpeg, 65500, 65500),
+       FileFailure::CutShort},
       // Larger than a PSD can be, with nothing in the chain to shrink it.
-      {"wider than a psd", support::makeJpegBytes(kMaxPsdSide + 1, 1)},
+      {"wider than a psd", support::makeJpegBytes(kMaxPsdSide + 1, 1),
+       FileFailure::TooLargeForPsd},
+      // Resized to more bytes than a PSD holds, refused before the resize.
+      {"resized beyond a psd", jpeg, FileFailure::TooLargeForPsd, 25000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    settings.Transform.resize = {};
+    if (c.resizedTo > 0) {
+      settings.Transform.resize.doImageResize = 1;
+      settings.Transform.resize.keepAspectRatio = 0;
+      settings.Transform.resize.imageWidth = c.resizedTo;
+      settings.Transform.resize.imageHeight = c.resizedTo;
+    }
     EXPECT_FALSE(convert(in.write("input.jpg", c.bytes)));
+    EXPECT_EQ(job.failure, c.failure);
     EXPECT_TRUE(outputs().empty());
   }
   EXPECT_FALSE(convert(in.file("missing.jpg")));
+  EXPECT_EQ(job.failure, FileFailure::Unreadable);
   EXPECT_TRUE(outputs().empty());
+}
+
+// A prepared file is written at most once, and only while it holds its
+// picture or the PSD saved from it: one whose picture went elsewhere (moved
+// on, written, lost in a failed save) fails and names nothing, where it
+// would have written whatever DevIL's fresh block held.
+TEST_F(PipelineTest, APreparedFileThatGaveItsPictureUpIsNeverWritten) {
+  const std::string input = in.write("photo.jpg", support::makeJpegBytes(40, 24));
+  job.inputFile = input;
+  for (const bool savedAhead : {false, true}) {
+    SCOPED_TRACE(savedAhead ? "saved ahead" : "streamed");
+    fs::remove_all(job.outputFolder);
+    fs::create_directory(job.outputFolder);
+    std::optional<PreparedFile> prepared = PrepareFile(settings, job, nullptr);
+    ASSERT_TRUE(prepared);
+    if (savedAhead) {
+      ASSERT_TRUE(SaveAhead(settings, job, *prepared, FolderAhead::Make));
+      EXPECT_TRUE(prepared->writtenAhead());
+    }
+    PreparedFile taken = std::move(*prepared);
+    EXPECT_FALSE(WritePreparedFile(settings, job, *prepared));
+    EXPECT_NE(job.failure, FileFailure::None);
+    EXPECT_TRUE(outputs().empty());
+
+    job.failure = FileFailure::None;
+    ASSERT_TRUE(WritePreparedFile(settings, job, taken));
+    EXPECT_EQ(support::readRgba(job.outputFile), support::decodeRgba(input));
+    const std::string written = support::readFile(job.outputFile);
+    EXPECT_FALSE(WritePreparedFile(settings, job, taken));
+    EXPECT_EQ(support::readFile(job.outputFile), written);
+    EXPECT_EQ(outputs(), std::vector<std::string>{"photo.psd"});
+  }
 }
 
 // The input is checked, then decoded: a FIFO put under its name in between

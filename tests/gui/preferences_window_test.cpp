@@ -303,6 +303,22 @@ TEST(PreferencesWindow, EveryRowIsReachedByItsMnemonicAndNamedForScreenReaders) 
   EXPECT_EQ(QApplication::focusWidget(), w.widgets("Adjustment", "Image Gamma").spin);
 }
 
+// The strip-location row says over its label and its check box what it
+// removes and what stays.
+TEST(PreferencesWindow, StripLocationSaysWhatItRemovesAndWhatStays) {
+  Window w;
+  const RowWidgets& row = w.widgets("Advanced", "Strip Location");
+  for (const QWidget* part : {static_cast<const QWidget*>(row.label),
+                              static_cast<const QWidget*>(row.check)}) {
+    const std::string tip = part->toolTip().toStdString();
+    for (const char* said : {"Exif GPS directory", "drone-dji:GpsLatitude", "left out whole",
+                             "Names of places typed into IPTC and XMP (city, country) stay."}) {
+      EXPECT_NE(tip.find(said), std::string::npos) << said << " in " << tip;
+    }
+  }
+  EXPECT_TRUE(w.widgets("Advanced", "Strip Metadata").label->toolTip().isEmpty());
+}
+
 TEST(PreferencesWindow, TheHeadingTakesThePalettesColours) {
   // In a dark palette the heading is light text on the dark field colour,
   // not on a white band.

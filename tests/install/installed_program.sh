@@ -117,7 +117,8 @@ diff -u "$work/installed.txt" "$work/packaged.txt" || fail "the package's files 
 depends=$(dpkg-deb -f "$deb" Depends)
 depended=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
 for library in libc6 libstdc++6 libfreeimage3 libdevil1c2 libarchive13 libpng16-16 libcairo2 \
-  libjpeg62-turbo libpangocairo-1.0-0 libfontconfig1 libqt6widgets6 libqt6gui6 libqt6core6; do
+  libjpeg62-turbo libpangocairo-1.0-0 libfontconfig1 libexpat1 libqt6widgets6 libqt6gui6 \
+  libqt6core6; do
   grep -qxF "$library" <<<"$depended" || fail "Depends lacks $library: $depends"
 done
 # No maintainer scripts: nothing to run at install or removal (no ldconfig

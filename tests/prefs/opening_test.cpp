@@ -18,10 +18,12 @@ TEST(Opening, EveryPersistentSettingHasAControl) {
   const PreferencesModel m = Open(s);
   // Kept out on purpose: bookkeeping fields, the window placement, the
   // history, a derived flag, the lists that fill the font and colour lists
-  // rather than having rows of their own, and the main window's own check box.
+  // rather than having rows of their own, the main window's own check box,
+  // and the choice for existing PSDs until its row comes with the question
+  // before a run.
   const std::set<std::string> noRow = {
       "General/CFG", "General/Update Date", "Adjustment/Do Image Color Correction",
-      "Advanced/Include Subfolders",
+      "Advanced/Include Subfolders", "Advanced/When PSD Exists",
       "Watermark/Fonts", "Watermark/Font Colors", "Watermark/Back Colors",
       "Transform/Image Width Unit", "Transform/Image Height Unit",
   };

@@ -74,6 +74,7 @@ class FaultInjectionTest : public ::testing::Test {
   std::vector<std::pair<std::string, std::string>> environment() const {
     return {{"HOME", dir.file("home")},
             {"XDG_CONFIG_HOME", dir.file("home")},
+            {"XDG_STATE_HOME", dir.file("home/state")},
             {"XDG_RUNTIME_DIR", dir.file("home/runtime")}};
   }
 
@@ -234,7 +235,9 @@ void age(const std::string& path, int days) {
 // Where an earlier output stands, the finished file still takes a temporary
 // name for the instant before the rename; a kill in that instant leaves it.
 // The next run in that folder removes such files once they are a day old
-// and no longer open, and leaves everything else.
+// and no longer open, and leaves everything else: above all a user's own
+// file whose name merely fits the pattern ("kelvarodesign.psd" used to be
+// deleted by the next conversion into its folder).
 TEST_F(FaultInjectionTest, ATemporaryFileLeftByAKillBeforeTheRenameGoesWithALaterRun) {
   const std::string earlier = out + "photo.psd";
   writeAt(earlier, "earlier");
@@ -249,9 +252,15 @@ TEST_F(FaultInjectionTest, ATemporaryFileLeftByAKillBeforeTheRenameGoesWithALate
   const std::string leftover = out + left.front();
   EXPECT_TRUE(support::readPsdLayout(leftover).ok) << "the file left is a whole PSD";
 
-  // What stays: a temporary file of today (a run may be about to rename it),
-  // an old one still open, files of other names, a link of that name.
+  // What stays: files of the pattern this program did not leave (a user's
+  // design, a backup, one of a temporary's very shape, today's or old, open
+  // or not), files of other names, a link of that name.
   age(leftover, 2);
+  std::vector<std::string> usersFiles;
+  for (const char* name : {"kelvarodesign.psd", "kelvarobackup.psd", "kelvarobcdefghijklmno.psd"}) {
+    usersFiles.push_back(dir.write(std::string("out/") + name, "the user's own"));
+    age(usersFiles.back(), 3);
+  }
   const std::string fresh = dir.write("out/kelvarobcdefghijkqwert.psd", "fresh");
   const std::string open = dir.write("out/kelvarobcdefghijaabcde.psd", "open");
   age(open, 3);
@@ -264,10 +273,13 @@ TEST_F(FaultInjectionTest, ATemporaryFileLeftByAKillBeforeTheRenameGoesWithALate
   fs::create_symlink(target, link);
   age(link, 3);
 
-  const auto r = support::runKelvaro(arguments(), {}, "", 300);
+  const auto r = support::runKelvaro(arguments(), environment(), "", 300);
   ::close(held);
   EXPECT_TRUE(endsWith(r.out, kCompleted)) << r.out;
   EXPECT_FALSE(fs::exists(leftover)) << "the old temporary file is still there";
+  for (const std::string& file : usersFiles) {
+    EXPECT_EQ(support::readFile(file), "the user's own") << file;
+  }
   EXPECT_TRUE(fs::exists(fresh));
   EXPECT_TRUE(fs::exists(open));
   EXPECT_TRUE(fs::exists(other));
@@ -304,6 +316,132 @@ TEST_F(FaultInjectionTest, AFullDiskOrAFailingSyncFailsTheFileAndLeavesTheFolder
     EXPECT_NE(r.err.find("photo.jpg: "), std::string::npos) << r.err;
     EXPECT_TRUE(endsWith(r.out, kStopped)) << r.out << r.err;
     EXPECT_EQ(snapshot(out), before) << "output changed or temporary file left";
+  }
+}
+
+// The lines of standard error that name a file, by the file's name.
+std::map<std::string, std::string> failureLines(const std::string& err) {
+  std::map<std::string, std::string> lines;
+  size_t start = 0;
+  while (start < err.size()) {
+    const size_t end = std::min(err.find('\n', start), err.size());
+    const std::string line = err.substr(start, end - start);
+    const size_t jpg = line.find(".jpg: ");
+    const size_t slash = line.rfind('/', jpg);
+    if (jpg != std::string::npos && slash != std::string::npos) {
+      lines[line.substr(slash + 1, jpg + 4 - slash - 1)] = line.substr(jpg + 6);
+    }
+    start = end + 1;
+  }
+  return lines;
+}
+
+// One allocation fails, in turn each block of a picture's size that the
+// conversion asks for: decoding, every step, DevIL's block, the PSD saved in
+// memory, the writer's buffer. Each file either comes out exactly as a run
+// without the fault writes it, or fails with its line and leaves nothing
+// under its name. (A failing allocation of the PSD saved in memory, after
+// the picture had gone into it, used to publish the other picture's pixels
+// left in DevIL's block: "Files converted: 2 of 2", status 0.)
+TEST_F(FaultInjectionTest, AFailedAllocationFailsOnlyItsFileAndNeverPublishesWrongPixels) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's runtime owns the allocator; the fault library leaves it alone";
+#endif
+  // Pictures whose every block, down to the grey one's 8-bit decoding, is
+  // counted.
+  photo = dir.write("in/photo.jpg", support::makeJpegBytes(400, 300));
+  dir.write("in/second.jpg", support::makeJpegBytes(320, 240, true));
+  struct Case {
+    const char* name;
+    std::vector<std::string> photos;  // by file name in "in/"
+  };
+  const Case cases[] = {
+      {"two photos, saved ahead by the workers", {"photo.jpg", "second.jpg"}},
+      {"one photo, streamed into its file", {"photo.jpg"}},
+  };
+  const std::string report = dir.file("fault-report");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"-q", "-o", out, "-i"};
+    for (const std::string& name : c.photos) args.push_back(dir.file("in/" + name));
+
+    // What a run without the fault writes.
+    fs::remove_all(out);
+    fs::create_directory(out);
+    const auto clean = support::runProgram(KELVARO_BINARY, args, environment(), "", 120);
+    ASSERT_EQ(clean.status, 0) << clean.err;
+    std::map<std::string, std::string> expected;
+    for (const std::string& name : c.photos) {
+      const std::string psd = name.substr(0, name.size() - 4) + ".psd";
+      expected[psd] = support::readFile(out + psd);
+      ASSERT_FALSE(expected[psd].empty()) << psd;
+    }
+
+    int reached = 0;
+    for (int n = 1; n < 200; ++n) {
+      SCOPED_TRACE("allocation " + std::to_string(n));
+      fs::remove_all(out);
+      fs::create_directory(out);
+      fs::remove(report);
+      auto env = withFault(environment(), "KELVARO_FAIL_ALLOCATION", std::to_string(n) + ":65536");
+      env.push_back({"KELVARO_COUNT_FROM", "/in/photo.jpg"});
+      env.push_back({"KELVARO_FAULT_REPORT", report});
+      const auto r = support::runProgram(KELVARO_BINARY, args, env, "", 120);
+      ASSERT_FALSE(r.timedOut);
+      if (!fs::exists(report)) break;  // the run ended before the nth block
+      ++reached;
+      ASSERT_TRUE(r.status == 0 || r.status == 1) << r.status << r.err;
+      const auto lines = failureLines(r.err);
+      for (const std::string& name : c.photos) {
+        const std::string psd = name.substr(0, name.size() - 4) + ".psd";
+        const auto line = lines.find(name);
+        if (line == lines.end()) {
+          EXPECT_TRUE(support::readFile(out + psd) == expected[psd])
+              << psd << " is not the picture it should be";
+        } else {
+          EXPECT_EQ(r.status, 1);
+          EXPECT_FALSE(fs::exists(out + psd)) << psd << " was published for a failed file";
+          // Nothing was written when memory ran out.
+          EXPECT_NE(line->second, "cannot write the file") << name;
+        }
+      }
+      EXPECT_EQ(r.status == 0, lines.empty()) << r.err;
+      for (const auto& entry : fs::directory_iterator(out)) {
+        EXPECT_TRUE(expected.count(entry.path().filename())) << entry.path() << " left behind";
+      }
+    }
+    EXPECT_GT(reached, 3) << "the walk never reached the conversion";
+  }
+}
+
+// The folder is synced once a PSD has its name: a power cut must not take
+// the name of a file reported as written. A sync the device fails fails the
+// file; a name given where nothing stood is taken back, while a PSD that
+// replaced an earlier output stays (the earlier one is gone already).
+TEST_F(FaultInjectionTest, AFolderSyncThatFailsAfterTheNamingFailsTheFile) {
+  struct Case {
+    const char* name;
+    bool earlierOutput;
+  };
+  const Case cases[] = {{"the output name was free", false},
+                        {"an earlier output was replaced", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(out);
+    fs::create_directory(out);
+    if (c.earlierOutput) writeAt(out + "photo.psd", "earlier");
+    const auto r = support::runProgram(
+        KELVARO_BINARY, arguments(), withFault(environment(), "KELVARO_FAIL_FOLDER_SYNC", "5"),
+        "", 120);
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("photo.jpg: cannot write the file"), std::string::npos) << r.err;
+    EXPECT_TRUE(endsWith(r.out, kStopped)) << r.out;
+    EXPECT_EQ(temporaryFiles(out), std::vector<std::string>{});
+    if (c.earlierOutput) {
+      EXPECT_TRUE(support::readPsdLayout(out + "photo.psd").ok);
+    } else {
+      EXPECT_FALSE(fs::exists(out + "photo.psd"));
+    }
   }
 }
 

@@ -49,6 +49,7 @@ xs_start() {
   chmod 700 "$XS_DIR/runtime"
   export XDG_CONFIG_HOME="$XS_DIR/config" XDG_RUNTIME_DIR="$XS_DIR/runtime" HOME="$XS_DIR/home"
   export XS_CONFIG="$XDG_CONFIG_HOME/Vistrane/kelvaro/config.ini"
+  export XDG_STATE_HOME="$XS_DIR/home/.local/state"
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
   cat >"$XS_DIR/bin/xdg-open" <<OPEN
