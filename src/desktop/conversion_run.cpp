@@ -1,7 +1,9 @@
 #include "desktop/conversion_run.h"
 
 #include <chrono>
+#include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -47,6 +49,25 @@ void ConversionRun::work() {
     if (stop_) return;
   }
   engine::RunBatch(batch_);
+  if (batch_.fault) fault_ = FaultWords(batch_.fault);
+}
+
+std::string FaultWords(const std::exception_ptr& fault) noexcept {
+  // The words themselves may need memory the run ran out of: short words
+  // need none.
+  try {
+    try {
+      std::rethrow_exception(fault);
+    } catch (const std::bad_alloc&) {
+      return "out of memory";
+    } catch (const std::exception& error) {
+      if (*error.what() != '\0') return error.what();
+    } catch (...) {
+    }
+    return "unknown error";
+  } catch (...) {
+    return "out of memory";
+  }
 }
 
 bool ConversionRun::Start(const std::shared_ptr<ConversionRun>& run) {

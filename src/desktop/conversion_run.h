@@ -10,8 +10,10 @@
 // waits for it (holding nothing) before it begins, and a stop ends the wait.
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/batch_run.h"
@@ -46,6 +48,10 @@ class ConversionRun {
   engine::SharedProgress& progress() { return progress_; }
   engine::PauseGate& gate() { return gate_; }
 
+  // A file whose PSD exists is skipped rather than replaced. Set before
+  // start().
+  void skipExisting() { batch_.skipExisting = true; }
+
   // No file is started from now on; the files in progress are given up at
   // their next step boundary, unwritten.
   void stop() { stop_ = true; }
@@ -57,6 +63,11 @@ class ConversionRun {
   // file converted. Read once the run has ended, or after a stop, when no
   // file is named any more.
   int32_t counter() { return startCounter_ + progress_.counts().converted; }
+
+  // What ended the run outside any one file's conversion, in words ("out of
+  // memory", or the reason given); empty when nothing did. Read once the
+  // run has ended.
+  const std::string& fault() const { return fault_; }
 
  private:
   void work();
@@ -70,7 +81,11 @@ class ConversionRun {
   engine::PauseGate gate_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> ended_{false};
+  std::string fault_;  // written by the run's thread before it ends
 };
+
+// What ended a run, in the words its end shows; fault is not null.
+std::string FaultWords(const std::exception_ptr& fault) noexcept;
 
 // Whether the thread of a run is still at work anywhere in the process (a
 // stopped run finishing the step it was in).

@@ -129,17 +129,31 @@ bool ProgressReport::update(const engine::BatchProgress& seen) {
          view_.fileLine != before.fileLine || view_.timeLine != before.timeLine;
 }
 
-void ProgressReport::showOutcomes(const engine::BatchProgress& seen) {
+std::string ProgressReport::outcomeLine(const engine::FileOutcome& outcome) const {
+  using Kind = engine::FileOutcome::Kind;
+  switch (outcome.kind) {
+    case Kind::Failed:
+      return text::FillPlaceholders(strings_.LocalizedString("Dialog", "Failed file"),
+                                    outcome.path, outcome.reason);
+    case Kind::EndedEarly:
+      return text::FillPlaceholders(strings_.LocalizedString("Dialog", "Warned file"),
+                                    outcome.path,
+                                    strings_.LocalizedString("Msg", "Data ends early"));
+    case Kind::Skipped:
+      return text::FillPlaceholders(strings_.LocalizedString("Dialog", "Skipped file"),
+                                    outcome.path,
+                                    strings_.LocalizedString("General", "Skipped PSD exists"));
+  }
+  return outcome.path;
+}
+
+void ProgressReport::showOutcomes(const engine::BatchProgress& seen, const std::string& fault) {
   view_.okEnabled = true;
   view_.openFolderVisible = true;
   view_.outcomes.clear();
   const int textWidth = kProgressWidth - 2 * kMargin - kListFrame;
   int lines = 0;
-  for (const engine::FileOutcome& outcome : seen.outcomes) {
-    const bool failed = outcome.kind == engine::FileOutcome::Kind::Failed;
-    const std::string line = text::FillPlaceholders(
-        strings_.LocalizedString("Dialog", failed ? "Failed file" : "Warned file"), outcome.path,
-        failed ? outcome.reason : strings_.LocalizedString("Msg", "Data ends early"));
+  const auto list = [&](const std::string& line) {
     if (!view_.outcomes.empty()) view_.outcomes += '\n';
     view_.outcomes += line;
     // A long line wraps in the list.
@@ -147,7 +161,14 @@ void ProgressReport::showOutcomes(const engine::BatchProgress& seen) {
       const int width = static_cast<int>(text::DecodeUtf8(line).size()) * averageWidth_;
       lines += std::max(1, (width + textWidth - 1) / textWidth);
     }
+  };
+  // What ended the run comes first: the files it never reached are not listed.
+  if (!fault.empty()) {
+    list(text::FillPlaceholders(
+        strings_.LocalizedString("Dialog", "Stopped run"),
+        text::FillPlaceholders(strings_.LocalizedString("Msg", "Conversion ended early"), fault)));
   }
+  for (const engine::FileOutcome& outcome : seen.outcomes) list(outcomeLine(outcome));
   view_.width = kProgressWidth;
   view_.height = kProgressHeight;
   view_.resizable = !view_.outcomes.empty();
@@ -169,14 +190,16 @@ void ProgressReport::showStopped() {
 void ProgressReport::stop(const engine::BatchProgress& seen) {
   stopped_ = true;
   shownDone_ = std::max(shownDone_, seen.done);
-  showOutcomes(seen);
+  showOutcomes(seen, {});
   showStopped();
 }
 
-std::string ProgressReport::finish(const engine::BatchProgress& seen, bool stopped) {
-  showOutcomes(seen);
-  // A stop that came once every file was through stopped nothing.
-  if (stopped && seen.done < static_cast<size_t>(total_)) {
+std::string ProgressReport::finish(const engine::BatchProgress& seen, bool stopped,
+                                   const std::string& fault) {
+  showOutcomes(seen, fault);
+  // A stop that came once every file was through stopped nothing; a fault
+  // always ends the run short of its end.
+  if (!fault.empty() || (stopped && seen.done < static_cast<size_t>(total_))) {
     // The files named before the stop count in the title, as the run reached them.
     shownDone_ = std::max(shownDone_, seen.done);
     showStopped();
@@ -193,6 +216,13 @@ std::string ProgressReport::finish(const engine::BatchProgress& seen, bool stopp
   } else if (seen.warned > 1) {
     view_.fileLine = text::FillPlaceholders(strings_.LocalizedString("Msg", "Files with warnings"),
                                             view_.fileLine, std::to_string(seen.warned));
+  }
+  // Counted as the console counts them.
+  if (seen.skipped > 0) {
+    view_.fileLine += ", " + text::FillPlaceholders(
+                                 strings_.LocalizedString("General", "Files skipped"),
+                                 std::to_string(seen.skipped),
+                                 strings_.LocalizedString("General", "Skipped PSD exists"));
   }
   view_.timeLine = text::FillPlaceholders(strings_.LocalizedString("Dialog", "Time Remaining"),
                                           FormatDuration(0));

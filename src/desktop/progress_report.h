@@ -38,9 +38,10 @@ struct ProgressView {
   int barMaximum = kBarRange;
   bool okEnabled = false;
 
-  // The end: the files that failed or were converted with a warning, one a
-  // line, each marked as what it is (empty: no list), and the button that
-  // opens the output folder.
+  // The end: the files that failed, were converted with a warning or were
+  // skipped for their existing PSD, one a line, each marked as what it is,
+  // after what ended the run early if anything did (empty: no list), and
+  // the button that opens the output folder.
   std::string outcomes;
   bool openFolderVisible = false;
 
@@ -101,13 +102,17 @@ class ProgressReport {
   void stop(const engine::BatchProgress& seen);
 
   // The run's threads have ended; seen was read after their end. stopped:
-  // the run was told to stop. Returns the status bar's text.
-  std::string finish(const engine::BatchProgress& seen, bool stopped);
+  // the run was told to stop; fault: what ended the run outside any one
+  // file (empty: nothing did), which ends it as a stop does. Returns the
+  // status bar's text.
+  std::string finish(const engine::BatchProgress& seen, bool stopped,
+                     const std::string& fault = {});
 
  private:
   std::string count(size_t index) const;
   std::string timeText(const engine::BatchProgress& seen, double workSoFar) const;
-  void showOutcomes(const engine::BatchProgress& seen);
+  std::string outcomeLine(const engine::FileOutcome& outcome) const;
+  void showOutcomes(const engine::BatchProgress& seen, const std::string& fault);
   void showStopped();
 
   text::StringTable& strings_;

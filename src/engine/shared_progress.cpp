@@ -126,6 +126,11 @@ void SharedProgress::done(size_t index, const BatchFileResult& result) {
   progress_.done = index + 1;
   progress_.nextFile = index + 1 < files_.size() ? files_[index + 1].path : std::string();
   const std::string& path = files_[index].path;
+  if (result.skipped) {
+    ++progress_.skipped;
+    progress_.outcomes.push_back({FileOutcome::Kind::Skipped, path, {}});
+    return;
+  }
   if (!result.converted) {
     ++progress_.failed;
     progress_.outcomes.push_back({FileOutcome::Kind::Failed, path, DescribeFailure(result)});
@@ -147,6 +152,7 @@ BatchProgress SharedProgress::read(bool withOutcomes) {
   seen.converted = progress_.converted;
   seen.failed = progress_.failed;
   seen.warned = progress_.warned;
+  seen.skipped = progress_.skipped;
   if (withOutcomes) seen.outcomes = progress_.outcomes;
   const int64_t at = now();
   seen.elapsedMs = at - started_;

@@ -31,6 +31,7 @@ struct FileOutcome {
   enum class Kind {
     Failed,      // not converted; reason: DescribeFailure
     EndedEarly,  // converted, but its data ended early: the rest of the picture is grey
+    Skipped,     // not converted: its PSD existed and the run skips such files
   };
   Kind kind = Kind::Failed;
   std::string path;
@@ -49,6 +50,7 @@ struct BatchProgress {
   int32_t converted = 0;
   int32_t failed = 0;
   int32_t warned = 0;        // converted with a warning
+  int32_t skipped = 0;       // not converted, nothing failed: the PSD existed
   int64_t elapsedMs = 0;     // since the run started
   double workDone = 0;       // cost units of the phases passed, of all files
   double workTotal = 0;      // of the whole run; never below workDone

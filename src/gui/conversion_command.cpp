@@ -4,6 +4,7 @@
 #include <QtWidgets/QLineEdit>
 
 #include "desktop/conversion_checks.h"
+#include "desktop/existing_psds.h"
 #include "gui/command_handlers.h"
 #include "gui/main_window.h"
 #include "gui/progress_dialog.h"
@@ -35,7 +36,17 @@ void startConversion(MainWindow& window, const StepObserver& observer) {
                                  prepared.warning->text);
     return;
   }
-  RunProgressDialog(window, std::move(prepared.font), observer);
+  // Before anything is replaced, the user may keep what exists. The list
+  // asked about is the list that runs: paths handed in meanwhile wait.
+  const ConvertingScope converting(window);
+  const desktop::ExistingPsdDecision existing =
+      desktop::DecideExistingPsds(frontEnd.settings, frontEnd.job, frontEnd.inputList,
+                                  frontEnd.strings, window.dialogs());
+  if (!existing.run || window.endingSession()) {
+    window.setStatusText(frontEnd.strings.LocalizedString("General", "Ready"));
+    return;
+  }
+  RunProgressDialog(window, std::move(prepared.font), observer, existing.skipExisting);
 }
 
 void startConversion(MainWindow& window) { startConversion(window, {}); }

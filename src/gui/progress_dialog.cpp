@@ -30,7 +30,7 @@ QString qt(const std::string& text) { return QString::fromStdString(text); }
 
 ProgressDialog::ProgressDialog(MainWindow& window,
                                std::shared_ptr<const platform::WatermarkFont> font,
-                               StepObserver observer)
+                               StepObserver observer, bool skipExisting)
     // A title and a close box only: a modal dialog minimised would leave the
     // program with nothing to show but a disabled window.
     : QDialog(&window,
@@ -41,6 +41,7 @@ ProgressDialog::ProgressDialog(MainWindow& window,
           window.frontEnd().settings, window.frontEnd().job, window.frontEnd().inputList,
           std::move(font), engine::AvailableProcessors(), std::move(observer))),
       outputFolder_(window.frontEnd().job.outputFolder) {
+  if (skipExisting) run_->skipExisting();
   text::StringTable& strings = window.frontEnd().strings;
   const int averageWidth = desktop::AverageCharWidth(
       [this](std::string_view text) { return measureWidth(this->font(), text); });
@@ -183,7 +184,7 @@ void ProgressDialog::endRun() {
   watching_ = false;
   // Read after the end: a run shorter than one poll still names its files,
   // and a stopped one lists a file whose name came with the stop.
-  window_.setStatusText(report_->finish(run_->progress().snapshot(), stopped_));
+  window_.setStatusText(report_->finish(run_->progress().snapshot(), stopped_, run_->fault()));
   display(report_->view());
 }
 
@@ -228,16 +229,21 @@ void ProgressDialog::reject() {
   QDialog::reject();
 }
 
+ConvertingScope::ConvertingScope(MainWindow& window)
+    : window_(window), already_(window.converting()) {
+  window_.setConverting(true);
+}
+
+ConvertingScope::~ConvertingScope() {
+  if (!already_) window_.setConverting(false);
+}
+
 void RunProgressDialog(MainWindow& window, std::shared_ptr<const platform::WatermarkFont> font,
-                       StepObserver observer) {
+                       StepObserver observer, bool skipExisting) {
   // Until the dialog has closed, the window refuses whatever would change
   // the run's inputs (a field that loses its focus to the dialog included).
-  struct Converting {
-    explicit Converting(MainWindow& w) : window(w) { window.setConverting(true); }
-    ~Converting() { window.setConverting(false); }
-    MainWindow& window;
-  } converting(window);
-  ProgressDialog dialog(window, std::move(font), std::move(observer));
+  const ConvertingScope converting(window);
+  ProgressDialog dialog(window, std::move(font), std::move(observer), skipExisting);
   dialog.run();
   window.frontEnd().progress = dialog.finalProgress();
 }

@@ -35,9 +35,10 @@ class ProgressDialog : public QDialog {
 
  public:
   // The dialog for the input list of the window's front end, taken as it is
-  // now; its question goes through the window's dialogs.
+  // now; its question goes through the window's dialogs. skipExisting: the
+  // run skips the photos whose PSD exists rather than replace it.
   ProgressDialog(MainWindow& window, std::shared_ptr<const platform::WatermarkFont> font,
-                 StepObserver observer = {});
+                 StepObserver observer = {}, bool skipExisting = false);
   ~ProgressDialog() override;
 
   // Starts the run, shows the dialog and returns once it is closed.
@@ -90,9 +91,24 @@ class ProgressDialog : public QDialog {
   QTimer* timer_ = nullptr;
 };
 
+// While it lives, the window refuses whatever would change a run's inputs,
+// and paths handed to it wait; an outer scope keeps that up after an inner
+// one ends.
+class ConvertingScope {
+ public:
+  explicit ConvertingScope(MainWindow& window);
+  ~ConvertingScope();
+  ConvertingScope(const ConvertingScope&) = delete;
+  ConvertingScope& operator=(const ConvertingScope&) = delete;
+
+ private:
+  MainWindow& window_;
+  const bool already_;
+};
+
 // Shows the dialog for the front end's input list, runs it and returns when
 // the user has closed the dialog.
 void RunProgressDialog(MainWindow& window, std::shared_ptr<const platform::WatermarkFont> font,
-                       StepObserver observer = {});
+                       StepObserver observer = {}, bool skipExisting = false);
 
 }  // namespace kelvaro::gui

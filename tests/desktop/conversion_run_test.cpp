@@ -8,7 +8,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <thread>
 
 #include "support/temp_dir.h"
@@ -130,6 +133,47 @@ TEST_F(ConversionRunTest, AStoppedRunEndsAloneAndALaterRunWaitsForIt) {
   // Only the later run's two photos were written.
   EXPECT_EQ(std::distance(fs::directory_iterator(job.outputFolder), fs::directory_iterator()), 2);
   EXPECT_TRUE(eventually([] { return !ConversionThreadsRunning(); }));
+}
+
+// A run told to skip keeps a PSD that stands under a file's name and counts
+// the file as skipped; what ends a run outside any one file is kept in the
+// words its end shows.
+TEST_F(ConversionRunTest, ARunSkipsExistingPsdsWhenToldAndKeepsWhatEndedItEarly) {
+  const std::string older = job.outputFolder + "0.psd";
+  {
+    std::ofstream(older) << "older";
+  }
+  const auto skipping = make();
+  skipping->skipExisting();
+  ASSERT_TRUE(ConversionRun::Start(skipping));
+  ASSERT_TRUE(eventually([&] { return skipping->ended(); }));
+  const engine::BatchProgress seen = skipping->progress().snapshot();
+  EXPECT_EQ(seen.converted, 1);
+  EXPECT_EQ(seen.skipped, 1);
+  EXPECT_EQ(seen.failed, 0);
+  EXPECT_EQ(fs::file_size(older), 5u);
+  EXPECT_EQ(skipping->fault(), "");
+
+  // Thrown past every file's own guard, as only the run's own work throws.
+  const auto failing = make([](size_t) { throw 42; });
+  ASSERT_TRUE(ConversionRun::Start(failing));
+  ASSERT_TRUE(eventually([&] { return failing->ended(); }));
+  EXPECT_EQ(failing->fault(), "unknown error");
+  EXPECT_TRUE(eventually([] { return !ConversionThreadsRunning(); }));
+}
+
+TEST(FaultWords, SayWhatEndedTheRun) {
+  struct Case {
+    std::exception_ptr fault;
+    const char* words;
+  };
+  const Case cases[] = {
+      {std::make_exception_ptr(std::bad_alloc()), "out of memory"},
+      {std::make_exception_ptr(std::runtime_error("the disk went away")), "the disk went away"},
+      {std::make_exception_ptr(std::runtime_error("")), "unknown error"},
+      {std::make_exception_ptr(42), "unknown error"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FaultWords(c.fault), c.words);
 }
 
 }  // namespace

@@ -24,11 +24,12 @@ engine::BatchProgress at(size_t done, const std::string& next, double work, doub
 }
 
 engine::BatchProgress ended(size_t done, int32_t converted, int32_t failed = 0,
-                            int32_t warned = 0) {
+                            int32_t warned = 0, int32_t skipped = 0) {
   engine::BatchProgress p = at(done, "", 100, 100);
   p.converted = converted;
   p.failed = failed;
   p.warned = warned;
+  p.skipped = skipped;
   return p;
 }
 
@@ -218,16 +219,19 @@ TEST_F(ProgressReportTest, AStopShowsTheEndAtOnce) {
   EXPECT_EQ(report.view().title, "Conversion stopped (3/3)");
 }
 
-// The title and the status say how the run ended: stopped, finished with
-// errors when a file failed, otherwise complete; the file line counts the
-// converted files and those converted with a warning. A stop that came once
-// every file was through stopped nothing.
+// The title and the status say how the run ended: stopped (by the user, or
+// by a fault outside any one file), finished with errors when a file
+// failed, otherwise complete; the file line counts the converted files,
+// those converted with a warning and, as the console does, those skipped
+// for their existing PSD. A stop that came once every file was through
+// stopped nothing.
 TEST_F(ProgressReportTest, TheEndSaysCompleteFinishedWithErrorsOrStopped) {
   struct Case {
     bool stopped;
     engine::BatchProgress seen;
     int total;
     std::string status, title, fileLine, timeLine;
+    std::string fault = {};
   };
   const Case cases[] = {
       {false, ended(3, 3), 3, "Conversion complete", "Conversion complete (3/3)",
@@ -247,12 +251,24 @@ TEST_F(ProgressReportTest, TheEndSaysCompleteFinishedWithErrorsOrStopped) {
        "Conversion stopped", "Time Remaining: Unknown"},
       {true, ended(3, 3), 3, "Conversion complete", "Conversion complete (3/3)",
        "Files converted: 3 of 3", "Time Remaining: 00:00:00"},
+      {false, ended(5, 3, 0, 0, 2), 5, "Conversion complete", "Conversion complete (5/5)",
+       "Files converted: 3 of 5, 2 skipped: the PSD exists", "Time Remaining: 00:00:00"},
+      {false, ended(2, 0, 0, 0, 2), 2, "Conversion complete", "Conversion complete (2/2)",
+       "Files converted: 0 of 2, 2 skipped: the PSD exists", ""},
+      {false, ended(6, 3, 1, 1, 2), 6, "Conversion finished with errors",
+       "Conversion finished with errors (6/6)",
+       "Files converted: 3 of 6, 1 with a warning, 2 skipped: the PSD exists",
+       "Time Remaining: 00:00:00"},
+      {false, ended(1, 1), 3, "Conversion stopped", "Conversion stopped (2/3)",
+       "Conversion stopped", "", "out of memory"},
+      {false, ended(3, 3), 3, "Conversion stopped", "Conversion stopped (3/3)",
+       "Conversion stopped", "", "out of memory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title + " / " + c.fileLine);
     ProgressReport report(strings, c.total, 7);
     report.update(at(std::min<size_t>(2, c.seen.done), "/in/c.jpg", 50, 100));
-    EXPECT_EQ(report.finish(c.seen, c.stopped), c.status);
+    EXPECT_EQ(report.finish(c.seen, c.stopped, c.fault), c.status);
     EXPECT_EQ(report.view().title, c.title);
     EXPECT_EQ(report.view().fileLine, c.fileLine);
     if (c.total >= 5) {
@@ -269,17 +285,18 @@ TEST_F(ProgressReportTest, ARunThatEndsBeforeTheFirstPollStillNamesItsFiles) {
   EXPECT_EQ(report.view().fileLine, "Files converted: 1 of 1");
 }
 
-// The end lists every file that failed or came with a warning, each marked
-// as what it is, in a list the dialog grows downwards to hold (its width
-// stays), up to eight lines, long lines counted as they wrap; the dialog
-// may then be made larger.
-TEST_F(ProgressReportTest, TheEndListsFailuresAndWarningsMarkedAndGrowsToHoldThem) {
+// The end lists every file that failed, came with a warning or was skipped,
+// each marked as what it is, after what ended the run early, in a list the
+// dialog grows downwards to hold (its width stays), up to eight lines, long
+// lines counted as they wrap; the dialog may then be made larger.
+TEST_F(ProgressReportTest, TheEndListsFailuresWarningsAndSkipsMarkedAndGrowsToHoldThem) {
   const std::string warning = "the data ends early; the rest of the picture is grey";
   struct Case {
     const char* name;
     std::vector<engine::FileOutcome> outcomes;
     std::string text;
     int lines;
+    std::string fault = {};
   };
   const std::string longPath = "/in/" + std::string(60, 'x') + ".jpg";
   const Case cases[] = {
@@ -294,19 +311,27 @@ TEST_F(ProgressReportTest, TheEndListsFailuresAndWarningsMarkedAndGrowsToHoldThe
        "Failed: " + longPath + ": cut short", 3},
       {"many", std::vector<engine::FileOutcome>(30, {Kind::Failed, "/in/a.jpg", "cut short"}),
        "", 8},
+      {"a skip and a failure",
+       {{Kind::Skipped, "/in/a.jpg", ""}, {Kind::Failed, "/in/b.jpg", "not a JPEG"}},
+       "Skipped: /in/a.jpg: the PSD exists\nFailed: /in/b.jpg: not a JPEG", 2},
+      {"a fault", {{Kind::Skipped, "/in/a.jpg", ""}},
+       "Stopped: the conversion ended early: out of memory\n"
+       "Skipped: /in/a.jpg: the PSD exists",
+       2 + 1, "out of memory"},  // the first line's 50 characters wrap
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     engine::BatchProgress seen = ended(30, 30);
     seen.outcomes = c.outcomes;
     ProgressReport report(strings, 30, 7, 16);
-    report.finish(seen, false);
+    report.finish(seen, false, c.fault);
     const ProgressView& v = report.view();
     if (!c.text.empty()) {
       EXPECT_EQ(v.outcomes, c.text);
     }
+    const size_t entries = c.outcomes.size() + (c.fault.empty() ? 0 : 1);
     EXPECT_EQ(static_cast<size_t>(std::count(v.outcomes.begin(), v.outcomes.end(), '\n')),
-              c.outcomes.empty() ? 0 : c.outcomes.size() - 1);
+              entries == 0 ? 0 : entries - 1);
     EXPECT_TRUE(v.openFolderVisible);
     EXPECT_EQ(v.width, 300);
     EXPECT_EQ(v.resizable, !c.outcomes.empty());

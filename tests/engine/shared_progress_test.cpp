@@ -137,8 +137,8 @@ TEST_F(SharedProgressTest, PhasesAreTimedAndThoseUnderWayAreTold) {
   EXPECT_TRUE(progress.counts().underWay.empty());
 }
 
-TEST_F(SharedProgressTest, TheOutcomesListFailuresAndWarningsInListOrder) {
-  photos({{40, 30}, {40, 30}, {40, 30}, {40, 30}});
+TEST_F(SharedProgressTest, TheOutcomesListFailuresWarningsAndSkipsInListOrder) {
+  photos({{40, 30}, {40, 30}, {40, 30}, {40, 30}, {40, 30}});
   SharedProgress progress(files, settings, fakeClock);
   EXPECT_EQ(progress.counts().nextFile, files[0].path);
   BatchFileResult twice = failed(FileFailure::NameMadeTwice);
@@ -149,25 +149,34 @@ TEST_F(SharedProgressTest, TheOutcomesListFailuresAndWarningsInListOrder) {
   progress.done(2, converted(true));
   EXPECT_EQ(progress.counts().nextFile, files[3].path);
   progress.done(3, failed(FileFailure::NotJpeg));
+  // Skipped for its existing PSD: neither converted nor failed.
+  BatchFileResult skipped;
+  skipped.skipped = true;
+  progress.done(4, skipped);
   const BatchProgress seen = progress.snapshot();
-  EXPECT_EQ(seen.done, 4u);
+  EXPECT_EQ(seen.done, 5u);
   EXPECT_EQ(seen.nextFile, "");
   EXPECT_EQ(seen.converted, 2);
   EXPECT_EQ(seen.failed, 2);
   EXPECT_EQ(seen.warned, 1);
+  EXPECT_EQ(seen.skipped, 1);
+  EXPECT_DOUBLE_EQ(seen.workDone, seen.workTotal);
   using Kind = FileOutcome::Kind;
-  ASSERT_EQ(seen.outcomes.size(), 3u);
+  ASSERT_EQ(seen.outcomes.size(), 4u);
   EXPECT_EQ(seen.outcomes[0].kind, Kind::Failed);
   EXPECT_EQ(seen.outcomes[0].path, files[1].path);
   EXPECT_EQ(seen.outcomes[0].reason, "a name made twice (/out/a.psd was written for /in/a.jpg)");
   EXPECT_EQ(seen.outcomes[1].kind, Kind::EndedEarly);
   EXPECT_EQ(seen.outcomes[1].path, files[2].path);
   EXPECT_EQ(seen.outcomes[2].reason, "not a JPEG");
+  EXPECT_EQ(seen.outcomes[3].kind, Kind::Skipped);
+  EXPECT_EQ(seen.outcomes[3].path, files[4].path);
   // The polls' copy leaves the list out, and only the list.
   const BatchProgress counts = progress.counts();
   EXPECT_TRUE(counts.outcomes.empty());
   EXPECT_EQ(counts.failed, 2);
   EXPECT_EQ(counts.warned, 1);
+  EXPECT_EQ(counts.skipped, 1);
   EXPECT_EQ(counts.workDone, seen.workDone);
 }
 

@@ -567,6 +567,103 @@ TEST_F(ProgressDialogTest, TheGrownDialogStaysOnTheScreen) {
   EXPECT_LE(atEnd.bottom(), screen.bottom());
 }
 
+// Convert on a list whose PSDs partly exist: the preference replaces or
+// skips them unasked; asked, the user replaces them, skips their photos (the
+// older PSDs stay byte for byte, and the end lists and counts the skipped
+// photos as the console does) or cancels (no run at all).
+TEST_F(ProgressDialogTest, ExistingPsdsAreReplacedSkippedOrTheRunCancelledAsAnswered) {
+  const std::string jpeg = support::makeJpegBytes(40, 30);
+  const std::vector<std::string> photos = {dir.write("again/a.jpg", jpeg),
+                                           dir.write("again/b.jpg", jpeg),
+                                           dir.write("again/c.jpg", jpeg)};
+  const std::string a = dir.file("again/a.psd"), b = dir.file("again/b.psd");
+  const std::string c = dir.file("again/c.psd");
+  constexpr size_t kEscape = 9;
+  struct Case {
+    const char* name;
+    ExistingPsd preference;
+    size_t answer;  // kEscape: Escape
+    bool asked;
+    bool runs;
+    const char* fileLine;
+    std::string listed;
+    bool kept;  // the older PSDs stay
+  };
+  const std::string skippedList = "Skipped: " + photos[0] + ": the PSD exists\nSkipped: " +
+                                  photos[1] + ": the PSD exists";
+  const Case cases[] = {
+      {"asked, replace", ExistingPsd::Ask, 0, true, true, "Files converted: 3 of 3", "", false},
+      {"asked, skip", ExistingPsd::Ask, 1, true, true,
+       "Files converted: 1 of 3, 2 skipped: the PSD exists", skippedList, true},
+      {"asked, cancel", ExistingPsd::Ask, 2, true, false, "", "", true},
+      {"asked, escape", ExistingPsd::Ask, kEscape, true, false, "", "", true},
+      {"replace unasked", ExistingPsd::Replace, 1, false, true, "Files converted: 3 of 3", "",
+       false},
+      {"skip unasked", ExistingPsd::Skip, 0, false, true,
+       "Files converted: 1 of 3, 2 skipped: the PSD exists", skippedList, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    fs::remove(c);
+    for (const std::string& older : {a, b}) dir.write(older.substr(dir.path().size()), "older");
+    window->newJob();
+    window->addInputPaths(photos);
+    frontEnd.settings.Advanced.whenPsdExists = k.preference;
+    dialogs.boxes.clear();
+    dialogs.choice = k.answer == kEscape ? std::nullopt : std::optional<size_t>(k.answer);
+    std::string title, fileLine, listed;
+    if (k.runs) {
+      whenDialogOpens([&](ProgressDialog& dialog) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.okButton()->isEnabled(); }, 5000));
+        title = titleOf(dialog);
+        fileLine = textOf(dialog.fileLine());
+        listed = dialog.outcomeList()->toPlainText().toStdString();
+        dialog.close();
+      });
+    }
+    startConversion(*window, watch.observer());
+    ASSERT_EQ(dialogs.questions().size(), k.asked ? 1u : 0u);
+    if (k.asked) {
+      EXPECT_EQ(dialogs.questions()[0].text,
+                "2 PSD files this conversion would write exist already, the first of them:\r\n" +
+                    a + "\r\n\r\nDo you want to replace them, or skip their photos?");
+    }
+    if (k.runs) {
+      EXPECT_EQ(title, "Conversion complete (3/3)");
+      EXPECT_EQ(fileLine, k.fileLine);
+      EXPECT_EQ(listed, k.listed);
+      EXPECT_EQ(window->statusText().toStdString(), "Conversion complete");
+      EXPECT_TRUE(fs::is_regular_file(c));
+    } else {
+      EXPECT_EQ(window->statusText().toStdString(), "Ready");
+      EXPECT_FALSE(fs::exists(c));
+    }
+    for (const std::string& older : {a, b}) {
+      EXPECT_EQ(support::readFile(older) == "older", k.kept) << older;
+    }
+    EXPECT_FALSE(window->converting());
+  }
+}
+
+// What ends a run outside any one file ends it as a stop does, and the end
+// says so first.
+TEST_F(ProgressDialogTest, AFaultThatEndsTheRunIsToldAtItsEnd) {
+  inputs(1);
+  std::string title, listed;
+  whenDialogOpens([&](ProgressDialog& dialog) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.okButton()->isEnabled(); }, 5000));
+    title = titleOf(dialog);
+    listed = dialog.outcomeList()->toPlainText().toStdString();
+    dialog.close();
+  });
+  // Thrown past the file's own guard, as only the run's own work throws.
+  RunProgressDialog(*window, nullptr, [](size_t) { throw 42; });
+  EXPECT_EQ(title, "Conversion stopped (1/1)");
+  EXPECT_EQ(listed, "Stopped: the conversion ended early: unknown error");
+  EXPECT_EQ(window->statusText().toStdString(), "Conversion stopped");
+  EXPECT_EQ(outputs(), 0u);
+}
+
 // A screen reader names the bar and the list.
 TEST_F(ProgressDialogTest, TheBarAndTheListHaveNames) {
   inputs(1);
@@ -581,7 +678,7 @@ TEST_F(ProgressDialogTest, TheBarAndTheListHaveNames) {
   });
   RunProgressDialog(*window, nullptr);
   EXPECT_EQ(bar, "Conversion progress");
-  EXPECT_EQ(list, "Files with errors or warnings");
+  EXPECT_EQ(list, "Files failed, warned or skipped");
   // A title and a close box: nothing to minimise the modal dialog away.
   EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);

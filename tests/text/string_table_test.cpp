@@ -23,8 +23,8 @@ namespace {
 TEST(BuiltInStrings, HasEightGroupsWithTheirEntryCounts) {
   const StringTable table = BuildStringTable();
   const std::map<std::string, int> expected = {
-      {"MENU", 27},        {"GENERAL", 20}, {"MSG", 47},
-      {"DIALOG", 24},      {"PREFERENCES", 226}, {"ABOUT", 4},
+      {"MENU", 27},        {"GENERAL", 20}, {"MSG", 51},
+      {"DIALOG", 28},      {"PREFERENCES", 231}, {"ABOUT", 4},
       {"CUSTOM-CONVERTER", 4}, {"UNINSTALL", 3}};
   const char* order[] = {"MENU",  "GENERAL", "MSG", "DIALOG", "PREFERENCES",
                          "ABOUT", "CUSTOM-CONVERTER", "UNINSTALL"};
@@ -39,8 +39,8 @@ TEST(BuiltInStrings, HasEightGroupsWithTheirEntryCounts) {
     next = group.last + 1;
   }
   // Slot 0 of keys and texts stays empty.
-  EXPECT_EQ(table.keys().size() - 1, 355u);
-  EXPECT_EQ(table.texts().size() - 1, 355u);
+  EXPECT_EQ(table.keys().size() - 1, 368u);
+  EXPECT_EQ(table.texts().size() - 1, 368u);
 }
 
 TEST(BuiltInStrings, KeysAreSortedAndIndexedByTheirInitial) {
