@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "desktop/progress_text.h"
 #include "text/placeholders.h"
@@ -21,6 +22,9 @@ constexpr int kBarHeight = 20;
 constexpr int kOpenFolderWidth = 150;
 // A text list's frame and document margins, around its lines and beside them.
 constexpr int kListFrame = 14;
+// The file and time lines: where the first begins, and the height of one.
+constexpr int kFileLineTop = 13;
+constexpr int kTextLineHeight = 20;
 // While a run goes on, the time left is worked out again at most this often.
 constexpr int64_t kTimeLineEveryMs = 1000;
 
@@ -31,6 +35,7 @@ ProgressLayout LayOut(const ProgressView& view, int width, int height) {
   height = std::max(height, view.height);
   ProgressLayout layout;
   layout.lineWidth = width - 2 * kMargin;
+  layout.timeLineTop = kFileLineTop + view.fileLineHeight;
   layout.buttonsTop = height - kMargin - kButtonHeight;
   // OK alone stands in the middle; beside the folder's button, on the right.
   layout.okLeft = view.openFolderVisible ? width - kMargin - kButtonWidth
@@ -75,11 +80,12 @@ std::optional<int64_t> EstimateRemainingMs(int64_t elapsedMs, double workSoFar,
 }
 
 ProgressReport::ProgressReport(text::StringTable& strings, int total, int averageWidth,
-                               int lineHeight)
+                               int lineHeight, TextWidth measure)
     : strings_(strings),
       total_(total),
       averageWidth_(std::max(averageWidth, 1)),
-      lineHeight_(std::max(lineHeight, 1)) {
+      lineHeight_(std::max(lineHeight, 1)),
+      measure_(std::move(measure)) {
   view_.title = strings_.LocalizedString("Dialog", "Convert Progress");
   view_.timeLine = text::FillPlaceholders(strings_.LocalizedString("Dialog", "Time Remaining"),
                                           strings_.LocalizedString("Dialog", "Time Unknown"));
@@ -170,7 +176,8 @@ void ProgressReport::showOutcomes(const engine::BatchProgress& seen, const std::
   }
   for (const engine::FileOutcome& outcome : seen.outcomes) list(outcomeLine(outcome));
   view_.width = kProgressWidth;
-  view_.height = kProgressHeight;
+  // Taller by what a file line of two takes.
+  view_.height = kProgressHeight + view_.fileLineHeight - kTextLineHeight;
   view_.resizable = !view_.outcomes.empty();
   if (view_.resizable) {
     // The list between the bar and the buttons, as many lines high as it
@@ -194,15 +201,25 @@ void ProgressReport::stop(const engine::BatchProgress& seen) {
   showStopped();
 }
 
+void ProgressReport::fitFileLine() {
+  const int measured = measure_ ? measure_(view_.fileLine) : 0;
+  const int width =
+      measured > 0 ? measured
+                   : static_cast<int>(text::DecodeUtf8(view_.fileLine).size()) * averageWidth_;
+  const int lines = width > kFileLineWidth ? 2 : 1;
+  view_.fileLineHeight = lines * kTextLineHeight;
+  view_.barTop = (view_.timeLineVisible ? 60 : 50) + (lines - 1) * kTextLineHeight;
+}
+
 std::string ProgressReport::finish(const engine::BatchProgress& seen, bool stopped,
                                    const std::string& fault) {
-  showOutcomes(seen, fault);
   // A stop that came once every file was through stopped nothing; a fault
   // always ends the run short of its end.
   if (!fault.empty() || (stopped && seen.done < static_cast<size_t>(total_))) {
     // The files named before the stop count in the title, as the run reached them.
     shownDone_ = std::max(shownDone_, seen.done);
     showStopped();
+    showOutcomes(seen, fault);
     return view_.fileLine;
   }
   const std::string text = strings_.LocalizedString(
@@ -224,6 +241,9 @@ std::string ProgressReport::finish(const engine::BatchProgress& seen, bool stopp
                                  std::to_string(seen.skipped),
                                  strings_.LocalizedString("General", "Skipped PSD exists"));
   }
+  // The counts wrap rather than lose their end.
+  fitFileLine();
+  showOutcomes(seen, {});
   view_.timeLine = text::FillPlaceholders(strings_.LocalizedString("Dialog", "Time Remaining"),
                                           FormatDuration(0));
   view_.barValue = view_.barMaximum;

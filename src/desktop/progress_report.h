@@ -31,9 +31,12 @@ inline constexpr int kBarRange = 1000;
 struct ProgressView {
   std::string title;
   std::string fileLine;
+  int fileLineHeight = 20;  // two lines' worth for the end's counts when they need them
   std::string timeLine;
   bool timeLineVisible = true;
-  int barTop = 60;  // the bar moves up into the time line's place when that is hidden
+  // The bar moves up into the time line's place when that is hidden, and
+  // down below a file line of two.
+  int barTop = 60;
   int barValue = 0;
   int barMaximum = kBarRange;
   bool okEnabled = false;
@@ -57,6 +60,7 @@ struct ProgressView {
 // and the buttons, which sit at the bottom.
 struct ProgressLayout {
   int lineWidth = kFileLineWidth;  // the file line, the time line, the bar
+  int timeLineTop = 33;            // below the file line
   int listTop = 0;
   int listWidth = 0;
   int listHeight = 0;
@@ -88,8 +92,10 @@ class ProgressReport {
  public:
   // total: the files of the run; averageWidth: the average character width
   // of the dialog's font, for the file line and the list; lineHeight: the
-  // height of a line of the list.
-  ProgressReport(text::StringTable& strings, int total, int averageWidth, int lineHeight = 16);
+  // height of a line of the list; measure: the width of a text in that
+  // font, for the end's counts (none: by the average width).
+  ProgressReport(text::StringTable& strings, int total, int averageWidth, int lineHeight = 16,
+                 TextWidth measure = {});
 
   const ProgressView& view() const { return view_; }
 
@@ -112,6 +118,7 @@ class ProgressReport {
   std::string count(size_t index) const;
   std::string timeText(const engine::BatchProgress& seen, double workSoFar) const;
   std::string outcomeLine(const engine::FileOutcome& outcome) const;
+  void fitFileLine();
   void showOutcomes(const engine::BatchProgress& seen, const std::string& fault);
   void showStopped();
 
@@ -119,6 +126,7 @@ class ProgressReport {
   const int total_;
   const int averageWidth_;
   const int lineHeight_;
+  const TextWidth measure_;
   size_t shownDone_ = 0;
   bool shownAny_ = false;
   int64_t timeShownAt_ = 0;

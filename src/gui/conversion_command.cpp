@@ -29,8 +29,8 @@ void startConversion(MainWindow& window, const StepObserver& observer) {
   desktop::PreparedConversion prepared = desktop::PrepareConversion(
       form, frontEnd.settings, frontEnd.job, frontEnd.inputList, frontEnd.strings);
   if (prepared.recentFoldersChanged) window.fillOutputFolderList();
-  window.setStatusText(prepared.status);
   if (prepared.warning) {
+    window.setStatusText(prepared.status);
     window.dialogs().showMessage(desktop::BoxIcon::Warning,
                                  frontEnd.strings.LocalizedString("Msg", "Warning"),
                                  prepared.warning->text);
@@ -46,6 +46,7 @@ void startConversion(MainWindow& window, const StepObserver& observer) {
     window.setStatusText(frontEnd.strings.LocalizedString("General", "Ready"));
     return;
   }
+  window.setStatusText(prepared.status);
   RunProgressDialog(window, std::move(prepared.font), observer, existing.skipExisting);
 }
 

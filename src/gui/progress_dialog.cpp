@@ -43,15 +43,20 @@ ProgressDialog::ProgressDialog(MainWindow& window,
       outputFolder_(window.frontEnd().job.outputFolder) {
   if (skipExisting) run_->skipExisting();
   text::StringTable& strings = window.frontEnd().strings;
-  const int averageWidth = desktop::AverageCharWidth(
-      [this](std::string_view text) { return measureWidth(this->font(), text); });
+  const desktop::TextWidth measure = [this](std::string_view text) {
+    return measureWidth(this->font(), text);
+  };
   report_ = std::make_unique<desktop::ProgressReport>(
-      strings, static_cast<int>(run_->files()), averageWidth,
-      QFontMetrics(this->font()).lineSpacing());
+      strings, static_cast<int>(run_->files()), desktop::AverageCharWidth(measure),
+      QFontMetrics(this->font()).lineSpacing(), measure);
 
   setModal(true);
   fileLine_ = new QLabel(this);
+  // The end's counts may take two lines, from the top.
+  fileLine_->setWordWrap(true);
+  fileLine_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   timeLine_ = new QLabel(this);
+  timeLine_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   bar_ = new QProgressBar(this);
   bar_->setTextVisible(false);
   bar_->setAccessibleName(qt(strings.LocalizedString("Dialog", "Conversion Progress Bar")));
@@ -100,8 +105,8 @@ engine::Progress ProgressDialog::finalProgress() {
 void ProgressDialog::placeControls() {
   const desktop::ProgressView& view = report_->view();
   const desktop::ProgressLayout layout = desktop::LayOut(view, width(), height());
-  fileLine_->setGeometry(10, 13, layout.lineWidth, 20);
-  timeLine_->setGeometry(10, 33, layout.lineWidth, 20);
+  fileLine_->setGeometry(10, 13, layout.lineWidth, view.fileLineHeight);
+  timeLine_->setGeometry(10, layout.timeLineTop, layout.lineWidth, 20);
   bar_->setGeometry(10, view.barTop, layout.lineWidth, 20);
   outcomes_->setGeometry(10, layout.listTop, layout.listWidth, layout.listHeight);
   openFolder_->setGeometry(layout.openFolderLeft, layout.buttonsTop, layout.openFolderWidth, 25);

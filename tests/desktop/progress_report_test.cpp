@@ -340,6 +340,46 @@ TEST_F(ProgressReportTest, TheEndListsFailuresWarningsAndSkipsMarkedAndGrowsToHo
   }
 }
 
+// The end's counts take a second line when they are wider than the line,
+// as measured in the dialog's font (or at the average width when they
+// cannot be): the time line, the bar and the list move down, and the
+// dialog grows by the line.
+TEST_F(ProgressReportTest, TheEndsCountsTakeASecondLineWhenTheyNeedIt) {
+  struct Case {
+    const char* name;
+    int measured;  // 0: cannot be measured
+    int total;
+    bool listed;
+    int lines;
+  };
+  const Case cases[] = {
+      {"fits", 280, 3, false, 1},
+      {"wider", 281, 3, false, 2},
+      {"wider, with the time line", 400, 6, false, 2},
+      {"wider, with a list", 400, 3, true, 2},
+      {"by the average width", 0, 3, false, 2},  // 51 characters of 7 pixels
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string measuredText;
+    ProgressReport report(strings, c.total, 7, 16, [&](std::string_view text) {
+      measuredText = text;
+      return c.measured;
+    });
+    engine::BatchProgress seen = ended(c.total, 1, 0, 0, c.total - 1);
+    if (c.listed) seen.outcomes = {{Kind::Skipped, "/in/a.jpg", ""}};
+    report.finish(seen, false);
+    const ProgressView& v = report.view();
+    EXPECT_EQ(measuredText, v.fileLine);
+    const int extra = (c.lines - 1) * 20;
+    const int barTop = c.total >= 5 ? 60 : 50;
+    EXPECT_EQ(v.fileLineHeight, 20 + extra);
+    EXPECT_EQ(v.barTop, barTop + extra);
+    EXPECT_EQ(LayOut(v, v.width, v.height).timeLineTop, 33 + extra);
+    EXPECT_EQ(v.height, c.listed ? barTop + extra + 20 + 10 + 16 + 14 + 10 + 25 + 10 : 130 + extra);
+  }
+}
+
 // The list fills the room between the bar and the buttons, which stay at
 // the bottom, OK on the right; a dialog made larger gives the list the room.
 TEST_F(ProgressReportTest, TheLayoutGivesTheListTheRoomBetweenBarAndButtons) {

@@ -44,13 +44,20 @@ type_path() {
   xdotool type --delay 5 "$1"
 }
 
-# Converts the typed path with F5, breaks the run with Escape and Yes after
-# SECONDS, and checks that the dialog says at once that it stopped.
+# Converts the typed path with F5 (replacing its older PSD when asked, with
+# "replace"), breaks the run with Escape and Yes after SECONDS, and checks
+# that the dialog says at once that it stopped.
 break_run() {
   local dialog question stopped
   xs_focus "$main"
   xdotool key F5
-  dialog=$(xs_wait_window "Converting.*" 20) || xs_fail "F5 opened no progress dialog"
+  if [ "${2:-}" = replace ]; then
+    question=$(xs_wait_window "PSD Files Exist" 20) || xs_fail "F5 asked nothing"
+    xs_focus "$question"
+    xdotool key alt+r
+  fi
+  # The question may still be closing: a search that meets it tries again.
+  dialog=$(find_window "Converting.*" 20) || xs_fail "F5 opened no progress dialog"
   sleep "$1"
   xs_focus "$dialog"
   xdotool key Escape
@@ -79,7 +86,7 @@ break_run 0
 head -c 100000 /dev/urandom >"$XS_DIR/photos/big.psd"
 cp "$XS_DIR/photos/big.psd" "$XS_DIR/older.psd"
 type_path "$big"
-break_run 0.6
+break_run 0.6 replace
 cmp -s "$XS_DIR/photos/big.psd" "$XS_DIR/older.psd" || xs_fail "the older output changed"
 [ "$(entries "$XS_DIR/photos" | tr '\n' ' ')" = "big.jpg big.psd " ] ||
   xs_fail "the broken run left: $(entries "$XS_DIR/photos")"
