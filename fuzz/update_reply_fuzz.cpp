@@ -22,6 +22,11 @@ class CountingDialogs : public kelvaro::desktop::Dialogs {
     ++boxes;
     return true;
   }
+  size_t askChoice(kelvaro::desktop::BoxIcon, const std::string&, const std::string&,
+                   const std::vector<std::string>&, size_t) override {
+    ++boxes;
+    return 0;
+  }
   std::optional<std::string> chooseFile(const std::string&, const std::string&,
                                         std::span<const kelvaro::desktop::FileFilter>,
                                         kelvaro::desktop::FilterNames) override {

@@ -36,6 +36,11 @@ class Dialogs {
   // A box with Yes and No; true for Yes.
   virtual bool askYesNo(BoxIcon icon, Preset preset, const std::string& title,
                         const std::string& text) = 0;
+  // A box with a button for each caption of buttons ("&" before a mnemonic),
+  // in that order; Enter presses the one at preset, Escape and the close box
+  // the last. The index of the button pressed.
+  virtual size_t askChoice(BoxIcon icon, const std::string& title, const std::string& text,
+                           const std::vector<std::string>& buttons, size_t preset) = 0;
 
   // One existing file, or nothing when cancelled. The first filter is
   // preselected; names says how the type list shows them.

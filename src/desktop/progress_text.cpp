@@ -28,10 +28,6 @@ std::string FormatDuration(int64_t ms) {
          twoDigits(seconds % 60);
 }
 
-int64_t RemainingMs(int64_t lastFileMs, int total, int fileIndex) {
-  return lastFileMs * (int64_t{total} - fileIndex + 1);
-}
-
 std::string ShortenPath(std::string_view text, int maxChars) {
   const std::u32string chars = text::DecodeUtf8(text);
   if (chars.empty() || chars.size() <= static_cast<size_t>(std::max(maxChars, 0))) {

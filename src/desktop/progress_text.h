@@ -1,7 +1,6 @@
 #pragma once
 // The texts of the progress dialog that are worked out rather than looked up:
-// the remaining time, the estimate behind it, and a path shortened to fit
-// the dialog's file line.
+// the remaining time and a path shortened to fit the dialog's file line.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,10 +11,6 @@ namespace kelvaro::desktop {
 // "HH:MM:SS", with "Nd:" in front from one day on; below one second (and for
 // a negative value) "00:00:00". 3 723 000 ms gives "01:02:03".
 std::string FormatDuration(int64_t ms);
-
-// Milliseconds left when file fileIndex of total starts and the file before
-// it took lastFileMs: that file's time for this one and each one after it.
-int64_t RemainingMs(int64_t lastFileMs, int total, int fileIndex);
 
 // A text longer than maxChars characters becomes its first and last
 // (maxChars - 3) / 2 characters around "..."; any other text is returned as

@@ -305,7 +305,10 @@ class Batch {
   bool write(size_t index) {
     {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return slots_[index].ready || (stopped() && next_ <= index); });
+      // A fault may have left a claimed file unready for good.
+      changed_.wait(lock, [&] {
+        return slots_[index].ready || failed_ || (stopped() && next_ <= index);
+      });
     }
     Slot& slot = slots_[index];
     if (!slot.ready || slot.givenUp) return false;

@@ -73,8 +73,9 @@ struct BatchRun {
   std::function<void(size_t index)> onStart;
   std::function<void(size_t index, const BatchFileResult&)> onDone;
   // On whichever thread works on file index, at each of its step boundaries
-  // (after decoding, after each image step, after its save ahead, before its
-  // write), before the gate.
+  // (engine/work_estimate.h: after decoding, after each image step, after its
+  // save ahead, before its write and, saved ahead, before its name), before
+  // the gate.
   std::function<void(size_t index)> onStep;
   // Held: the run waits at its next step boundary or naming. None when null.
   PauseGate* pause = nullptr;

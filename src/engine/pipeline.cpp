@@ -589,6 +589,9 @@ bool WritePreparedFile(const Settings& settings, Job& job, PreparedFile& prepare
   bool written = false;
   if (platform::UnnamedFile* unnamed = std::get_if<platform::UnnamedFile>(&content)) {
     if (::fsync(unnamed->fd()) == 0) {
+      // The sync of a large file can take long: a stop during it still
+      // finds a boundary before the name.
+      between();
       written = nameWritten(settings, job, *unnamed);
     } else {
       job.failure = FileFailure::WriteFailed;

@@ -65,9 +65,10 @@ Bitmap DecodeInput(const InputBytes& input, Job* job);
 // input file itself are never replaced: the file fails. font is the loaded
 // watermark font of a text watermark run.
 //
-// betweenSteps, when given, is called after decoding, after each image step
-// and before the write, at points where no lock is held: a run's pause
-// gate waits there, and a stopped run throws from there to give the file up.
+// betweenSteps, when given, is called after decoding, after each image step,
+// before the write and, for a file written ahead, before its name, at points
+// where no lock is held: a run's pause gate waits there, and a stopped run
+// throws from there to give the file up.
 using StepBoundary = std::function<void()>;
 bool ConvertFile(const Settings& settings, Job& job, const platform::WatermarkFont* font,
                  const StepBoundary& betweenSteps = {});

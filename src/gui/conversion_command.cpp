@@ -4,6 +4,7 @@
 #include <QtWidgets/QLineEdit>
 
 #include "desktop/conversion_checks.h"
+#include "desktop/existing_psds.h"
 #include "gui/command_handlers.h"
 #include "gui/main_window.h"
 #include "gui/progress_dialog.h"
@@ -24,18 +25,29 @@ void startConversion(MainWindow& window, const StepObserver& observer) {
   form.formatIndex = format.isValid() ? format.toInt() : -1;
 
   window.setStatusText(frontEnd.strings.LocalizedString("General", "Preparing"));
-  // The font lives until the dialog has closed and the run has ended.
-  const desktop::PreparedConversion prepared = desktop::PrepareConversion(
+  // The font lives as long as the run, which may end after the dialog.
+  desktop::PreparedConversion prepared = desktop::PrepareConversion(
       form, frontEnd.settings, frontEnd.job, frontEnd.inputList, frontEnd.strings);
   if (prepared.recentFoldersChanged) window.fillOutputFolderList();
-  window.setStatusText(prepared.status);
   if (prepared.warning) {
+    window.setStatusText(prepared.status);
     window.dialogs().showMessage(desktop::BoxIcon::Warning,
                                  frontEnd.strings.LocalizedString("Msg", "Warning"),
                                  prepared.warning->text);
     return;
   }
-  RunProgressDialog(window, prepared.font.get(), observer);
+  // Before anything is replaced, the user may keep what exists. The list
+  // asked about is the list that runs: paths handed in meanwhile wait.
+  const ConvertingScope converting(window);
+  const desktop::ExistingPsdDecision existing =
+      desktop::DecideExistingPsds(frontEnd.settings, frontEnd.job, frontEnd.inputList,
+                                  frontEnd.strings, window.dialogs());
+  if (!existing.run || window.endingSession()) {
+    window.setStatusText(frontEnd.strings.LocalizedString("General", "Ready"));
+    return;
+  }
+  window.setStatusText(prepared.status);
+  RunProgressDialog(window, std::move(prepared.font), observer, existing.skipExisting);
 }
 
 void startConversion(MainWindow& window) { startConversion(window, {}); }

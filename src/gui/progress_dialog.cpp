@@ -1,10 +1,9 @@
 #include "gui/progress_dialog.h"
 
-#include <system_error>
-
 #include <QtCore/QTimer>
-#include <QtGui/QTextOption>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QScreen>
+#include <QtGui/QTextOption>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QProgressBar>
@@ -14,6 +13,7 @@
 #include "desktop/progress_text.h"
 #include "gui/main_window.h"
 #include "gui/open_document.h"
+#include "platform/random.h"
 
 namespace kelvaro::gui {
 
@@ -24,54 +24,56 @@ int measureWidth(const QFont& font, std::string_view text) {
       QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
+QString qt(const std::string& text) { return QString::fromStdString(text); }
+
 }  // namespace
 
-ProgressDialog::ProgressDialog(MainWindow& window, const platform::WatermarkFont* font,
-                               StepObserver observer)
+ProgressDialog::ProgressDialog(MainWindow& window,
+                               std::shared_ptr<const platform::WatermarkFont> font,
+                               StepObserver observer, bool skipExisting)
+    // A title and a close box only: a modal dialog minimised would leave the
+    // program with nothing to show but a disabled window.
     : QDialog(&window,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                   Qt::WindowCloseButtonHint),
       window_(window),
-      batch_(window.frontEnd().settings, window.frontEnd().job, window.frontEnd().inputList),
-      progress_(batch_.files),
+      run_(std::make_shared<desktop::ConversionRun>(
+          window.frontEnd().settings, window.frontEnd().job, window.frontEnd().inputList,
+          std::move(font), engine::AvailableProcessors(), std::move(observer))),
       outputFolder_(window.frontEnd().job.outputFolder) {
-  desktop::FrontEnd& frontEnd = window.frontEnd();
-  batch_.jobs = engine::AvailableProcessors();
-  batch_.font = font;
-  batch_.pause = &gate_;
-  batch_.stop = &stop_;
-  batch_.onStep = [this, observer = std::move(observer)](size_t index) {
-    progress_.step(index);
-    if (observer) observer(index);
+  if (skipExisting) run_->skipExisting();
+  text::StringTable& strings = window.frontEnd().strings;
+  const desktop::TextWidth measure = [this](std::string_view text) {
+    return measureWidth(this->font(), text);
   };
-  batch_.onDone = [this](size_t index, const engine::BatchFileResult& result) {
-    progress_.done(index, result);
-  };
-
-  const int total = static_cast<int>(batch_.files.size());
-  const int averageWidth = desktop::AverageCharWidth(
-      [this](std::string_view text) { return measureWidth(this->font(), text); });
-  report_ = std::make_unique<desktop::ProgressReport>(frontEnd.strings, total, averageWidth,
-                                                      QFontMetrics(this->font()).lineSpacing());
+  report_ = std::make_unique<desktop::ProgressReport>(
+      strings, static_cast<int>(run_->files()), desktop::AverageCharWidth(measure),
+      QFontMetrics(this->font()).lineSpacing(), measure);
 
   setModal(true);
   fileLine_ = new QLabel(this);
+  // The end's counts may take two lines, from the top.
+  fileLine_->setWordWrap(true);
+  fileLine_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   timeLine_ = new QLabel(this);
+  timeLine_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   bar_ = new QProgressBar(this);
   bar_->setTextVisible(false);
-  failures_ = new QPlainTextEdit(this);
-  failures_->setReadOnly(true);
+  bar_->setAccessibleName(qt(strings.LocalizedString("Dialog", "Conversion Progress Bar")));
+  outcomes_ = new QPlainTextEdit(this);
+  outcomes_->setReadOnly(true);
+  outcomes_->setAccessibleName(qt(strings.LocalizedString("Dialog", "Outcome List")));
   // A long path wraps rather than hiding its reason behind a scroll bar.
-  failures_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  failures_->hide();
-  const std::vector<std::string> buttons = desktop::WithMnemonics(
-      {frontEnd.strings.LocalizedString("Dialog", "Open Output Folder"),
-       frontEnd.strings.LocalizedString("Dialog", "OK")});
-  openFolder_ = new QPushButton(QString::fromStdString(buttons[0]), this);
+  outcomes_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  outcomes_->hide();
+  const std::vector<std::string> buttons =
+      desktop::WithMnemonics({strings.LocalizedString("Dialog", "Open Output Folder"),
+                              strings.LocalizedString("Dialog", "OK")});
+  openFolder_ = new QPushButton(qt(buttons[0]), this);
   openFolder_->setAutoDefault(false);
   openFolder_->hide();
   connect(openFolder_, &QPushButton::clicked, this, [this] { OpenDocument(outputFolder_); });
-  ok_ = new QPushButton(QString::fromStdString(buttons[1]), this);
+  ok_ = new QPushButton(qt(buttons[1]), this);
   ok_->setAutoDefault(false);
   connect(ok_, &QPushButton::clicked, this, [this] {
     if (!watching_) accept();
@@ -85,103 +87,97 @@ ProgressDialog::ProgressDialog(MainWindow& window, const platform::WatermarkFont
   if (window.endingSession()) endForSession();
 }
 
-void ProgressDialog::stopRun() {
-  stop_ = true;
-  stopped_ = true;
-  report_->stop();
-  display(report_->view());
-}
-
-void ProgressDialog::endForSession() {
-  ending_ = true;
-  if (!runEnded_) stopRun();
-  // The end of the run already shown: only OK was awaited.
-  if (!watching_) accept();
-}
-
+// A run still going when the dialog goes was stopped: its thread finishes on
+// its own, holding the records it needs.
 ProgressDialog::~ProgressDialog() {
-  // Only reached with a live run when the dialog is torn down without its
-  // run having ended: stop it and wait for its threads.
-  if (runner_.joinable()) {
-    stop_ = true;
-    gate_.release();
-    runner_.join();
-  }
+  run_->stop();
+  run_->gate().release();
 }
 
-engine::Progress ProgressDialog::finalProgress() const {
-  const engine::BatchProgress seen = progress_.counts();
+engine::Progress ProgressDialog::finalProgress() {
+  const engine::BatchProgress seen = run_->progress().counts();
   engine::Progress progress;
   progress.fileIndex = static_cast<int32_t>(seen.done);
   progress.convertedCount = seen.converted;
   return progress;
 }
 
+void ProgressDialog::placeControls() {
+  const desktop::ProgressView& view = report_->view();
+  const desktop::ProgressLayout layout = desktop::LayOut(view, width(), height());
+  fileLine_->setGeometry(10, 13, layout.lineWidth, view.fileLineHeight);
+  timeLine_->setGeometry(10, layout.timeLineTop, layout.lineWidth, 20);
+  bar_->setGeometry(10, view.barTop, layout.lineWidth, 20);
+  outcomes_->setGeometry(10, layout.listTop, layout.listWidth, layout.listHeight);
+  openFolder_->setGeometry(layout.openFolderLeft, layout.buttonsTop, layout.openFolderWidth, 25);
+  ok_->setGeometry(layout.okLeft, layout.buttonsTop, 80, 25);
+}
+
+void ProgressDialog::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  placeControls();
+}
+
 void ProgressDialog::display(const desktop::ProgressView& view) {
-  if (size() != QSize(view.width, view.height)) {
-    // Grown at the end: it stays centred where it was.
-    const QPoint centre = frameGeometry().center();
+  if (view.resizable) {
+    // It grows downwards, where it stands, and stays on the screen; from
+    // now on the user may make it larger.
+    const bool grows = height() < view.height;
+    setMinimumSize(view.width, view.height);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (grows) {
+      resize(width(), view.height);
+      if (isVisible() && screen()) {
+        const QRect room = screen()->availableGeometry();
+        const QRect frame = frameGeometry();
+        if (frame.bottom() > room.bottom()) {
+          move(x(), std::max(room.top(), y() - (frame.bottom() - room.bottom())));
+        }
+      }
+    }
+  } else if (size() != QSize(view.width, view.height)) {
     setFixedSize(view.width, view.height);
-    if (isVisible()) move(pos() + centre - frameGeometry().center());
   }
-  setWindowTitle(QString::fromStdString(view.title));
-  fileLine_->setText(QString::fromStdString(view.fileLine));
-  fileLine_->setGeometry(10, 13, view.lineWidth, 20);
-  timeLine_->setText(QString::fromStdString(view.timeLine));
-  timeLine_->setGeometry(10, 33, view.lineWidth, 20);
+  setWindowTitle(qt(view.title));
+  fileLine_->setText(qt(view.fileLine));
+  timeLine_->setText(qt(view.timeLine));
   timeLine_->setVisible(view.timeLineVisible);
-  bar_->setGeometry(10, view.barTop, view.lineWidth, 20);
   // A bar ignores values outside its range, and it starts outside it.
   bar_->setRange(0, view.barMaximum);
   bar_->setValue(view.barValue);
-  failures_->setVisible(!view.failures.empty());
-  if (!view.failures.empty()) {
-    failures_->setGeometry(10, view.listTop, view.width - 20, view.listHeight);
-    if (failures_->toPlainText().toStdString() != view.failures) {
-      failures_->setPlainText(QString::fromStdString(view.failures));
-    }
+  outcomes_->setVisible(!view.outcomes.empty());
+  if (outcomes_->toPlainText().toStdString() != view.outcomes) {
+    outcomes_->setPlainText(qt(view.outcomes));
   }
   openFolder_->setVisible(view.openFolderVisible);
-  openFolder_->setGeometry(view.openFolderLeft, view.buttonsTop, view.openFolderWidth, 25);
-  ok_->setGeometry(view.okLeft, view.buttonsTop, 80, 25);
   ok_->setEnabled(view.okEnabled);
-  // Once the run has ended, Enter presses OK.
+  // Once OK may close the dialog, Enter presses it.
   ok_->setDefault(view.okEnabled);
-  if (view.okEnabled) ok_->setFocus();
-}
-
-void ProgressDialog::startRun() {
-  started_ = std::chrono::steady_clock::now();
-  try {
-    runner_ = std::thread([this] {
-      engine::RunBatch(batch_);
-      runEnded_ = true;
-    });
-  } catch (const std::system_error&) {
-    // No thread for the run: it ends at once, as a stopped one.
-    stopped_ = true;
-    runEnded_ = true;
-  }
+  if (view.okEnabled && !ok_->hasFocus() && !outcomes_->hasFocus()) ok_->setFocus();
+  placeControls();
 }
 
 void ProgressDialog::run() {
-  startRun();
+  desktop::ConversionRun::Start(run_);
   timer_->start();
   // Centred on the main window, which stays disabled while the dialog is open.
   move(window_.frameGeometry().center() - rect().center());
-  exec();
+  if (!ending_) exec();
   timer_->stop();
-  if (runner_.joinable()) runner_.join();
+  // The numbering goes on from the files the run converted, also where the
+  // run was stopped and its thread still ends.
+  engine::Job& job = window_.frontEnd().job;
+  const int32_t counter = run_->counter();
+  if (counter != job.counter) job.randomNumber = platform::RandomInt(1, 99999);
+  job.counter = counter;
   window_.activateWindow();
   window_.setFocus();
 }
 
 void ProgressDialog::poll() {
-  if (!watching_ || asking_) return;
-  if (!runEnded_) {
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - started_);
-    if (report_->update(progress_.counts(), elapsed.count())) display(report_->view());
+  if (asking_) return;
+  if (!run_->ended()) {
+    if (watching_ && report_->update(run_->progress().counts())) display(report_->view());
     return;
   }
   endRun();
@@ -189,52 +185,70 @@ void ProgressDialog::poll() {
 }
 
 void ProgressDialog::endRun() {
-  if (runner_.joinable()) runner_.join();
   timer_->stop();
   watching_ = false;
-  // Read after the end: a run shorter than one poll still names its files.
-  window_.setStatusText(report_->finish(progress_.snapshot(), stopped_));
+  // Read after the end: a run shorter than one poll still names its files,
+  // and a stopped one lists a file whose name came with the stop.
+  window_.setStatusText(report_->finish(run_->progress().snapshot(), stopped_, run_->fault()));
   display(report_->view());
+}
+
+void ProgressDialog::stopRun() {
+  run_->stop();
+  stopped_ = true;
+  watching_ = false;
+  report_->stop(run_->progress().snapshot());
+  window_.setStatusText(report_->view().fileLine);
+  display(report_->view());
+}
+
+void ProgressDialog::endForSession() {
+  ending_ = true;
+  if (watching_) stopRun();
+  // A question still open closes first; the dialog follows it.
+  if (!asking_ && isVisible()) accept();
 }
 
 void ProgressDialog::askToBreak() {
   asking_ = true;
   desktop::FrontEnd& frontEnd = window_.frontEnd();
   {
-    const engine::GateHold hold(gate_);
+    const engine::GateHold hold(run_->gate());
     const bool yes = window_.dialogs().askYesNo(
         desktop::BoxIcon::Warning, desktop::Preset::No,
         frontEnd.strings.LocalizedString("Msg", "Warning"),
         frontEnd.strings.LocalizedString("Msg", "Ask break conversion"));
-    // Set before the run goes on, so that it starts nothing further; once
-    // asked to stop, the run stays stopped whatever a later answer says.
-    if (yes && !runEnded_) stopRun();
+    // Set before the run goes on, so that it starts nothing further.
+    if (yes && watching_) stopRun();
   }
   asking_ = false;
+  if (ending_) accept();
 }
 
 void ProgressDialog::reject() {
   if (asking_) return;
-  // While the session ends nothing is asked: the run stops by itself.
-  if (ending_ && watching_ && !runEnded_) return;
-  if (watching_ && !runEnded_) {
+  if (watching_) {
     askToBreak();
     return;
   }
-  if (watching_) endRun();
   QDialog::reject();
 }
 
-void RunProgressDialog(MainWindow& window, const platform::WatermarkFont* font,
-                       StepObserver observer) {
+ConvertingScope::ConvertingScope(MainWindow& window)
+    : window_(window), already_(window.converting()) {
+  window_.setConverting(true);
+}
+
+ConvertingScope::~ConvertingScope() {
+  if (!already_) window_.setConverting(false);
+}
+
+void RunProgressDialog(MainWindow& window, std::shared_ptr<const platform::WatermarkFont> font,
+                       StepObserver observer, bool skipExisting) {
   // Until the dialog has closed, the window refuses whatever would change
   // the run's inputs (a field that loses its focus to the dialog included).
-  struct Converting {
-    explicit Converting(MainWindow& w) : window(w) { window.setConverting(true); }
-    ~Converting() { window.setConverting(false); }
-    MainWindow& window;
-  } converting(window);
-  ProgressDialog dialog(window, font, std::move(observer));
+  const ConvertingScope converting(window);
+  ProgressDialog dialog(window, std::move(font), std::move(observer), skipExisting);
   dialog.run();
   window.frontEnd().progress = dialog.finalProgress();
 }

@@ -1,5 +1,7 @@
 #include "gui/window_dialogs.h"
 
+#include <algorithm>
+
 #include <QtCore/QTimer>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
@@ -13,6 +15,7 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
 
 #include <algorithm>
 
@@ -51,13 +54,8 @@ QString boxText(const std::string& text) {
 // How long a window manager takes to frame a new box, at most.
 constexpr int kFramedMs = 150;
 
-// The box's answer; Escape and the close box give the escape button's.
-QMessageBox::StandardButton showBox(QWidget* parent, desktop::BoxIcon icon,
-                                    const std::string& title, const std::string& text,
-                                    QMessageBox::StandardButtons buttons,
-                                    QMessageBox::StandardButton preset) {
-  QMessageBox box(boxIcon(icon), QString::fromStdString(title), boxText(text), buttons, parent);
-  if (preset != QMessageBox::NoButton) box.setDefaultButton(preset);
+// Shows the box until it is answered; the answer is the box's to tell.
+int execCentred(QMessageBox& box, QWidget* parent) {
   // A path or an address in the text can be copied.
   box.setTextInteractionFlags(Qt::TextSelectableByMouse);
   // Centred on the window it opens over, frame included, once both have
@@ -74,7 +72,17 @@ QMessageBox::StandardButton showBox(QWidget* parent, desktop::BoxIcon icon,
     QTimer::singleShot(0, &box, centre);
     QTimer::singleShot(kFramedMs, &box, centre);
   }
-  return static_cast<QMessageBox::StandardButton>(box.exec());
+  return box.exec();
+}
+
+// The box's answer; Escape and the close box give the escape button's.
+QMessageBox::StandardButton showBox(QWidget* parent, desktop::BoxIcon icon,
+                                    const std::string& title, const std::string& text,
+                                    QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton preset) {
+  QMessageBox box(boxIcon(icon), QString::fromStdString(title), boxText(text), buttons, parent);
+  if (preset != QMessageBox::NoButton) box.setDefaultButton(preset);
+  return static_cast<QMessageBox::StandardButton>(execCentred(box, parent));
 }
 
 // The type list of a file chooser as the toolkit takes it, its first entry
@@ -110,6 +118,28 @@ bool SystemDialogs::askYesNo(desktop::BoxIcon icon, desktop::Preset preset,
                              const std::string& title, const std::string& text) {
   return showBox(parent(), icon, title, text, QMessageBox::Yes | QMessageBox::No,
                  presetButton(preset)) == QMessageBox::Yes;
+}
+
+size_t SystemDialogs::askChoice(desktop::BoxIcon icon, const std::string& title,
+                                const std::string& text, const std::vector<std::string>& buttons,
+                                size_t preset) {
+  QWidget* over = parent();
+  QMessageBox box(boxIcon(icon), QString::fromStdString(title), boxText(text),
+                  QMessageBox::NoButton, over);
+  std::vector<QPushButton*> pressed;
+  for (size_t index = 0; index < buttons.size(); ++index) {
+    // The last closes the box as Escape does; the others act.
+    const bool last = index + 1 == buttons.size();
+    pressed.push_back(box.addButton(QString::fromStdString(buttons[index]),
+                                    last ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+  }
+  if (pressed.empty()) return 0;
+  box.setEscapeButton(pressed.back());
+  if (preset < pressed.size()) box.setDefaultButton(pressed[preset]);
+  execCentred(box, over);
+  const auto chosen = std::find(pressed.begin(), pressed.end(), box.clickedButton());
+  return chosen == pressed.end() ? pressed.size() - 1
+                                 : static_cast<size_t>(chosen - pressed.begin());
 }
 
 std::optional<std::string> SystemDialogs::chooseFile(const std::string& title,

@@ -19,6 +19,8 @@ class SystemDialogs : public desktop::Dialogs {
                    const std::string& text) override;
   bool askYesNo(desktop::BoxIcon icon, desktop::Preset preset, const std::string& title,
                 const std::string& text) override;
+  size_t askChoice(desktop::BoxIcon icon, const std::string& title, const std::string& text,
+                   const std::vector<std::string>& buttons, size_t preset) override;
   std::optional<std::string> chooseFile(const std::string& title, const std::string& initialPath,
                                         std::span<const desktop::FileFilter> filters,
                                         desktop::FilterNames names) override;

@@ -1,9 +1,13 @@
 #include "gui/window_front_end.h"
 
+#include <cstdio>
 #include <optional>
+
+#include <unistd.h>
 
 #include <QtWidgets/QApplication>
 
+#include "desktop/conversion_run.h"
 #include "desktop/settings_save.h"
 #include "desktop/window_placement.h"
 #include "engine/formats.h"
@@ -12,6 +16,7 @@
 #include "gui/main_window.h"
 #include "gui/qt_pictures.h"
 #include "gui/session_end.h"
+#include "platform/removed_on_signal.h"
 #include "settings/config.h"
 
 namespace kelvaro::gui {
@@ -94,6 +99,14 @@ void RunWindowFrontEnd(const desktop::ProgramInfo& program, const std::vector<st
   ending.finished();
   handed.reset();  // before releaseLock closes the channel
   if (releaseLock) releaseLock();
+  // A stopped conversion may still be in a long step, which writes nothing:
+  // the program ends now rather than wait for it, and leaves no file it was
+  // writing behind.
+  if (desktop::ConversionThreadsRunning()) {
+    platform::RemovePendingTemporaryFile();
+    std::fflush(nullptr);
+    ::_exit(0);
+  }
 }
 
 }  // namespace kelvaro::gui

@@ -45,6 +45,10 @@ void InstallTemporaryFileCleanup() {
   }
 }
 
+void RemovePendingTemporaryFile() {
+  if (pendingArmed.exchange(false, std::memory_order_acq_rel)) ::unlink(pendingPath);
+}
+
 RemovedOnSignal::RemovedOnSignal(const std::string& path) {
   // A path too long for the buffer is not armed: the file may stay behind.
   if (path.size() >= sizeof pendingPath || pendingArmed.load(std::memory_order_acquire)) return;

@@ -10,6 +10,10 @@ namespace kelvaro::platform {
 // A signal the process was started with ignored ("nohup") stays ignored.
 void InstallTemporaryFileCleanup();
 
+// Removes the temporary file being written now, if any, as the signals do:
+// for a process that ends at once while another thread may be writing it.
+void RemovePendingTemporaryFile();
+
 // While this object lives, the signals above remove path before the process
 // ends by them. Let it go only after the file was renamed or removed.
 class RemovedOnSignal {

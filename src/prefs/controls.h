@@ -61,6 +61,9 @@ struct Entry {
 inline constexpr int64_t kBoldFlag = 1, kItalicFlag = 2;
 inline constexpr int64_t kUnderlineFlag = 1, kStrikeOutFlag = 2;
 
+// The line of a row that is never shown.
+inline constexpr int kNoLine = -1;
+
 struct Row {
   // Section and key name the row; they are the INI names of the settings
   // field it edits, which field points at (null for a row editing nothing).
@@ -73,7 +76,7 @@ struct Row {
   Editor editor = Editor::List;
   Chooser chooser = Chooser::None;
   int area = 0;  // index into PreferencesModel::areas()
-  int line = 0;  // position in its area; the row lies at RowTop(line)
+  int line = 0;  // position in its area; the row lies at RowTop(line); kNoLine: never shown
 
   // List
   ListSource source = ListSource::Keys;

@@ -111,6 +111,16 @@ class Builder {
     return add(section, key, labelKey, Editor::Check);
   }
 
+  // A check box never shown, on no line: it carries its stored value
+  // through OK.
+  Row& carried(std::string_view section, std::string_view key, std::string_view labelKey) {
+    Row& row = check(section, key, labelKey);
+    row.visible = false;
+    row.line = kNoLine;
+    --line_;
+    return row;
+  }
+
   Row& number(std::string_view section, std::string_view key, std::string_view labelKey,
               Range range, Keys unitKeys, std::string_view unitKey = {}) {
     Row& row = add(section, key, labelKey, Editor::Number);
@@ -360,6 +370,8 @@ void watermark(Builder& b) {
 void advanced(Builder& b) {
   b.page(8);
   b.textField("Advanced", "Filename Mask", "Filename Mask");
+  b.list("Advanced", "When PSD Exists", "When PSD Exists", {"Replace PSD", "Skip PSD", "Ask PSD"})
+      .tip = b.text("When PSD Exists Tip");
   b.list("Advanced", "File Timestamp", "File Timestamp", {"Current", "Original", "Custom"});
   b.date("Advanced", "Custom Timestamp", "Custom Timestamp");
   b.list("Advanced", "Out Folders History", "Out Folders History",
@@ -367,8 +379,7 @@ void advanced(Builder& b) {
   b.slider("Advanced", "Out Folders Number", "Out Folders Number", {1, 50});
   b.check("Advanced", "Strip Location", "Strip Location").tip = b.text("Strip Location Tip");
   b.check("Advanced", "Strip Metadata", "Strip Metadata");
-  // Never shown: it carries the stored value through OK.
-  b.check("Advanced", "Keep Subfolders", "Keep Subfolders").visible = false;
+  b.carried("Advanced", "Keep Subfolders", "Keep Subfolders");
 }
 
 }  // namespace

@@ -107,6 +107,22 @@ constexpr SourcePair kEnglish[] = {
     {"Conversion is not complete", "Conversion stopped"},
     {"Progress", "(%s1%/%s2%)"},
     {"Files converted", "Files converted: %s1% of %s2%"},
+    {"Files with a warning", "%s1%, 1 with a warning"},
+    {"Files with warnings", "%s1%, %s2% with warnings"},
+    {"Conversion finished with errors", "Conversion finished with errors"},
+    {"Data ends early", "the data ends early; the rest of the picture is grey"},
+    {"Conversion ended early", "the conversion ended early: %s1%"},
+    {"PSD files exist", "PSD Files Exist"},
+    {"Ask existing PSD",
+     "The PSD file this conversion would write exists already:\r\n"
+     "%s1%\r\n"
+     "\r\n"
+     "Do you want to replace it, or skip its photo?"},
+    {"Ask existing PSDs",
+     "%s1% PSD files this conversion would write exist already, the first of them:\r\n"
+     "%s2%\r\n"
+     "\r\n"
+     "Do you want to replace them, or skip their photos?"},
     {"New Update", "New Update"},
     {"New Update Text",
      "A new version of Vistrane JPG to PSD is available! Are you "
@@ -161,6 +177,14 @@ constexpr SourcePair kEnglish[] = {
     {"Help", "Help"},
     {"Defaults", "Defaults"},
     {"Open Output Folder", "Open Output Folder"},
+    {"Failed file", "Failed: %s1%: %s2%"},
+    {"Warned file", "Warning: %s1%: %s2%"},
+    {"Skipped file", "Skipped: %s1%: %s2%"},
+    {"Stopped run", "Stopped: %s1%"},
+    {"Replace", "Replace"},
+    {"Skip", "Skip"},
+    {"Conversion Progress Bar", "Conversion progress"},
+    {"Outcome List", "Files failed, warned or skipped"},
     {kGroupMarker, "Preferences"},
     {"Title", "Preferences..."},
     {"Pages", "Pages"},
@@ -369,6 +393,15 @@ constexpr SourcePair kEnglish[] = {
     {"Scale", "Scale:"},
     {"Advanced", "Advanced"},
     {"Filename Mask", "Filename Mask:"},
+    {"When PSD Exists", "When a PSD Exists:"},
+    {"Replace PSD", "Replace"},
+    {"Skip PSD", "Skip"},
+    {"Ask PSD", "Ask"},
+    {"When PSD Exists Tip",
+     "What a conversion from the window does with a PSD file that stands under the name it "
+     "would write: replace it, keep it and skip the photo, or ask before the conversion starts "
+     "(how many there are; replace them, skip their photos or cancel). The console replaces "
+     "unless --skip-existing is given."},
     {"File Timestamp", "File Timestamp:"},
     {"Current", "Current"},
     {"Original", "Original"},

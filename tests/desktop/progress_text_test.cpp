@@ -20,13 +20,6 @@ TEST(FormatDuration, WholeSecondsAsHoursMinutesSecondsWithDaysInFront) {
   }
 }
 
-TEST(RemainingTime, TheLastFilesTimeForThisFileAndEachOneAfterIt) {
-  // Twelve files of two seconds each, the third starting.
-  EXPECT_EQ(FormatDuration(RemainingMs(2000, 12, 3)), "00:00:20");
-  EXPECT_EQ(RemainingMs(1000, 5, 5), 1000);
-  EXPECT_EQ(RemainingMs(1'500'000'000, 1'000'000, 1), 1'500'000'000LL * 1'000'000);
-}
-
 TEST(ShortenPath, KeepsBothEndsAroundThreeDots) {
   struct Case {
     const char* text;

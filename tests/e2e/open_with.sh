@@ -20,14 +20,22 @@ cd "$XS_DIR/photos" || xs_fail "no photo folder"
 # F5 until a progress dialog shows, then OK on its end report; the PSD of
 # $1 appears beside it.
 convert_with_f5() {
-  local attempt done_dialog
+  local attempt done_dialog question
   for attempt in 1 2 3 4 5; do
     xs_focus "$main"
     xdotool key F5
-    timeout 5 xdotool search --sync --onlyvisible --name "^(Converting|Conversion complete).*" \
-      >/dev/null && break
+    timeout 5 xdotool search --sync --onlyvisible \
+      --name "^(Converting|Conversion complete|PSD Files Exist).*" >/dev/null && break
     [ $attempt = 5 ] && xs_fail "F5 opened no progress dialog"
   done
+  # The list still holds a photo converted before: its PSD stays, the photo
+  # is skipped.
+  question=$(xdotool search --onlyvisible --name "^PSD Files Exist$" 2>/dev/null | head -1)
+  if [ -n "$question" ]; then
+    xs_focus "$question"
+    xdotool key alt+s
+    xs_wait_gone "PSD Files Exist" || xs_fail "the question stayed open"
+  fi
   done_dialog=$(xs_wait_window "Conversion complete.*" 60) || xs_fail "the run did not end"
   xs_focus "$done_dialog"
   xdotool key Return

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program under its own X server, ended and opened in the ways a
 # desktop session ends and opens it: SIGTERM, SIGHUP and SIGINT save the
-# settings and end with status 0; so does the X server going away; stored
+# settings and end with status 0, also at once in the middle of a long
+# conversion step; so does the X server going away; stored
 # places and sizes from anywhere (any 32-bit value, a monitor that is gone,
 # another scale) open the window on the screen; a configuration that cannot
 # be saved is told in a box; one too large to read is kept under a backup
@@ -117,6 +118,28 @@ xs_focus "$box"
 xdotool key Return
 xs_wait_exit 20 || xs_fail "unsaved configuration: exit status $?"
 rm -f "$(dirname "$XS_CONFIG")"
+
+# SIGTERM in the middle of a long step (a turn of a large photo by 33
+# degrees takes many seconds) ends the program at once, as Exit does, and
+# leaves nothing in the photo's folder.
+mkdir -p "$XS_DIR/photos" "$(dirname "$XS_CONFIG")"
+big="$XS_DIR/photos/big.jpg"
+convert -size 8000x6000 gradient:navy-orange -quality 95 "$big" ||
+  xs_fail "cannot make the large photo"
+printf '[General]\r\nCFG = 19\r\n[Transform]\r\nDo Image Rotation = 1\r\nImage Rotation = 33\r\n' \
+  >"$XS_CONFIG"
+xs_launch "$kelvaro" "$big"
+wid=$(wait_window "$title")
+xs_focus "$wid"
+xdotool key F5
+wait_window "Converting.*" >/dev/null
+sleep 2  # decoded, well into the turn
+kill -s TERM "$XS_PROGRAM_PID"
+xs_wait_exit 3 || xs_fail "SIGTERM during a long step: exit status $?"
+[ "$(ls -A "$XS_DIR/photos")" = "big.jpg" ] ||
+  xs_fail "SIGTERM during a long step left: $(ls -A "$XS_DIR/photos")"
+grep -q "Image Rotation = 33" <(tr -d '\r' <"$XS_CONFIG") ||
+  xs_fail "SIGTERM during a long step: the settings were not saved"
 
 # The X server goes away under the window: the settings are saved all the
 # same and the status is 0. (Last: the session has no display after it.)

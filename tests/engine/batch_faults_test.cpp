@@ -94,6 +94,7 @@ TEST_F(BatchFaultTest, ACallbackThatThrowsEndsTheRunWithItsFault) {
     bool outOfMemory;                // bad_alloc, or another exception
     std::set<std::string> written;   // what stands in out/ afterwards
     bool fault;                      // the run ended with the fault
+    bool standard = true;            // false: an exception of no standard kind
   };
   const Case cases[] = {
       {"before the second file is named", Thrower::OnStart, true, {"p0.psd"}, true},
@@ -101,6 +102,10 @@ TEST_F(BatchFaultTest, ACallbackThatThrowsEndsTheRunWithItsFault) {
       {"a debug line of the second file", Thrower::PrintLine, false, {"p0.psd"}, true},
       // A step boundary is inside the file's own work: that file fails.
       {"at a step of the second file", Thrower::OnStep, true, {"p0.psd", "p2.psd", "p3.psd"},
+       false},
+      // No file's guard knows it: it ends the run, which waits for no file
+      // the throw left unfinished.
+      {"at a step of the first file, of no standard kind", Thrower::OnStep, false, {}, true,
        false},
   };
   for (const unsigned jobs : {1u, 3u}) {
@@ -111,6 +116,7 @@ TEST_F(BatchFaultTest, ACallbackThatThrowsEndsTheRunWithItsFault) {
       BatchRun batch(settings, job, files);
       batch.jobs = jobs;
       const auto fault = [&c] {
+        if (!c.standard) throw 42;
         if (c.outOfMemory) throw std::bad_alloc();
         throw std::runtime_error("the front end gave up");
       };
@@ -128,7 +134,7 @@ TEST_F(BatchFaultTest, ACallbackThatThrowsEndsTheRunWithItsFault) {
         }
       };
       batch.onStep = [&](size_t index) {
-        if (c.thrower == Thrower::OnStep && index == 1) fault();
+        if (c.thrower == Thrower::OnStep && index == (c.standard ? 1u : 0u)) fault();
       };
       const int32_t converted = RunBatch(batch);
       EXPECT_EQ(outputs(), c.written);
@@ -141,6 +147,8 @@ TEST_F(BatchFaultTest, ACallbackThatThrowsEndsTheRunWithItsFault) {
           EXPECT_TRUE(c.outOfMemory);
         } catch (const std::runtime_error&) {
           EXPECT_FALSE(c.outOfMemory);
+        } catch (int) {
+          EXPECT_FALSE(c.standard);
         }
       } else {
         EXPECT_EQ(results[1].failure, FileFailure::OutOfMemory);

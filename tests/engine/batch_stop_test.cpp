@@ -1,7 +1,7 @@
 // Holding and stopping a batch from the front end: a held run waits at its
 // step boundaries and before naming; a stopped one gives up the files in
 // progress at their next boundary, names nothing more and leaves no trace of
-// them. Also what the front end reads while the run goes on.
+// them.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -20,7 +20,7 @@
 #include "engine/jpeg_fixtures.h"
 #include "engine/pipeline.h"
 #include "engine/psd_writer.h"
-#include "engine/shared_progress.h"
+#include "engine/work_estimate.h"
 #include "support/temp_dir.h"
 
 namespace kelvaro::engine {
@@ -201,7 +201,8 @@ TEST_F(BatchStopTest, AStopLeavesNoSubfolderMadeForAFileNeverNamed) {
     batch.stop = &stop;
     std::atomic<int> steps{0};
     batch.onStep = [&](size_t) {
-      if (++steps == kStepUnitsPerFile - 1) stop = true;  // the first file's last boundary
+      // The first file's boundary before its write.
+      if (++steps == kStepBoundaries - 1) stop = true;
     };
     EXPECT_EQ(RunBatch(batch), 0);
     EXPECT_FALSE(fs::exists(job.outputFolder + "s")) << "an empty subfolder was left";
@@ -209,9 +210,9 @@ TEST_F(BatchStopTest, AStopLeavesNoSubfolderMadeForAFileNeverNamed) {
 }
 
 // In a run that may be stopped every file passes the same boundaries, alone
-// or beside others, the last of them after its PSD is saved: a stop during
-// the save of a large photo still finds one before anything is named, and
-// the bar's units match.
+// or beside others, the last two after its PSD is saved and after it is on
+// the device: a stop during the save or the sync of a large photo still
+// finds one before anything is named, and the phases of the bar match.
 TEST_F(BatchStopTest, EachFilePassesEveryBoundaryTheLastAfterItsSave) {
   for (const size_t count : {size_t{1}, size_t{3}}) {
     SCOPED_TRACE(count);
@@ -229,55 +230,9 @@ TEST_F(BatchStopTest, EachFilePassesEveryBoundaryTheLastAfterItsSave) {
     };
     ASSERT_EQ(RunBatch(batch), static_cast<int32_t>(count));
     for (size_t index = 0; index < count; ++index) {
-      EXPECT_EQ(stepped[index], kStepUnitsPerFile - 1) << index;
+      EXPECT_EQ(stepped[index], kStepBoundaries) << index;
     }
   }
-}
-
-TEST_F(BatchStopTest, TheSharedProgressCountsStepsFilesAndFailures) {
-  const std::vector<BatchFile> list = {{"/in/a.jpg", "", ""}, {"/in/b.jpg", "", ""},
-                                       {"/in/c.jpg", "", ""}};
-  SharedProgress progress(list);
-  EXPECT_EQ(progress.snapshot().nextFile, "/in/a.jpg");
-  EXPECT_EQ(progress.snapshot().stepUnits, 0);
-  // Steps of several files count together; a file never counts more than
-  // one unit short of a whole file before it is done.
-  for (int k = 0; k < 40; ++k) progress.step(0);
-  progress.step(1);
-  EXPECT_EQ(progress.snapshot().stepUnits, kStepUnitsPerFile - 1 + 1);
-  BatchFileResult converted;
-  converted.converted = true;
-  progress.done(0, converted);
-  BatchProgress seen = progress.snapshot();
-  EXPECT_EQ(seen.stepUnits, kStepUnitsPerFile + 1);
-  EXPECT_EQ(seen.done, 1u);
-  EXPECT_EQ(seen.nextFile, "/in/b.jpg");
-  EXPECT_EQ(seen.converted, 1);
-
-  BatchFileResult twice;
-  twice.failure = FileFailure::NameMadeTwice;
-  twice.outputFile = "/out/a.psd";
-  twice.earlierInput = "/in/a.jpg";
-  progress.done(1, twice);
-  BatchFileResult notJpeg;
-  notJpeg.failure = FileFailure::NotJpeg;
-  progress.done(2, notJpeg);
-  seen = progress.snapshot();
-  EXPECT_EQ(seen.stepUnits, 3 * kStepUnitsPerFile);
-  EXPECT_EQ(seen.done, 3u);
-  EXPECT_EQ(seen.nextFile, "");
-  EXPECT_EQ(seen.converted, 1);
-  ASSERT_EQ(seen.failed.size(), 2u);
-  EXPECT_EQ(seen.failed[0].path, "/in/b.jpg");
-  EXPECT_EQ(seen.failed[0].reason, "a name made twice (/out/a.psd was written for /in/a.jpg)");
-  EXPECT_EQ(seen.failed[1].reason, "not a JPEG");
-  // The polls' copy leaves the list out.
-  const BatchProgress counts = progress.counts();
-  EXPECT_TRUE(counts.failed.empty());
-  EXPECT_EQ(counts.done, seen.done);
-  EXPECT_EQ(counts.stepUnits, seen.stepUnits);
-  EXPECT_EQ(counts.converted, seen.converted);
-  EXPECT_EQ(counts.nextFile, seen.nextFile);
 }
 
 }  // namespace

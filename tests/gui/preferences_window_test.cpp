@@ -114,8 +114,9 @@ TEST(PreferencesWindow, EachPageShowsItsRowsInEnglish) {
        "Font Style:", "Font Effect:", "Antialiasing:", "Text Alignment:", "Text Padding:",
        "Text Opacity:", "Background Color:", "Background Opacity:", "Boundary:", "Position:",
        "X-Offset:", "Y-Offset:", "Rotation Angle:", "Size:"},
-      {"Filename Mask:", "File Timestamp:", "Custom Timestamp:", "Output Folders History:",
-       "Output Folders Number:", "Strip GPS Location:", "Strip Photo Metadata:"},
+      {"Filename Mask:", "When a PSD Exists:", "File Timestamp:", "Custom Timestamp:",
+       "Output Folders History:", "Output Folders Number:", "Strip GPS Location:",
+       "Strip Photo Metadata:"},
   };
   const std::string folder = screenshotFolder();
   for (int page = 0; page < prefs::kPageCount; ++page) {

@@ -10,12 +10,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QDropEvent>
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -25,6 +27,8 @@
 #include <QtWidgets/QPushButton>
 
 #include "desktop/commands.h"
+#include "desktop/conversion_run.h"
+#include "desktop/progress_report.h"
 #include "engine/batch_run.h"
 #include "engine/jpeg_fixtures.h"
 #include "engine/shared_progress.h"
@@ -148,16 +152,28 @@ TEST_F(ProgressDialogTest, AFailedCheckWarnsAndOpensNoDialog) {
 }
 
 // A photo converts; a text file named like one fails, and the end lists it
-// with its reason below the counts, in a dialog grown to hold the list.
+// with its reason below the counts, in a dialog grown downwards to hold the
+// list, where it stood; a photo whose data ends early converts with a
+// warning, listed as such.
 TEST_F(ProgressDialogTest, ASingleFileRunReportsItsEndAndOkClosesTheDialog) {
   const std::string text = dir.write("photos/x.jpg", "a text file, not a photo");
+  const std::string whole = support::makeJpegBytes(160, 120);
+  const std::string cut = dir.write("photos/cut.jpg", whole.substr(0, whole.size() * 4 / 5));
   struct Case {
     std::string input;
+    const char* title;
     const char* fileLine;
     std::string failures;
+    const char* status;
   };
-  for (const Case& c : {Case{photo, "Files converted: 1 of 1", ""},
-                        Case{text, "Files converted: 0 of 1", text + ": not a JPEG"}}) {
+  for (const Case& c :
+       {Case{photo, "Conversion complete (1/1)", "Files converted: 1 of 1", "",
+             "Conversion complete"},
+        Case{text, "Conversion finished with errors (1/1)", "Files converted: 0 of 1",
+             "Failed: " + text + ": not a JPEG", "Conversion finished with errors"},
+        Case{cut, "Conversion complete (1/1)", "Files converted: 1 of 1, 1 with a warning",
+             "Warning: " + cut + ": the data ends early; the rest of the picture is grey",
+             "Conversion complete"}}) {
     SCOPED_TRACE(c.fileLine);
     window->newJob();
     window->addInputPaths({c.input});
@@ -165,9 +181,12 @@ TEST_F(ProgressDialogTest, ASingleFileRunReportsItsEndAndOkClosesTheDialog) {
     bool timeLineHidden = false, listShown = false, folderButtonShown = false;
     int barTop = 0, barValue = 0, barMaximum = 0;
     QSize size;
+    QPoint topLeft, topLeftAtEnd;
     bool closedByOk = false;
     whenDialogOpens([&](ProgressDialog& dialog) {
+      topLeft = dialog.pos();
       ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.okButton()->isEnabled(); }, 5000));
+      topLeftAtEnd = dialog.pos();
       title = titleOf(dialog);
       fileLine = textOf(dialog.fileLine());
       timeLineHidden = dialog.timeLine()->isHidden();
@@ -175,19 +194,19 @@ TEST_F(ProgressDialogTest, ASingleFileRunReportsItsEndAndOkClosesTheDialog) {
       barValue = dialog.bar()->value();
       barMaximum = dialog.bar()->maximum();
       size = dialog.size();
-      listShown = dialog.failureList()->isVisible();
-      failures = dialog.failureList()->toPlainText().toStdString();
+      listShown = dialog.outcomeList()->isVisible();
+      failures = dialog.outcomeList()->toPlainText().toStdString();
       folderButtonShown = dialog.openFolderButton()->isVisible();
       QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
       closedByOk = !dialog.isVisible();
     });
     startConversion(*window, watch.observer());
     // The run ends long before the first poll: the title still names the file.
-    EXPECT_EQ(title, "Conversion complete (1/1)");
+    EXPECT_EQ(title, c.title);
     EXPECT_EQ(fileLine, c.fileLine);
     EXPECT_TRUE(timeLineHidden);
     EXPECT_EQ(barTop, 50);
-    EXPECT_EQ(barMaximum, engine::kStepUnitsPerFile + 1);
+    EXPECT_EQ(barMaximum, desktop::kBarRange);
     EXPECT_EQ(barValue, barMaximum);
     EXPECT_TRUE(folderButtonShown);
     EXPECT_EQ(listShown, !c.failures.empty());
@@ -197,17 +216,19 @@ TEST_F(ProgressDialogTest, ASingleFileRunReportsItsEndAndOkClosesTheDialog) {
     if (c.failures.empty()) {
       EXPECT_EQ(size, QSize(300, 130));
     } else {
-      EXPECT_GT(size.width(), 300);
+      EXPECT_EQ(size.width(), 300);
       EXPECT_GT(size.height(), 130);
     }
+    EXPECT_EQ(topLeftAtEnd, topLeft) << "the dialog moved at the end";
     EXPECT_TRUE(closedByOk);
-    EXPECT_EQ(window->statusText().toStdString(), "Conversion complete");
-    EXPECT_EQ(frontEnd.progress.convertedCount, c.failures.empty() ? 1 : 0);
+    EXPECT_EQ(window->statusText().toStdString(), c.status);
+    EXPECT_EQ(frontEnd.progress.convertedCount, c.input == text ? 0 : 1);
     EXPECT_EQ(frontEnd.job.outputFolder, dir.file("photos/"));
     EXPECT_EQ(window->outputFolderList()->currentText().toStdString(), dir.file("photos/"));
     EXPECT_TRUE(dialogs.messages().empty());
   }
   EXPECT_TRUE(fs::is_regular_file(dir.file("photos/holiday.psd")));
+  EXPECT_TRUE(fs::is_regular_file(dir.file("photos/cut.psd")));
   EXPECT_FALSE(fs::exists(dir.file("photos/x.psd")));
 }
 
@@ -238,13 +259,13 @@ TEST_F(ProgressDialogTest, TheRunKeepsSubfoldersAndListsANameMadeTwice) {
   std::string failures;
   whenDialogOpens([&](ProgressDialog& dialog) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.okButton()->isEnabled(); }, 5000));
-    failures = dialog.failureList()->toPlainText().toStdString();
+    failures = dialog.outcomeList()->toPlainText().toStdString();
     dialog.close();
   });
   RunProgressDialog(*window, nullptr);
   EXPECT_TRUE(fs::is_regular_file(dir.file("out/a/b/deep.psd")));
   EXPECT_TRUE(fs::is_regular_file(dir.file("out/same.psd")));
-  EXPECT_EQ(failures, dir.file("tree/same.jpeg") + ": a name made twice (" +
+  EXPECT_EQ(failures, "Failed: " + dir.file("tree/same.jpeg") + ": a name made twice (" +
                           dir.file("out/same.psd") + " was written for " +
                           dir.file("tree/same.jpg") + ")");
   EXPECT_EQ(frontEnd.progress.convertedCount, 2);
@@ -269,7 +290,7 @@ TEST_F(ProgressDialogTest, TitleTimeAndBarFollowTheFilesAndOkWaitsForTheEnd) {
       EXPECT_TRUE(QTest::qWaitFor([&] { return titleOf(dialog) == expected; }, 5000))
           << expected;
       // The file is held at a step boundary: the bar has moved into it.
-      const int before = static_cast<int>(file - 1) * engine::kStepUnitsPerFile;
+      const int before = bars.empty() ? 0 : bars.back();
       EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.bar()->value() > before; }, 5000));
       titles.push_back(titleOf(dialog));
       fileLines.push_back(textOf(dialog.fileLine()));
@@ -295,9 +316,7 @@ TEST_F(ProgressDialogTest, TitleTimeAndBarFollowTheFilesAndOkWaitsForTheEnd) {
   EXPECT_EQ(fileLines[5], frontEnd.inputList[5].path);
   EXPECT_FALSE(okWhileRunning);
   EXPECT_TRUE(openAfterOk) << "OK closed the dialog while the run went on";
-  // The first file has no file before it to time; from the second on there
-  // is an estimate.
-  EXPECT_EQ(timeLines[0], "Time Remaining: Unknown");
+  // Once a file is through there is an estimate.
   EXPECT_NE(timeLines[1], "Time Remaining: Unknown");
   EXPECT_EQ(endTitle, "Conversion complete (6/6)");
   EXPECT_EQ(endFile, "Files converted: 6 of 6");
@@ -333,7 +352,7 @@ TEST_F(ProgressDialogTest, TheBreakQuestionHoldsTheRunAndYesStopsItAtOnce) {
       stepsWhenAnswered = slow.steps();
     };
     std::string titleAtAnswer, title, fileLine;
-    bool okAtAnswer = true;
+    bool okAtAnswer = false;
     whenDialogOpens([&](ProgressDialog& dialog) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return titleOf(dialog) == "Converting (1/3)"; }, 5000));
       dialog.close();  // the close box
@@ -346,6 +365,7 @@ TEST_F(ProgressDialogTest, TheBreakQuestionHoldsTheRunAndYesStopsItAtOnce) {
       dialog.close();
     });
     RunProgressDialog(*window, nullptr, slow.observer());
+    waitForRunThreads();
     // A warning, with No preset: Enter leaves the run going.
     const support::AnsweringDialogs::Box question{desktop::BoxIcon::Warning, "Warning",
                                                   "Do you want to break the conversion?", true,
@@ -357,9 +377,9 @@ TEST_F(ProgressDialogTest, TheBreakQuestionHoldsTheRunAndYesStopsItAtOnce) {
               static_cast<int>(engine::AvailableProcessors()) + 1)
         << "the run went on during the question";
     if (c.yes) {
-      // Said at once, before the run's threads have ended.
+      // Said at once, and OK offered, before the run's threads have ended.
       EXPECT_EQ(titleAtAnswer, "Conversion stopped (1/3)");
-      EXPECT_FALSE(okAtAnswer);
+      EXPECT_TRUE(okAtAnswer);
     }
     EXPECT_EQ(title, c.title);
     EXPECT_EQ(fileLine, c.fileLine);
@@ -440,32 +460,230 @@ TEST_F(ProgressDialogTest, ATypedPathRunsAsTypedAndTheRunKeepsItsOwnFiles) {
   }
 }
 
-// A Yes stays in force: asked again while the file in progress is held, a
-// No does not take the stop back, and the held file is given up unwritten.
-TEST_F(ProgressDialogTest, AYesToTheBreakQuestionStaysWhenANoFollows) {
+// After a Yes the dialog is done with the run at once, while a step of it
+// still goes on: OK, the close box and Escape close it without asking again,
+// the status says the run stopped, and the window is free again. The step
+// ends in the background and nothing is written.
+TEST_F(ProgressDialogTest, AfterAYesTheDialogClosesAtOnceWhileTheStepEndsInTheBackground) {
+  struct Case {
+    const char* name;
+    std::function<void(ProgressDialog&)> close;
+  };
+  const Case cases[] = {
+      {"OK", [](ProgressDialog& d) { QTest::mouseClick(d.okButton(), Qt::LeftButton); }},
+      {"Escape", [](ProgressDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+      {"the close box", [](ProgressDialog& d) { d.close(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    inputs(3);
+    fs::remove_all(dir.file("out"));
+    fs::create_directories(dir.file("out"));
+    dialogs.boxes.clear();
+    StepWatch held;
+    held.hold = true;
+    bool okAtOnce = false, closed = false;
+    std::string status;
+    whenDialogOpens([&](ProgressDialog& dialog) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return held.steps() > 0; }, 5000));
+      dialogs.yes = true;
+      dialog.close();  // the close box: the question, Yes
+      okAtOnce = dialog.okButton()->isEnabled();
+      status = window->statusText().toStdString();
+      c.close(dialog);
+      closed = !dialog.isVisible();
+    });
+    RunProgressDialog(*window, nullptr, held.observer());
+    EXPECT_TRUE(okAtOnce);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(status, "Conversion stopped");
+    EXPECT_EQ(dialogs.questions().size(), 1u) << "asked again after the Yes";
+    // The step is still held, and the window is the user's again.
+    EXPECT_TRUE(desktop::ConversionThreadsRunning());
+    EXPECT_FALSE(window->converting());
+    EXPECT_EQ(window->statusText().toStdString(), "Conversion stopped");
+    held.release(3);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !desktop::ConversionThreadsRunning(); }, 10000));
+    EXPECT_EQ(outputs(), 0u);
+    EXPECT_EQ(frontEnd.progress.convertedCount, 0);
+  }
+}
+
+// A run started while a stopped one still ends a step waits for it; the
+// numbering goes on from what the stopped run converted.
+TEST_F(ProgressDialogTest, ARunStartedWhileAStoppedOneEndsWaitsForIt) {
+  frontEnd.settings.Advanced.filenameMask = "%n%.%ext%";
   inputs(3);
-  watch.hold = true;
-  std::string title, fileLine;
+  StepWatch first;
+  first.hold = true;
+  // The first file is named, the second held in a step, then the stop.
   whenDialogOpens([&](ProgressDialog& dialog) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.steps() > 0; }, 5000));
+    first.release(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titleOf(dialog) == "Converting (2/3)"; }, 5000));
     dialogs.yes = true;
     dialog.close();
-    dialogs.yes = false;
-    dialog.close();
-    EXPECT_TRUE(dialog.isVisible());
-    watch.release(3);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.okButton()->isEnabled(); }, 5000));
-    title = titleOf(dialog);
-    fileLine = textOf(dialog.fileLine());
     dialog.close();
   });
-  RunProgressDialog(*window, nullptr, watch.observer());
-  EXPECT_EQ(dialogs.questions().size(), 2u);
-  EXPECT_EQ(title, "Conversion stopped (1/3)");
-  EXPECT_EQ(fileLine, "Conversion stopped");
+  RunProgressDialog(*window, nullptr, first.observer());
+  EXPECT_EQ(frontEnd.progress.convertedCount, 1);
+  ASSERT_TRUE(desktop::ConversionThreadsRunning());
+
+  StepWatch second;
+  int stepsBeforeTheFirstEnded = -1;
+  std::string title;
+  whenDialogOpens([&](ProgressDialog& dialog) {
+    QTest::qWait(200);
+    stepsBeforeTheFirstEnded = second.steps();
+    first.release(3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.okButton()->isEnabled(); }, 10000));
+    title = titleOf(dialog);
+    dialog.close();
+  });
+  RunProgressDialog(*window, nullptr, second.observer());
+  EXPECT_EQ(stepsBeforeTheFirstEnded, 0);
+  EXPECT_EQ(title, "Conversion complete (3/3)");
+  // 1 from the first run, 2 to 4 from the second: no name made twice.
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.file("out"))) {
+    names.insert(entry.path().filename());
+  }
+  EXPECT_EQ(names,
+            (std::set<std::string>{"00001.psd", "00002.psd", "00003.psd", "00004.psd"}));
+}
+
+// A dialog that grows near the bottom of the screen moves up to stay on it.
+TEST_F(ProgressDialogTest, TheGrownDialogStaysOnTheScreen) {
+  inputs(0);
+  frontEnd.inputList = {{dir.write("in/x.jpg", "not a photo"), "", ""}};
+  const QRect screen = window->screen()->availableGeometry();
+  window->move(window->x(), screen.bottom() - window->frameGeometry().height() / 2 - 80);
+  QRect atEnd;
+  whenDialogOpens([&](ProgressDialog& dialog) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.okButton()->isEnabled(); }, 5000));
+    atEnd = dialog.frameGeometry();
+    dialog.close();
+  });
+  RunProgressDialog(*window, nullptr);
+  EXPECT_GT(atEnd.height(), 130);
+  EXPECT_LE(atEnd.bottom(), screen.bottom());
+}
+
+// Convert on a list whose PSDs partly exist: the preference replaces or
+// skips them unasked; asked, the user replaces them, skips their photos (the
+// older PSDs stay byte for byte, and the end lists and counts the skipped
+// photos as the console does) or cancels (no run at all).
+TEST_F(ProgressDialogTest, ExistingPsdsAreReplacedSkippedOrTheRunCancelledAsAnswered) {
+  const std::string jpeg = support::makeJpegBytes(40, 30);
+  const std::vector<std::string> photos = {dir.write("again/a.jpg", jpeg),
+                                           dir.write("again/b.jpg", jpeg),
+                                           dir.write("again/c.jpg", jpeg)};
+  const std::string a = dir.file("again/a.psd"), b = dir.file("again/b.psd");
+  const std::string c = dir.file("again/c.psd");
+  constexpr size_t kEscape = 9;
+  struct Case {
+    const char* name;
+    ExistingPsd preference;
+    size_t answer;  // kEscape: Escape
+    bool asked;
+    bool runs;
+    const char* fileLine;
+    std::string listed;
+    bool kept;  // the older PSDs stay
+  };
+  const std::string skippedList = "Skipped: " + photos[0] + ": the PSD exists\nSkipped: " +
+                                  photos[1] + ": the PSD exists";
+  const Case cases[] = {
+      {"asked, replace", ExistingPsd::Ask, 0, true, true, "Files converted: 3 of 3", "", false},
+      {"asked, skip", ExistingPsd::Ask, 1, true, true,
+       "Files converted: 1 of 3, 2 skipped: the PSD exists", skippedList, true},
+      {"asked, cancel", ExistingPsd::Ask, 2, true, false, "", "", true},
+      {"asked, escape", ExistingPsd::Ask, kEscape, true, false, "", "", true},
+      {"replace unasked", ExistingPsd::Replace, 1, false, true, "Files converted: 3 of 3", "",
+       false},
+      {"skip unasked", ExistingPsd::Skip, 0, false, true,
+       "Files converted: 1 of 3, 2 skipped: the PSD exists", skippedList, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    fs::remove(c);
+    for (const std::string& older : {a, b}) dir.write(older.substr(dir.path().size()), "older");
+    window->newJob();
+    window->addInputPaths(photos);
+    frontEnd.settings.Advanced.whenPsdExists = k.preference;
+    dialogs.boxes.clear();
+    dialogs.choice = k.answer == kEscape ? std::nullopt : std::optional<size_t>(k.answer);
+    std::string title, fileLine, listed;
+    if (k.runs) {
+      whenDialogOpens([&](ProgressDialog& dialog) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.okButton()->isEnabled(); }, 5000));
+        title = titleOf(dialog);
+        fileLine = textOf(dialog.fileLine());
+        listed = dialog.outcomeList()->toPlainText().toStdString();
+        dialog.close();
+      });
+    }
+    startConversion(*window, watch.observer());
+    ASSERT_EQ(dialogs.questions().size(), k.asked ? 1u : 0u);
+    if (k.asked) {
+      EXPECT_EQ(dialogs.questions()[0].text,
+                "2 PSD files this conversion would write exist already, the first of them:\r\n" +
+                    a + "\r\n\r\nDo you want to replace them, or skip their photos?");
+    }
+    if (k.runs) {
+      EXPECT_EQ(title, "Conversion complete (3/3)");
+      EXPECT_EQ(fileLine, k.fileLine);
+      EXPECT_EQ(listed, k.listed);
+      EXPECT_EQ(window->statusText().toStdString(), "Conversion complete");
+      EXPECT_TRUE(fs::is_regular_file(c));
+    } else {
+      EXPECT_EQ(window->statusText().toStdString(), "Ready");
+      EXPECT_FALSE(fs::exists(c));
+    }
+    for (const std::string& older : {a, b}) {
+      EXPECT_EQ(support::readFile(older) == "older", k.kept) << older;
+    }
+    EXPECT_FALSE(window->converting());
+  }
+}
+
+// What ends a run outside any one file ends it as a stop does, and the end
+// says so first.
+TEST_F(ProgressDialogTest, AFaultThatEndsTheRunIsToldAtItsEnd) {
+  inputs(1);
+  std::string title, listed;
+  whenDialogOpens([&](ProgressDialog& dialog) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.okButton()->isEnabled(); }, 5000));
+    title = titleOf(dialog);
+    listed = dialog.outcomeList()->toPlainText().toStdString();
+    dialog.close();
+  });
+  // Thrown past the file's own guard, as only the run's own work throws.
+  RunProgressDialog(*window, nullptr, [](size_t) { throw 42; });
+  EXPECT_EQ(title, "Conversion stopped (1/1)");
+  EXPECT_EQ(listed, "Stopped: the conversion ended early: unknown error");
   EXPECT_EQ(window->statusText().toStdString(), "Conversion stopped");
-  EXPECT_EQ(frontEnd.progress.convertedCount, 0);
   EXPECT_EQ(outputs(), 0u);
+}
+
+// A screen reader names the bar and the list.
+TEST_F(ProgressDialogTest, TheBarAndTheListHaveNames) {
+  inputs(1);
+  std::string bar, list;
+  Qt::WindowFlags flags;
+  whenDialogOpens([&](ProgressDialog& dialog) {
+    bar = dialog.bar()->accessibleName().toStdString();
+    list = dialog.outcomeList()->accessibleName().toStdString();
+    flags = dialog.windowFlags();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.okButton()->isEnabled(); }, 5000));
+    dialog.close();
+  });
+  RunProgressDialog(*window, nullptr);
+  EXPECT_EQ(bar, "Conversion progress");
+  EXPECT_EQ(list, "Files failed, warned or skipped");
+  // A title and a close box: nothing to minimise the modal dialog away.
+  EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
 }
 
 }  // namespace

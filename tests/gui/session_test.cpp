@@ -139,6 +139,8 @@ TEST_F(SessionTest, AnEndedSessionStopsTheRunAtItsNextStepAndAsksNothing) {
   });
   watch->start();
   RunProgressDialog(w, nullptr, slow);
+  // The dialog went at once; the step in progress ends on its own.
+  waitForRunThreads();
   EXPECT_LE(steps, 2 * static_cast<int>(engine::AvailableProcessors()))
       << "the run went on after the session ended";
   EXPECT_EQ(frontEnd.progress.convertedCount, 0);

@@ -3,11 +3,14 @@
 // presses, the answer, and the window each opens over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include <QtTest/QTest>
 #include <QtGui/QFontInfo>
 #include <QtGui/QFontMetrics>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFontDialog>
 #include <QtWidgets/QLabel>
@@ -161,6 +164,65 @@ TEST_F(SystemDialogsTest, AQuestionHasYesAndNoItsPresetAndGivesTheAnswer) {
     EXPECT_EQ(box.buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(box.preset, c.shownPreset);
     EXPECT_EQ(box.parent, &owner);
+  }
+}
+
+// A box of buttons of its own: each caption with its mnemonic, Enter on the
+// preset one, Escape, the close box and a session's end on the last.
+TEST_F(SystemDialogsTest, AChoiceHasItsButtonsInOrderAndGivesThePressedOnesIndex) {
+  using Press = std::function<void(QMessageBox*)>;
+  const auto click = [](const char* caption) -> Press {
+    return [caption](QMessageBox* box) {
+      for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == caption) button->click();
+      }
+    };
+  };
+  struct Case {
+    const char* name;
+    Press press;
+    size_t answer;
+  };
+  const Case cases[] = {
+      {"the first clicked", click("&Replace"), 0},
+      {"the last clicked", click("&Cancel"), 2},
+      {"Enter", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, 1},
+      {"Escape", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, 2},
+      {"the close box", [](QMessageBox* box) { box->close(); }, 2},
+      {"the session ends", [](QMessageBox* box) { box->reject(); }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    support::ModalAnswers answers;
+    std::vector<std::string> shown;
+    std::string preset, text, title;
+    QWidget* parent = nullptr;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    answers.then([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (!box) {
+        modal->close();
+        return;
+      }
+      for (QAbstractButton* button : box->buttons()) shown.push_back(button->text().toStdString());
+      std::sort(shown.begin(), shown.end());
+      if (box->defaultButton()) preset = box->defaultButton()->text().toStdString();
+      text = box->text().toStdString();
+      title = box->windowTitle().toStdString();
+      parent = box->parentWidget();
+      icon = box->icon();
+      c.press(box);
+    });
+    EXPECT_EQ(dialogs.askChoice(BoxIcon::Question, "PSD Files Exist", "2 exist:\r\n/out/a.psd",
+                                {"&Replace", "&Skip", "&Cancel"}, 1),
+              c.answer);
+    EXPECT_EQ(answers.pending(), 0u);
+    EXPECT_EQ(shown, (std::vector<std::string>{"&Cancel", "&Replace", "&Skip"}));
+    EXPECT_EQ(preset, "&Skip");
+    EXPECT_EQ(text, "2 exist:\n/out/a.psd");
+    EXPECT_EQ(title, "PSD Files Exist");
+    EXPECT_EQ(icon, QMessageBox::Question);
+    EXPECT_EQ(parent, &owner);
   }
 }
 

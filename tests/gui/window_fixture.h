@@ -13,6 +13,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
 
+#include "desktop/conversion_run.h"
 #include "desktop/front_end.h"
 #include "gui/main_window.h"
 #include "gui/open_document.h"
@@ -51,6 +52,14 @@ class WindowTest : public ::testing::Test {
     QCoreApplication::processEvents();
     return *window;
   }
+
+  // A run a test stopped may still end a step on its own thread, which may
+  // call back into the test's records: it ends before they go.
+  static void waitForRunThreads() {
+    EXPECT_TRUE(QTest::qWaitFor([] { return !desktop::ConversionThreadsRunning(); }, 60000))
+        << "a conversion thread still runs";
+  }
+  void TearDown() override { waitForRunThreads(); }
 
   support::TempDir dir;
   desktop::FrontEnd frontEnd;

@@ -18,12 +18,10 @@ TEST(Opening, EveryPersistentSettingHasAControl) {
   const PreferencesModel m = Open(s);
   // Kept out on purpose: bookkeeping fields, the window placement, the
   // history, a derived flag, the lists that fill the font and colour lists
-  // rather than having rows of their own, the main window's own check box,
-  // and the choice for existing PSDs until its row comes with the question
-  // before a run.
+  // rather than having rows of their own, and the main window's own check box.
   const std::set<std::string> noRow = {
       "General/CFG", "General/Update Date", "Adjustment/Do Image Color Correction",
-      "Advanced/Include Subfolders", "Advanced/When PSD Exists",
+      "Advanced/Include Subfolders",
       "Watermark/Fonts", "Watermark/Font Colors", "Watermark/Back Colors",
       "Transform/Image Width Unit", "Transform/Image Height Unit",
   };
@@ -104,6 +102,7 @@ TEST(Opening, EveryTextComesFromTheStringTable) {
       {"Watermark", "Text Size", "Size:", "Fixed"},
       {"Advanced", "Out Folders History", "Output Folders History:", "Clean on Exit|Keep Recent"},
       {"Advanced", "Out Folders Number", "Output Folders Number:", ""},
+      {"Advanced", "When PSD Exists", "When a PSD Exists:", "Replace|Skip|Ask"},
   };
   for (const Case& c : cases) {
     const Row& row = Of(m, c.section, c.key);
@@ -124,6 +123,10 @@ TEST(Opening, RowsFitTheirAreas) {
   constexpr int kPageHeight = 255, kSubAreaHeight = 215, kSubAreaTop = 40, kEditorHeight = 22;
   std::vector<int> lines(m.areas().size(), 0);
   for (const Row& row : m.rows()) {
+    if (row.line == kNoLine) {
+      EXPECT_FALSE(row.visible) << row.key << ": a row on no line is never shown";
+      continue;
+    }
     int& next = lines[static_cast<size_t>(row.area)];
     EXPECT_EQ(row.line, next) << row.key << ": rows of an area follow each other";
     ++next;

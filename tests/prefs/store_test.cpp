@@ -254,6 +254,7 @@ TEST(Ok, StoresEditedControls) {
   m.setDate(RowOf(m, "Advanced", "Custom Timestamp"), 86400);
   m.setChecked(RowOf(m, "Transform", "Do Image Flip Vertical"), true);
   m.setChecked(RowOf(m, "Advanced", "Strip Location"), true);
+  m.select(RowOf(m, "Advanced", "When PSD Exists"), 1);
   m.pressOk();
   EXPECT_EQ(s.Adjustment.correction.imageGamma, 1.5f);
   EXPECT_EQ(s.Advanced.filenameMask, "%filename%.%ext%");
@@ -268,6 +269,7 @@ TEST(Ok, StoresEditedControls) {
   EXPECT_EQ(s.Transform.flip.doImageFlipVertical, 1);
   EXPECT_EQ(s.Advanced.stripLocation, 1);
   EXPECT_EQ(s.Advanced.stripMetadata, 0);
+  EXPECT_EQ(s.Advanced.whenPsdExists, ExistingPsd::Skip);
 }
 
 TEST(Ok, NumberFieldsStoreTheWholeNumberTheyStartWith) {

@@ -21,18 +21,24 @@ class AnsweringDialogs : public kelvaro::desktop::Dialogs {
   using FilterNames = kelvaro::desktop::FilterNames;
   using FontChoice = kelvaro::desktop::FontChoice;
 
-  // A message box, or a question when it has Yes and No.
+  // A message box, or a question when it has Yes and No or buttons of its
+  // own (their captions, and the one Enter presses).
   struct Box {
     BoxIcon icon = BoxIcon::Information;
     std::string title;
     std::string text;
     bool question = false;
     Preset preset = Preset::None;
+    std::vector<std::string> buttons = {};
+    size_t presetButton = 0;
     bool operator==(const Box&) const = default;
   };
 
   // The replies.
   bool yes = false;  // to every question
+  // To every box of buttons of its own: the index of the one pressed; none
+  // presses the last, as Escape does.
+  std::optional<size_t> choice;
   // Runs while a question is open, before it is answered: a real box keeps
   // the event loop turning meanwhile.
   std::function<void()> whileAsked;
@@ -63,6 +69,12 @@ class AnsweringDialogs : public kelvaro::desktop::Dialogs {
     boxes.push_back({icon, title, text, true, preset});
     if (whileAsked) whileAsked();
     return yes;
+  }
+  size_t askChoice(BoxIcon icon, const std::string& title, const std::string& text,
+                   const std::vector<std::string>& offered, size_t preset) override {
+    boxes.push_back({icon, title, text, true, Preset::None, offered, preset});
+    if (whileAsked) whileAsked();
+    return choice.value_or(offered.empty() ? 0 : offered.size() - 1);
   }
   std::optional<std::string> chooseFile(const std::string& title, const std::string& initialPath,
                                         std::span<const FileFilter> offered,

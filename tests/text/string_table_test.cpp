@@ -23,8 +23,8 @@ namespace {
 TEST(BuiltInStrings, HasEightGroupsWithTheirEntryCounts) {
   const StringTable table = BuildStringTable();
   const std::map<std::string, int> expected = {
-      {"MENU", 27},        {"GENERAL", 28}, {"MSG", 46},
-      {"DIALOG", 20},      {"PREFERENCES", 228}, {"ABOUT", 4},
+      {"MENU", 27},        {"GENERAL", 28}, {"MSG", 54},
+      {"DIALOG", 28},      {"PREFERENCES", 233}, {"ABOUT", 4},
       {"CUSTOM-CONVERTER", 4}, {"UNINSTALL", 3}};
   const char* order[] = {"MENU",  "GENERAL", "MSG", "DIALOG", "PREFERENCES",
                          "ABOUT", "CUSTOM-CONVERTER", "UNINSTALL"};
@@ -39,8 +39,8 @@ TEST(BuiltInStrings, HasEightGroupsWithTheirEntryCounts) {
     next = group.last + 1;
   }
   // Slot 0 of keys and texts stays empty.
-  EXPECT_EQ(table.keys().size() - 1, 360u);
-  EXPECT_EQ(table.texts().size() - 1, 360u);
+  EXPECT_EQ(table.keys().size() - 1, 381u);
+  EXPECT_EQ(table.texts().size() - 1, 381u);
 }
 
 TEST(BuiltInStrings, KeysAreSortedAndIndexedByTheirInitial) {
